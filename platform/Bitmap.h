@@ -1,0 +1,84 @@
+// A device-independent bitmap: 24-bit blue-green-red pixels, or 8-bit palette
+// indices, each row padded to a multiple of 4 bytes.
+//
+// Rows are stored top-down here (a positive row distance), but callers must
+// not rely on that: they reach row y through ScanLine(y) and step between rows
+// with RowDistance(), which may have either sign.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zorvik {
+
+enum class PixelFormat { pf8bit, pf24bit };
+
+struct PaletteEntry {
+    uint8_t blue = 0, green = 0, red = 0;
+    bool operator==(const PaletteEntry&) const = default;
+};
+
+class Bitmap {
+public:
+    Bitmap() = default;  // 0 x 0, 24 bits per pixel
+    Bitmap(int width, int height, PixelFormat format = PixelFormat::pf24bit);
+    Bitmap(const Bitmap& other);  // a copy of size, format, palette and pixels
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    // Both keep the top-left part of the picture and fill new area white.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetSize(int width, int height);
+
+    PixelFormat GetPixelFormat() const { return format_; }
+    // Converts the pixels held: 8-bit through the palette to 24 bits, 24-bit
+    // to the nearest entry of the palette (a 256-level gray ramp when empty).
+    void SetPixelFormat(PixelFormat format);
+
+    int BytesPerPixel() const { return format_ == PixelFormat::pf24bit ? 3 : 1; }
+    // Bytes of one stored row, padded to a multiple of 4.
+    int RowBytes() const { return RowBytesFor(width_, format_); }
+    static int RowBytesFor(int width, PixelFormat format);
+    // Bytes the pixels of a width x height picture take, padding included.
+    static long long ImageBytes(int width, int height, PixelFormat format);
+
+    uint8_t* ScanLine(int y);
+    const uint8_t* ScanLine(int y) const;
+    // ScanLine(y + 1) - ScanLine(y).
+    std::ptrdiff_t RowDistance() const { return RowBytes(); }
+
+    // Palette of the 8-bit form; index i is pixel value i.
+    std::vector<PaletteEntry>& Palette() { return palette_; }
+    const std::vector<PaletteEntry>& Palette() const { return palette_; }
+
+    // Drops the picture: 0 x 0, pixel format and palette unchanged.
+    void Clear();
+
+    // A QImage (Format_BGR888) over this bitmap's own memory, for QPainter.
+    // Valid until the bitmap's size or format changes. Only for 24 bits.
+    QImage View();
+
+    bool operator==(const Bitmap& other) const;
+
+private:
+    void Resize(int width, int height);
+    uint8_t WhiteIndex() const;
+
+    int width_ = 0;
+    int height_ = 0;
+    PixelFormat format_ = PixelFormat::pf24bit;
+    std::unique_ptr<uint8_t[]> pixels_;  // top-down rows of RowBytes() each
+    long long capacity_ = 0;             // bytes allocated in pixels_
+    std::vector<PaletteEntry> palette_;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,56 @@
+#include "TestSupport.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zorvik::test {
+
+std::string Corpus(const std::string& relative) { return std::string(ZORVIK_CORPUS) + "/" + relative; }
+std::string TestData(const std::string& relative) { return std::string(ZORVIK_TEST_DATA) + "/" + relative; }
+
+Bitmap Gradient(int width, int height)
+{
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<uint8_t>((x * 7 + y * 3) & 0xFF);
+            row[3 * x + 1] = static_cast<uint8_t>((x * x + y) & 0xFF);
+            row[3 * x + 2] = static_cast<uint8_t>((255 - y * 5 + x) & 0xFF);
+        }
+    }
+    return bitmap;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+TempDir::TempDir()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+}
+
+std::string TempDir::Path(const std::string& name) const
+{
+    const std::string base = dir_.path().toStdString();
+    return name.empty() ? base : base + "/" + name;
+}
+
+}  // namespace zorvik::test

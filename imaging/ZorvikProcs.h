@@ -1,0 +1,66 @@
+// The two-pass Mitchell-Netravali resampler (B = C = 1/3) for 24-bit bitmaps,
+// and the process-wide cache of its fixed-point weight tables.
+//
+// The weights of one axis depend only on the pair (source size, destination
+// size); they are computed once per pair in extended precision and kept until
+// FreeWeightTables. The pixel work is integer only.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace zorvik {
+
+// Weights are 16.16 fixed point: this stands for 1.0.
+inline constexpr int32_t WeightOne = 65536;
+
+// The share of one source pixel in one destination pixel.
+struct Contributor {
+    int32_t SourceIndex;  // inside [0, source size - 1]
+    int32_t Weight;       // 16.16 fixed point
+};
+
+// The contributors of one destination pixel, in ascending order of their
+// source position before reflection at the edges.
+struct ContributorList {
+    int32_t LastIndex = -1;  // number of contributors minus one
+    int32_t Capacity = 0;    // entries allocated in Items
+    std::unique_ptr<Contributor[]> Items;
+
+    std::span<const Contributor> Contributors() const
+    {
+        return {Items.get(), static_cast<std::size_t>(LastIndex + 1)};
+    }
+};
+
+// One list per destination pixel along the axis.
+using WeightTable = std::vector<ContributorList>;
+
+// The cubic for a distance x >= 0, in extended precision; 0 from 2 on (where
+// the table builder makes no entry at all).
+long double MitchellFilter(float x);
+
+// The table for resampling src pixels to dst pixels along one axis (both at
+// least 1), built on the first request and borrowed from the cache afterwards:
+// the caller neither frees nor changes it. It stays valid until
+// FreeWeightTables. Safe to call from several threads at once.
+const WeightTable& GetWeightTable(int32_t src, int32_t dst);
+
+// Releases every cached table. Call it at shutdown, when no table is in use;
+// the cache starts empty again if used afterwards.
+void FreeWeightTables();
+
+// How many tables the cache holds (for diagnostics and tests).
+std::size_t CachedWeightTableCount();
+
+// Resizes source into dest, whose size the caller has set. Both are switched
+// to 24 bits per pixel first; nothing else happens when either has a width or
+// height of 0. Every pixel of dest is written; source and dest must be
+// distinct bitmaps.
+void ResampleBitmap(Bitmap& source, Bitmap& dest);
+
+}  // namespace zorvik

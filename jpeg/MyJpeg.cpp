@@ -1,0 +1,598 @@
+#include "jpeg/MyJpeg.h"
+
+#include "jpeg/IJL.h"
+#include "jpeg/JpegGlue.h"
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unistd.h>
+
+#include <jerror.h>
+
+namespace zorvik {
+
+namespace {
+
+// A COM segment holds at most this many bytes of text.
+constexpr std::size_t MaxCommentLength = 65533;
+// Rows handed to libjpeg per call; the bytes are the same as one by one.
+constexpr JDIMENSION RowBatch = 16;
+constexpr int32_t GrayColors = 236;
+
+class MemoryInput final : public JpegInput {
+public:
+    explicit MemoryInput(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
+    {
+        const std::size_t count = std::min(size, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, count);
+        position_ += count;
+        return count;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    std::size_t position_ = 0;
+};
+
+class FileInput final : public JpegInput {
+public:
+    explicit FileInput(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb"))
+    {
+        if (!file_)
+            throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    }
+    ~FileInput() override { std::fclose(file_); }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+    std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
+    {
+        return std::fread(buffer, 1, size, file_);
+    }
+
+private:
+    std::FILE* file_;
+};
+
+class StreamOutput final : public JpegOutput {
+public:
+    explicit StreamOutput(std::ostream& stream) : stream_(stream) {}
+    std::size_t Write(const uint8_t* data, std::size_t size) noexcept override
+    {
+        try {
+            stream_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+            return stream_ ? size : 0;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+private:
+    std::ostream& stream_;
+};
+
+class AtomicFileOutput final : public JpegOutput {
+public:
+    explicit AtomicFileOutput(AtomicFile& file) : file_(file) {}
+    std::size_t Write(const uint8_t* data, std::size_t size) noexcept override
+    {
+        return file_.Write(data, size);
+    }
+
+private:
+    AtomicFile& file_;
+};
+
+// One property block of the vendor codec, freed when it was initialised.
+class IjlBlock {
+public:
+    IjlBlock() : properties_(std::make_unique<IjlProperties>()) {}
+    ~IjlBlock() { Free(); }
+    IjlBlock(const IjlBlock&) = delete;
+    IjlBlock& operator=(const IjlBlock&) = delete;
+
+    bool Init()
+    {
+        initialised_ = ijlInit(properties_.get()) == 0;
+        return initialised_;
+    }
+    void Free()
+    {
+        if (initialised_)
+            ijlFree(properties_.get());
+        initialised_ = false;
+    }
+    IjlProperties* operator->() { return properties_.get(); }
+    IjlProperties* get() { return properties_.get(); }
+
+private:
+    std::unique_ptr<IjlProperties> properties_;  // zero-filled, as the library wants it
+    bool initialised_ = false;
+};
+
+// Hands the library the bitmap's pixel memory with the height's sign telling
+// the row order: negative for rows stored bottom-up, positive for top-down.
+void DescribeBitmap(IjlProperties& block, Bitmap& bitmap)
+{
+    const int32_t height = bitmap.Height();
+    const bool topDown = bitmap.RowDistance() >= 0;
+    block.DIBWidth = static_cast<uint32_t>(bitmap.Width());
+    block.DIBHeight = topDown ? height : -height;
+    block.DIBBytes = height == 0 ? nullptr : bitmap.ScanLine(topDown ? 0 : height - 1);
+    block.DIBChannels = 3;
+    block.DIBColor = IJL_BGR;
+    block.DIBPadBytes = static_cast<uint32_t>(RowPadding(bitmap.Width(), 3));
+}
+
+int IjlReadMode(uint8_t scaleLevel)
+{
+    switch (scaleLevel) {
+    case 1: return IJL_JFILE_READONEHALF;
+    case 2: return IJL_JFILE_READONEQUARTER;
+    case 3: return IJL_JFILE_READONEEIGHTH;
+    default: return IJL_JFILE_READWHOLEIMAGE;
+    }
+}
+
+// Refuses, before any allocation, a picture whose pixels would take more
+// than MaxDecodedBytes.
+void CheckDecodedSize(uint64_t width, uint64_t height, PixelFormat format)
+{
+    const uint64_t bytesPerPixel = format == PixelFormat::pf24bit ? 3 : 1;
+    const uint64_t rowBytes = (width * bytesPerPixel + 3) & ~uint64_t{3};
+    if (width > 0 && height > 0 &&
+        (width > INT32_MAX || height > INT32_MAX || rowBytes * height > uint64_t(MaxDecodedBytes)))
+        throw EJPEG::Own(JERR_IMAGE_TOO_BIG, "JPEG picture too large to decode: " + std::to_string(width) +
+                                                 " x " + std::to_string(height) + " pixels");
+}
+
+// x * y / 255 rounded to nearest, exact for 0..255.
+inline uint8_t MulDiv255(unsigned x, unsigned y)
+{
+    const unsigned t = x * y + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+// CMYK samples to blue, green, red. Adobe's files (with an APP14 marker) hold
+// every sample inverted, 0 meaning full ink; other files hold plain ink.
+void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool adobeInverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        if (adobeInverted) {
+            bgr[0] = MulDiv255(cmyk[2], cmyk[3]);
+            bgr[1] = MulDiv255(cmyk[1], cmyk[3]);
+            bgr[2] = MulDiv255(cmyk[0], cmyk[3]);
+        } else {
+            bgr[0] = MulDiv255(255u - cmyk[2], 255u - cmyk[3]);
+            bgr[1] = MulDiv255(255u - cmyk[1], 255u - cmyk[3]);
+            bgr[2] = MulDiv255(255u - cmyk[0], 255u - cmyk[3]);
+        }
+    }
+}
+
+std::string TemporaryNameBeside(const std::string& fileName)
+{
+    static std::atomic<unsigned> counter{0};
+    return fileName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// Removes a file on the way out unless told to keep it.
+class RemoveUnlessKept {
+public:
+    explicit RemoveUnlessKept(std::string fileName) : fileName_(std::move(fileName)) {}
+    ~RemoveUnlessKept()
+    {
+        if (!kept_)
+            std::remove(fileName_.c_str());
+    }
+    RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+    RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    std::string fileName_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+// --- EJPEG ---------------------------------------------------------------------
+
+EJPEG::EJPEG(int code, std::string libraryMessage)
+    : EJPEG("JPEG error #" + std::to_string(code), code, std::move(libraryMessage))
+{
+}
+
+EJPEG::EJPEG(const std::string& what, int code, std::string libraryMessage)
+    : EInvalidGraphic(what), code_(code), libraryMessage_(std::move(libraryMessage))
+{
+}
+
+EJPEG EJPEG::Own(int code, const std::string& message) { return EJPEG(message, code, {}); }
+
+// --- TJpegImage: the object ----------------------------------------------------
+
+TJpegImage::TJpegImage() : ijlAvailable_(IjlUsable()) {}
+
+TJpegImage::~TJpegImage() = default;
+
+bool TJpegImage::UseIjl() const { return ijlAvailable_ && ijlInit != nullptr; }
+
+void TJpegImage::Assign(const Bitmap& source)
+{
+    bitmapCurrent_ = true;
+    decodedBitmap_ = source;
+}
+
+void TJpegImage::AssignTo(Bitmap& destination)
+{
+    if (!bitmapCurrent_)
+        DecodeBitmap(true);
+    destination = decodedBitmap_;
+}
+
+int32_t TJpegImage::GetWidth() const { return bitmapCurrent_ ? decodedBitmap_.Width() : reportedWidth_; }
+
+int32_t TJpegImage::GetHeight() const { return bitmapCurrent_ ? decodedBitmap_.Height() : reportedHeight_; }
+
+void TJpegImage::SetWidth(int32_t width)
+{
+    if (bitmapCurrent_)
+        decodedBitmap_.SetWidth(width);
+    else
+        reportedWidth_ = std::max(width, 0);
+}
+
+void TJpegImage::SetHeight(int32_t height)
+{
+    if (bitmapCurrent_)
+        decodedBitmap_.SetHeight(height);
+    else
+        reportedHeight_ = std::max(height, 0);
+}
+
+void TJpegImage::ForgetPicture()
+{
+    reportedWidth_ = GetWidth();
+    reportedHeight_ = GetHeight();
+    bitmapCurrent_ = false;
+    decodedBitmap_.Clear();
+}
+
+void TJpegImage::SizeBitmapAsReported()
+{
+    CheckDecodedSize(uint64_t(reportedWidth_), uint64_t(reportedHeight_), decodedBitmap_.GetPixelFormat());
+    decodedBitmap_.SetSize(reportedWidth_, reportedHeight_);
+}
+
+// --- loading -------------------------------------------------------------------
+
+void TJpegImage::LoadFromJpegFile(const std::string& fileName)
+{
+    if (!UseIjl()) {
+        LoadFromFile(fileName);
+        return;
+    }
+    sourceFileName_ = fileName;
+    sourceIsFile_ = true;
+    sourceIsData_ = false;
+    ForgetPicture();
+    compressedData_ = {};
+    hasCompressedData_ = false;
+
+    IjlBlock block;
+    if (!block.Init())
+        return;
+    block->JPGFile = fileName.c_str();
+    if (ijlRead(block.get(), IJL_JFILE_READPARAMS) == 0) {
+        uint32_t width = block->JPGWidth, height = block->JPGHeight;
+        ScaleDimensions(width, height, scaleLevel_);
+        SetWidth(static_cast<int32_t>(width));
+        SetHeight(static_cast<int32_t>(height));
+    }
+}
+
+void TJpegImage::LoadFromFile(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    LoadFromStream(file);
+}
+
+void TJpegImage::LoadFromStream(std::istream& stream)
+{
+    sourceIsData_ = true;
+    sourceIsFile_ = false;
+    ForgetPicture();
+    CopySourceStream(stream);
+
+    MemoryInput input(compressedData_);
+    JpegDecompressor decompressor(input);
+    decompressor.ReadHeader();
+    const jpeg_decompress_struct& info = decompressor.Info();
+    SetWidth(static_cast<int32_t>(info.image_width));
+    SetHeight(static_cast<int32_t>(info.image_height));
+    grayscaleSource_ = info.jpeg_color_space == JCS_GRAYSCALE;
+}
+
+void TJpegImage::CopySourceStream(std::istream& stream)
+{
+    compressedData_ = {};
+    hasCompressedData_ = true;
+    stream.clear();
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (size >= 0 && stream) {
+        compressedData_.resize(static_cast<std::size_t>(size));
+        stream.read(reinterpret_cast<char*>(compressedData_.data()), size);
+        compressedData_.resize(static_cast<std::size_t>(stream.gcount()));
+    } else {
+        // A stream that cannot seek: take what it has from here on.
+        stream.clear();
+        compressedData_.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+}
+
+// --- decoding ------------------------------------------------------------------
+
+void TJpegImage::SetScaleLevel(uint8_t level)
+{
+    scaleLevel_ = level;
+    uint32_t width = static_cast<uint32_t>(GetWidth()), height = static_cast<uint32_t>(GetHeight());
+    ScaleDimensions(width, height, level);
+    SetWidth(static_cast<int32_t>(width));
+    SetHeight(static_cast<int32_t>(height));
+}
+
+void TJpegImage::ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t level)
+{
+    switch (level) {
+    case 1:
+        width = (width + 1) >> 1;
+        height = (height + 1) >> 1;
+        break;
+    case 2:
+        width = (width + 3) >> 2;
+        height = (height + 3) >> 2;
+        break;
+    case 3:
+        width = (width + 7) >> 3;
+        height = (height + 7) >> 3;
+        break;
+    default:
+        break;
+    }
+}
+
+void TJpegImage::DecodeBitmap(bool release)
+{
+    if (!bitmapCurrent_) {
+        if (sourceIsFile_ && UseIjl())
+            DecodeWithIjl();
+        else if (sourceIsFile_ || sourceIsData_)
+            DecodeWithLibjpeg();
+        else
+            SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
+    }
+    if (sourceIsData_ && release) {
+        compressedData_ = {};
+        hasCompressedData_ = false;
+    }
+    bitmapCurrent_ = true;
+    sourceIsFile_ = false;
+    sourceIsData_ = false;
+    sourceFileName_.clear();
+}
+
+void TJpegImage::DecodeWithIjl()
+{
+    int result = -1;
+    {
+        IjlBlock block;
+        if (!block.Init()) {
+            SizeBitmapAsReported();
+            return;
+        }
+        block->JPGFile = sourceFileName_.c_str();
+        result = ijlRead(block.get(), IJL_JFILE_READPARAMS);
+        if (result == 0) {
+            uint32_t width = block->JPGWidth, height = block->JPGHeight;
+            ScaleDimensions(width, height, scaleLevel_);
+            const uint32_t channels = block->JPGChannels;
+            if (channels == 1 || channels == 3) {
+                block->JPGColor = channels == 1 ? IJL_G : IJL_YCBCR;
+                CheckDecodedSize(width, height, PixelFormat::pf24bit);
+                decodedBitmap_ = Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
+                reportedWidth_ = static_cast<int32_t>(width);
+                reportedHeight_ = static_cast<int32_t>(height);
+                DescribeBitmap(*block.get(), decodedBitmap_);
+                result = ijlRead(block.get(), IjlReadMode(scaleLevel_));
+            } else {
+                // CMYK, YCCK and the rest: libjpeg converts or refuses them.
+                result = -1;
+            }
+        }
+    }
+    if (result != 0)
+        DecodeWithLibjpeg();
+}
+
+void TJpegImage::DecodeWithLibjpeg()
+{
+    std::unique_ptr<JpegInput> input;
+    if (sourceIsFile_)
+        input = std::make_unique<FileInput>(sourceFileName_);
+    else
+        input = std::make_unique<MemoryInput>(compressedData_);
+
+    JpegDecompressor decompressor(*input);
+    jpeg_decompress_struct& info = decompressor.Info();
+    decompressor.ReadHeader();
+    info.scale_num = 1;
+    info.scale_denom = scaleLevel_ <= 3 ? 1u << scaleLevel_ : 1u;
+    info.do_block_smoothing = FALSE;
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+
+    bool cmyk = false;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = GrayColors;
+        info.dither_mode = JDITHER_FS;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        if (info.num_components != 3)
+            RaiseJpegError(JERR_CONVERSION_NOTIMPL);
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    }
+    const PixelFormat format = info.quantize_colors ? PixelFormat::pf8bit : PixelFormat::pf24bit;
+
+    decompressor.CalcOutputDimensions();
+    const JDIMENSION width = info.output_width, height = info.output_height;
+    CheckDecodedSize(width, height, format);
+    Bitmap picture(static_cast<int>(width), static_cast<int>(height), format);
+
+    decompressor.Start();
+    if (info.quantize_colors) {
+        auto& palette = picture.Palette();
+        palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const uint8_t gray = info.colormap[0][i];
+            palette[i] = {gray, gray, gray};
+        }
+    }
+
+    if (cmyk) {
+        std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
+        JSAMPROW row = cmykRow.data();
+        const bool adobeInverted = info.saw_Adobe_marker;
+        while (info.output_scanline < height) {
+            const JDIMENSION y = info.output_scanline;
+            if (decompressor.ReadScanlines(&row, 1) == 1)
+                CmykToBgr(row, picture.ScanLine(static_cast<int>(y)), width, adobeInverted);
+        }
+    } else {
+        JSAMPROW rows[RowBatch];
+        while (info.output_scanline < height) {
+            const JDIMENSION first = info.output_scanline;
+            const JDIMENSION count = std::min(RowBatch, height - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = picture.ScanLine(static_cast<int>(first + i));
+            decompressor.ReadScanlines(rows, count);
+        }
+    }
+    decompressor.Finish();
+    decodedBitmap_ = std::move(picture);
+}
+
+// --- saving --------------------------------------------------------------------
+
+void TJpegImage::SaveToFile(const std::string& fileName)
+{
+    if (!bitmapCurrent_)
+        DecodeBitmap(true);
+    if (UseIjl()) {
+        SaveWithIjl(fileName);
+        return;
+    }
+    AtomicFile file(fileName);
+    AtomicFileOutput output(file);
+    Encode(output);
+    file.Commit();
+}
+
+void TJpegImage::SaveToStream(std::ostream& stream)
+{
+    if (!bitmapCurrent_)
+        DecodeBitmap(true);
+    StreamOutput output(stream);
+    Encode(output);
+}
+
+void TJpegImage::Encode(JpegOutput& output)
+{
+    decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+    JpegCompressor compressor(output);
+    if (decodedBitmap_.Empty())
+        return;
+
+    jpeg_compress_struct& info = compressor.Info();
+    const JDIMENSION height = static_cast<JDIMENSION>(decodedBitmap_.Height());
+    info.image_width = static_cast<JDIMENSION>(decodedBitmap_.Width());
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    compressor.SetDefaults();
+    compressor.SetQuality(Quality, true);
+    info.dct_method = JDCT_FLOAT;
+    compressor.Start(true);
+    if (!Comment.empty())
+        compressor.WriteMarker(JPEG_COM, reinterpret_cast<const uint8_t*>(Comment.data()),
+                               static_cast<unsigned>(std::min(Comment.size(), MaxCommentLength)));
+
+    JSAMPROW rows[RowBatch];
+    while (info.next_scanline < height) {
+        const JDIMENSION first = info.next_scanline;
+        const JDIMENSION count = std::min(RowBatch, height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = decodedBitmap_.ScanLine(static_cast<int>(first + i));
+        compressor.WriteScanlines(rows, count);
+    }
+    compressor.Finish();
+}
+
+void TJpegImage::SaveWithIjl(const std::string& fileName)
+{
+    decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+    IjlBlock block;
+    if (!block.Init())
+        return;  // the library cannot work: nothing is written, as without it
+
+    // The library writes a file of its own choosing; a temporary one beside
+    // the target, renamed into place, keeps a failure from leaving a broken
+    // file where a good one was.
+    const std::string temporary = TemporaryNameBeside(fileName);
+    RemoveUnlessKept cleanup(temporary);
+    const std::string comment = Comment.substr(0, MaxCommentLength);
+    const uint32_t width = static_cast<uint32_t>(decodedBitmap_.Width());
+    const uint32_t height = static_cast<uint32_t>(decodedBitmap_.Height());
+
+    DescribeBitmap(*block.get(), decodedBitmap_);
+    block->JPGFile = temporary.c_str();
+    block->JPGWidth = width;
+    block->JPGHeight = height;
+    block->JPGChannels = 3;
+    block->JPGColor = IJL_YCBCR;
+    block->jquality = Quality;
+    block->CommentSize = static_cast<uint16_t>(comment.size() + 1);
+    block->CommentText = comment.c_str();
+    const int result = ijlWrite(block.get(), IJL_JFILE_WRITEWHOLEIMAGE);
+    block.Free();
+
+    if (result != 0) {
+        const char* text = ijlErrorStr(result);
+        throw EWriteError("Error writing JPEG to file. " + std::string(text ? text : ""));
+    }
+    if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
+        throw EWriteError("Error writing file \"" + fileName + "\". " + std::strerror(errno));
+    cleanup.Keep();
+}
+
+}  // namespace zorvik

@@ -1,0 +1,124 @@
+// The JPEG picture: loading reads only the header, so that the size is known
+// before any pixel is decoded; the pixels are decoded, at the scale chosen in
+// between, the first time they are needed. Encoding writes the held picture
+// with a quality and a comment. The vendor codec bound by IJL is used when it
+// was usable at creation, libjpeg otherwise.
+#pragma once
+
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+class JpegOutput;
+
+// A JPEG that libjpeg refused. what() is "JPEG error #N" with libjpeg's
+// message code N; LibraryMessage() is libjpeg's own text for it, for a caller
+// that wants to show the detail. Failures found by our own checks (a picture
+// too large to decode) carry a text of their own as what() and an empty
+// LibraryMessage().
+class EJPEG : public EInvalidGraphic {
+public:
+    EJPEG(int code, std::string libraryMessage);
+    static EJPEG Own(int code, const std::string& message);
+
+    int Code() const { return code_; }
+    const std::string& LibraryMessage() const { return libraryMessage_; }
+
+private:
+    EJPEG(const std::string& what, int code, std::string libraryMessage);
+
+    int code_;
+    std::string libraryMessage_;
+};
+
+class TJpegImage {
+public:
+    TJpegImage();   // Create
+    ~TJpegImage();  // Destroy
+    TJpegImage(const TJpegImage&) = delete;
+    TJpegImage& operator=(const TJpegImage&) = delete;
+
+    // Quality used when saving, 1 to 100 (0 counts as 1, above 100 as 100).
+    uint8_t Quality = 90;
+    // Written into the JPEG as its comment; empty writes none through libjpeg.
+    std::string Comment;
+
+    // The picture becomes a copy of `source`; nothing needs decoding after.
+    void Assign(const Bitmap& source);
+    // `destination` becomes a copy of the decoded picture (decoding it first).
+    void AssignTo(Bitmap& destination);
+
+    int32_t GetWidth() const;
+    int32_t GetHeight() const;
+    void SetWidth(int32_t width);
+    void SetHeight(int32_t height);
+
+    // Records the file as the pending source and reads its header. Without
+    // the vendor codec the whole file is read into memory at once.
+    void LoadFromJpegFile(const std::string& fileName);
+    // Opens the file and hands it to LoadFromStream; EInOutError naming the
+    // file when it cannot be opened.
+    void LoadFromFile(const std::string& fileName);
+    // Takes the stream's whole content, from its first byte, as the pending
+    // source and reads its header: the full size, whatever ScaleLevel is.
+    void LoadFromStream(std::istream& stream);
+
+    // 0 full size, 1 one half, 2 one quarter, 3 one eighth; other values
+    // decode at full size. Shrinks the size reported now to match.
+    void SetScaleLevel(uint8_t level);
+    uint8_t ScaleLevel() const { return scaleLevel_; }
+    // Each side divided by 2, 4 or 8 and rounded up, as the codecs size a
+    // scaled picture; other levels leave the sides unchanged.
+    static void ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t level);
+
+    // Decodes the pending source unless the picture is current; with
+    // `release` the in-memory compressed copy is dropped afterwards.
+    void DecodeBitmap(bool release);
+
+    // Writes the picture as a JPEG file, replacing an existing one only once
+    // the new one is complete.
+    void SaveToFile(const std::string& fileName);
+    // Appends the JPEG to `stream` (libjpeg); nothing for an empty picture.
+    void SaveToStream(std::ostream& stream);
+
+    bool GrayscaleSource() const { return grayscaleSource_; }
+    const std::string& SourceFileName() const { return sourceFileName_; }
+    bool SourceIsFile() const { return sourceIsFile_; }
+    bool SourceIsData() const { return sourceIsData_; }
+    bool HasCompressedData() const { return hasCompressedData_; }
+    bool BitmapCurrent() const { return bitmapCurrent_; }
+    bool IjlAvailable() const { return ijlAvailable_; }
+
+private:
+    void ForgetPicture();
+    void SizeBitmapAsReported();
+    void CopySourceStream(std::istream& stream);
+    void DecodeWithIjl();
+    void DecodeWithLibjpeg();
+    void SaveWithIjl(const std::string& fileName);
+    void Encode(JpegOutput& output);
+    bool UseIjl() const;
+
+    Bitmap decodedBitmap_;
+    uint8_t scaleLevel_ = 0;
+    bool grayscaleSource_ = false;
+    std::string sourceFileName_;
+    std::vector<uint8_t> compressedData_;
+    bool hasCompressedData_ = false;
+    bool sourceIsFile_ = false;
+    bool sourceIsData_ = false;
+    bool bitmapCurrent_ = false;
+    bool ijlAvailable_ = false;
+    // The size reported while no picture is held: a header read records it
+    // here instead of allocating a white bitmap of that size.
+    int32_t reportedWidth_ = 0;
+    int32_t reportedHeight_ = 0;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,77 @@
+#include "imaging/SpecialFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using namespace zorvik;
+
+namespace {
+
+// Sets or clears an environment variable for one scope and restores it after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        Set(value);
+    }
+    ~ScopedEnvironment() { Set(old_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(SpecialFolders, AppDataIsTheConfigurationFolderWithATrailingSlash)
+{
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/x/conf", "/home/u", "/x/conf/"},
+        {"/x/conf/", "/home/u", "/x/conf/"},
+        {"/x/conf", std::nullopt, "/x/conf/"},
+        {"/", "/home/u", "/"},
+        {std::nullopt, "/home/u", "/home/u/.config/"},
+        {std::nullopt, "/home/u/", "/home/u/.config/"},
+        {"", "/home/u", "/home/u/.config/"},
+        {"relative/conf", "/home/u", "/home/u/.config/"},
+        {std::nullopt, "/", "/.config/"},
+        {std::nullopt, std::nullopt, ""},
+        {std::nullopt, "", ""},
+        {std::nullopt, "relative", ""},
+        {"relative/conf", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdg);
+        const ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(GetAppDataPath(), c.expected)
+            << "XDG_CONFIG_HOME=" << c.xdg.value_or("(unset)") << " HOME=" << c.home.value_or("(unset)");
+        EXPECT_EQ(GetSpecialFolderPath(0x1A), c.expected);
+    }
+}
+
+TEST(SpecialFolders, OtherFoldersAreUnknown)
+{
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", "/x/conf");
+    const ScopedEnvironment home("HOME", "/home/u");
+    for (const int csidl : {0x00, 0x05, 0x1C, 0x19, 0x28, -1})
+        EXPECT_EQ(GetSpecialFolderPath(csidl), "") << csidl;
+}

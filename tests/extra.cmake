@@ -1,0 +1,21 @@
+# Stand-ins for the vendor JPEG codec, which the jpeg tests load under the
+# vendor's file names: one complete, one lacking ijlErrorStr. Never installed.
+foreach(variant IN ITEMS complete noerrorstr)
+  add_library(zorvik_fakeijl_${variant} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/fakeijl/FakeIjl.cpp)
+  target_include_directories(zorvik_fakeijl_${variant} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+endforeach()
+target_compile_definitions(zorvik_fakeijl_noerrorstr PRIVATE FAKE_IJL_WITHOUT_ERRORSTR)
+
+if(TARGET zorvik_tests_jpeg)
+  add_dependencies(zorvik_tests_jpeg zorvik_fakeijl_complete zorvik_fakeijl_noerrorstr)
+  target_compile_definitions(zorvik_tests_jpeg PRIVATE
+    ZORVIK_FAKE_IJL="$<TARGET_FILE:zorvik_fakeijl_complete>"
+    ZORVIK_FAKE_IJL_NO_ERRORSTR="$<TARGET_FILE:zorvik_fakeijl_noerrorstr>")
+  # libjpeg-turbo's own command-line coders, for cross-checks.
+  find_program(ZORVIK_DJPEG djpeg)
+  find_program(ZORVIK_CJPEG cjpeg)
+  if(ZORVIK_DJPEG AND ZORVIK_CJPEG)
+    target_compile_definitions(zorvik_tests_jpeg PRIVATE
+      ZORVIK_DJPEG="${ZORVIK_DJPEG}" ZORVIK_CJPEG="${ZORVIK_CJPEG}")
+  endif()
+endif()

@@ -1,0 +1,381 @@
+#include "JpegTestSupport.h"
+#include "TestSupport.h"
+#include "jpeg/MyJpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <set>
+#include <sstream>
+
+using namespace zorvik;
+
+namespace {
+
+std::string WriteJpeg(const test::TempDir& dir, const std::string& name, const Bitmap& picture, int quality = 90)
+{
+    const std::string path = dir.Path(name);
+    test::WriteFile(path, test::EncodeJpeg(picture, quality));
+    return path;
+}
+
+// The JPEG with the size its frame header declares changed.
+std::string WithDeclaredSize(std::string jpeg, int width, int height)
+{
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+}  // namespace
+
+TEST(JpegDecode, EveryScaleLevelReportsAndDecodesTheRoundedUpSize)
+{
+    test::TempDir dir;
+    const std::string path = WriteJpeg(dir, "picture.jpg", test::SmoothPicture(1001, 750));
+    struct Case {
+        uint8_t level;
+        int width, height;
+    };
+    for (const Case c : {Case{0, 1001, 750}, Case{1, 501, 375}, Case{2, 251, 188}, Case{3, 126, 94}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        TJpegImage jpeg;
+        jpeg.LoadFromJpegFile(path);
+        EXPECT_EQ(jpeg.GetWidth(), 1001);
+        EXPECT_EQ(jpeg.GetHeight(), 750);
+        jpeg.SetScaleLevel(c.level);
+        EXPECT_EQ(jpeg.GetWidth(), c.width);
+        EXPECT_EQ(jpeg.GetHeight(), c.height);
+        Bitmap decoded;
+        jpeg.AssignTo(decoded);
+        EXPECT_EQ(decoded.Width(), c.width);
+        EXPECT_EQ(decoded.Height(), c.height);
+        EXPECT_EQ(decoded.GetPixelFormat(), PixelFormat::pf24bit);
+        // The picture itself, not just its size: the corners of the ramps.
+        Bitmap expected = test::SmoothPicture(1001, 750);
+        const uint8_t* top = decoded.ScanLine(0);
+        const uint8_t* bottom = decoded.ScanLine(c.height - 1) + 3 * (c.width - 1);
+        EXPECT_NEAR(top[0], 0, 8);
+        EXPECT_NEAR(top[2], 255, 8);
+        EXPECT_NEAR(bottom[0], 255, 8);
+        EXPECT_NEAR(bottom[1], 255, 8);
+        EXPECT_NEAR(bottom[2], expected.ScanLine(749)[3 * 1000 + 2], 8);
+    }
+}
+
+TEST(JpegDecode, SetScaleLevelDividesTheSizeReportedAtTheTimeButTheDecodeUsesTheLastLevel)
+{
+    test::TempDir dir;
+    const std::string path = WriteJpeg(dir, "big.jpg", test::SmoothPicture(4000, 3000), 50);
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(path);
+    jpeg.SetScaleLevel(1);
+    jpeg.SetScaleLevel(2);
+    EXPECT_EQ(jpeg.GetWidth(), 500);
+    EXPECT_EQ(jpeg.GetHeight(), 375);
+    Bitmap decoded;
+    jpeg.AssignTo(decoded);
+    EXPECT_EQ(decoded.Width(), 1000);
+    EXPECT_EQ(decoded.Height(), 750);
+    EXPECT_EQ(jpeg.GetWidth(), 1000);
+    EXPECT_EQ(jpeg.GetHeight(), 750);
+}
+
+TEST(JpegDecode, ScaleDimensionsRoundsUpAndLeavesOtherLevelsAlone)
+{
+    struct Case {
+        uint8_t level;
+        uint32_t in, out;
+    };
+    for (const Case c : {Case{0, 1001, 1001}, Case{1, 1001, 501}, Case{2, 1001, 251}, Case{3, 1001, 126},
+                         Case{3, 8, 1}, Case{3, 9, 2}, Case{1, 1, 1}, Case{4, 1001, 1001}, Case{255, 7, 7}}) {
+        uint32_t width = c.in, height = c.in + 1;
+        TJpegImage::ScaleDimensions(width, height, c.level);
+        EXPECT_EQ(width, c.out) << int(c.level) << " " << c.in;
+        uint32_t expectedHeight = c.in + 1, unused = 0;
+        TJpegImage::ScaleDimensions(expectedHeight, unused, c.level);
+        EXPECT_EQ(height, expectedHeight);
+    }
+}
+
+TEST(JpegDecode, GrayscaleGivesAnEightBitPictureWithTheDecodersGrayPalette)
+{
+    const std::string path = test::Corpus("Pillow/Tests/images/hopper_gray.jpg");
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(path);
+    EXPECT_TRUE(jpeg.GrayscaleSource());
+    Bitmap decoded;
+    jpeg.AssignTo(decoded);
+    ASSERT_EQ(decoded.GetPixelFormat(), PixelFormat::pf8bit);
+    ASSERT_EQ(decoded.Palette().size(), 236u);
+    std::set<int> levels;
+    for (const PaletteEntry& e : decoded.Palette()) {
+        EXPECT_EQ(e.blue, e.green);
+        EXPECT_EQ(e.green, e.red);
+        levels.insert(e.blue);
+    }
+    EXPECT_EQ(levels.size(), 236u);
+    EXPECT_EQ(*levels.begin(), 0);
+    EXPECT_EQ(*levels.rbegin(), 255);
+    std::set<int> used;
+    for (int y = 0; y < decoded.Height(); ++y)
+        for (int x = 0; x < decoded.Width(); ++x)
+            used.insert(decoded.ScanLine(y)[x]);
+    EXPECT_GT(used.size(), 100u);
+    EXPECT_LT(*used.rbegin(), 236);
+}
+
+TEST(JpegDecode, ColourSourceIsNotGrayscale)
+{
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"));
+    EXPECT_FALSE(jpeg.GrayscaleSource());
+    EXPECT_EQ(jpeg.GetWidth(), 227);
+    EXPECT_EQ(jpeg.GetHeight(), 149);
+}
+
+TEST(JpegDecode, OnePixelHighPictureDecodesLikeAnyOther)
+{
+    test::TempDir dir;
+    const Bitmap picture = test::SmoothPicture(37, 1);
+    const std::string path = WriteJpeg(dir, "line.jpg", picture, 100);
+    const Bitmap decoded = test::DecodeJpegFile(path);
+    ASSERT_EQ(decoded.Width(), 37);
+    ASSERT_EQ(decoded.Height(), 1);
+    EXPECT_LE(test::MaxDifference(decoded, picture), 12);
+}
+
+TEST(JpegDecode, BrokenFilesRaiseTheLibrarysMessageCode)
+{
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"text.jpg", "GIF89a, not a JPEG at all", JERR_NO_SOI},
+        {"empty.jpg", "", JERR_INPUT_EMPTY},
+        {"soi-only.jpg", "\xFF\xD8", JERR_NO_IMAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(dir.Path(c.name), c.bytes);
+        TJpegImage jpeg;
+        try {
+            jpeg.LoadFromJpegFile(dir.Path(c.name));
+            ADD_FAILURE() << "no error";
+        } catch (const EJPEG& e) {
+            EXPECT_EQ(e.Code(), c.code);
+            EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(c.code));
+            EXPECT_FALSE(e.LibraryMessage().empty());
+        }
+    }
+}
+
+TEST(JpegDecode, LibraryMessageCarriesTheParameters)
+{
+    std::istringstream notJpeg("GIF89a");
+    TJpegImage jpeg;
+    try {
+        jpeg.LoadFromStream(notJpeg);
+        FAIL() << "no error";
+    } catch (const EJPEG& e) {
+        EXPECT_EQ(std::string(e.what()), "JPEG error #53");
+        EXPECT_EQ(e.LibraryMessage(), "Not a JPEG file: starts with 0x47 0x49");
+    }
+}
+
+TEST(JpegDecode, MissingFileRaisesAFileErrorNamingIt)
+{
+    test::TempDir dir;
+    TJpegImage jpeg;
+    const std::string path = dir.Path("nowhere.jpg");
+    try {
+        jpeg.LoadFromJpegFile(path);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+TEST(JpegDecode, FileCutShortDecodesAsFarAsItGoes)
+{
+    test::TempDir dir;
+    const Bitmap picture = test::SmoothPicture(320, 240);
+    const std::string whole = test::EncodeJpeg(picture, 90);
+    const std::size_t scan = whole.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    struct Case {
+        std::size_t length;
+        bool topRowsHeld;
+    };
+    for (const Case c : {Case{scan + 14, false}, Case{scan + (whole.size() - scan) / 2, true},
+                         Case{whole.size() - 2, true}}) {
+        SCOPED_TRACE(c.length);
+        test::WriteFile(dir.Path("cut.jpg"), whole.substr(0, c.length));
+        const Bitmap decoded = test::DecodeJpegFile(dir.Path("cut.jpg"));
+        EXPECT_EQ(decoded.Width(), 320);
+        EXPECT_EQ(decoded.Height(), 240);
+        // The rows the data still held are the picture's own.
+        if (c.topRowsHeld) {
+            EXPECT_NEAR(decoded.ScanLine(0)[2], 255, 8);
+        }
+    }
+}
+
+TEST(JpegDecode, AssignToTwiceDecodesOnceAndCopiesTheSamePicture)
+{
+    test::TempDir dir;
+    const std::string path = WriteJpeg(dir, "twice.jpg", test::SmoothPicture(64, 48));
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(path);
+    EXPECT_TRUE(jpeg.SourceIsData());
+    EXPECT_TRUE(jpeg.HasCompressedData());
+    EXPECT_FALSE(jpeg.BitmapCurrent());
+    Bitmap first, second;
+    jpeg.AssignTo(first);
+    // The source is gone: a second decode would have nothing to read.
+    EXPECT_TRUE(jpeg.BitmapCurrent());
+    EXPECT_FALSE(jpeg.SourceIsData());
+    EXPECT_FALSE(jpeg.HasCompressedData());
+    EXPECT_TRUE(jpeg.SourceFileName().empty());
+    jpeg.AssignTo(second);
+    EXPECT_EQ(first, second);
+    EXPECT_LE(test::MaxDifference(first, test::SmoothPicture(64, 48)), 12);
+}
+
+TEST(JpegDecode, LoadFromStreamTakesTheWholeStreamWhateverItsPosition)
+{
+    const std::string bytes = test::EncodeJpeg(test::SmoothPicture(40, 30));
+    std::istringstream stream(bytes);
+    stream.seekg(100);
+    TJpegImage jpeg;
+    jpeg.LoadFromStream(stream);
+    EXPECT_EQ(jpeg.GetWidth(), 40);
+    EXPECT_EQ(jpeg.GetHeight(), 30);
+}
+
+TEST(JpegDecode, PictureTooLargeIsRefusedBeforeAllocating)
+{
+    test::TempDir dir;
+    const std::string path = dir.Path("huge.jpg");
+    test::WriteFile(path, WithDeclaredSize(test::EncodeJpeg(test::SmoothPicture(16, 16)), 60000, 50000));
+    for (const uint8_t level : {0, 1}) {
+        TJpegImage jpeg;
+        jpeg.LoadFromJpegFile(path);
+        EXPECT_EQ(jpeg.GetWidth(), 60000);
+        EXPECT_EQ(jpeg.GetHeight(), 50000);
+        jpeg.SetScaleLevel(level);
+        Bitmap decoded;
+        try {
+            jpeg.AssignTo(decoded);
+            ADD_FAILURE() << "no error";
+        } catch (const EJPEG& e) {
+            const std::string size = level == 0 ? "60000 x 50000" : "30000 x 25000";
+            EXPECT_EQ(std::string(e.what()), "JPEG picture too large to decode: " + size + " pixels");
+        }
+        EXPECT_FALSE(jpeg.BitmapCurrent());
+    }
+}
+
+TEST(JpegDecode, CmykIsConvertedToBlueGreenRed)
+{
+    // Flat 16 x 16 pictures of one ink mix each; Adobe's files store the
+    // inks inverted.
+    struct Case {
+        uint8_t c, m, y, k;
+        uint8_t blue, green, red;
+    };
+    const Case cases[] = {
+        {0, 255, 255, 0, 0, 0, 255},      // red
+        {255, 0, 255, 0, 0, 255, 0},      // green
+        {0, 0, 0, 0, 255, 255, 255},      // white
+        {0, 0, 0, 255, 0, 0, 0},          // black ink only
+        {128, 64, 0, 128, 127, 96, 64},   // a mix with black
+    };
+    for (const bool adobe : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(adobe ? "Adobe " : "plain ") + std::to_string(c.c) + "," +
+                         std::to_string(c.m) + "," + std::to_string(c.y) + "," + std::to_string(c.k));
+            std::vector<uint8_t> samples;
+            for (int i = 0; i < 16 * 16; ++i)
+                for (const uint8_t ink : {c.c, c.m, c.y, c.k})
+                    samples.push_back(adobe ? uint8_t(255 - ink) : ink);
+            std::istringstream stream(test::EncodeRaw(samples, 16, 16, 4, JCS_CMYK, adobe));
+            TJpegImage jpeg;
+            jpeg.LoadFromStream(stream);
+            Bitmap decoded;
+            jpeg.AssignTo(decoded);
+            ASSERT_EQ(decoded.GetPixelFormat(), PixelFormat::pf24bit);
+            const uint8_t* pixel = decoded.ScanLine(8) + 3 * 8;
+            EXPECT_NEAR(pixel[0], c.blue, 2);
+            EXPECT_NEAR(pixel[1], c.green, 2);
+            EXPECT_NEAR(pixel[2], c.red, 2);
+        }
+    }
+}
+
+TEST(JpegDecode, RealCmykPhotoLooksLikeItsRgbTwin)
+{
+    const Bitmap cmyk = test::DecodeJpegFile(test::Corpus("Pillow/Tests/images/pil_sample_cmyk.jpg"));
+    const Bitmap rgb = test::DecodeJpegFile(test::Corpus("Pillow/Tests/images/pil_sample_rgb.jpg"));
+    ASSERT_EQ(cmyk.Width(), rgb.Width());
+    ASSERT_EQ(cmyk.Height(), rgb.Height());
+    EXPECT_LT(test::MeanDifference(cmyk, rgb), 6.0);
+}
+
+TEST(JpegDecode, TwoComponentPictureIsRefusedAndStaysPending)
+{
+    std::vector<uint8_t> samples(8 * 8 * 2, 100);
+    std::istringstream stream(test::EncodeRaw(samples, 8, 8, 2, JCS_UNKNOWN, false));
+    TJpegImage jpeg;
+    jpeg.LoadFromStream(stream);
+    Bitmap decoded;
+    try {
+        jpeg.AssignTo(decoded);
+        FAIL() << "no error";
+    } catch (const EJPEG& e) {
+        EXPECT_EQ(e.Code(), JERR_CONVERSION_NOTIMPL);
+    }
+    EXPECT_FALSE(jpeg.BitmapCurrent());
+    EXPECT_TRUE(jpeg.SourceIsData());
+    EXPECT_TRUE(jpeg.HasCompressedData());
+}
+
+TEST(JpegDecode, ObjectWithoutSourceHoldsItsSetSize)
+{
+    TJpegImage jpeg;
+    EXPECT_EQ(jpeg.GetWidth(), 0);
+    EXPECT_EQ(jpeg.GetHeight(), 0);
+    EXPECT_EQ(jpeg.Quality, 90);
+    EXPECT_EQ(jpeg.ScaleLevel(), 0);
+    EXPECT_FALSE(jpeg.BitmapCurrent());
+    jpeg.SetWidth(5);
+    jpeg.SetHeight(3);
+    Bitmap bitmap;
+    jpeg.AssignTo(bitmap);
+    EXPECT_EQ(bitmap, Bitmap(5, 3));
+}
+
+TEST(JpegDecode, AssignThenAssignToGivesTheSamePicture)
+{
+    Bitmap gray(7, 5, PixelFormat::pf8bit);
+    gray.Palette() = {{0, 0, 0}, {10, 20, 30}};
+    gray.ScanLine(2)[3] = 1;
+    TJpegImage jpeg;
+    jpeg.Assign(gray);
+    EXPECT_TRUE(jpeg.BitmapCurrent());
+    EXPECT_EQ(jpeg.GetWidth(), 7);
+    Bitmap copy;
+    jpeg.AssignTo(copy);
+    EXPECT_EQ(copy, gray);
+    jpeg.SetWidth(9);
+    jpeg.AssignTo(copy);
+    EXPECT_EQ(copy.Width(), 9);
+}

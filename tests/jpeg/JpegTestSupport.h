@@ -1,0 +1,57 @@
+// Helpers of the jpeg tests: JPEG bytes made and taken apart, libjpeg-turbo's
+// own command-line coders run on them.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorvik::test {
+
+// A 24-bit picture of slow colour ramps, which JPEG keeps closely.
+Bitmap SmoothPicture(int width, int height);
+
+// The JPEG our encoder makes of `bitmap`.
+std::string EncodeJpeg(const Bitmap& bitmap, int quality = 90, const std::string& comment = {});
+// The picture in `file`, decoded at `level`.
+Bitmap DecodeJpegFile(const std::string& file, uint8_t level = 0);
+
+// A JPEG made directly with libjpeg from interleaved samples of `components`
+// per pixel in `colorSpace` (a J_COLOR_SPACE), at quality 100.
+std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height, int components,
+                      int colorSpace, bool adobeMarker);
+
+// The markers of a JPEG up to its first scan, in order, and their payloads.
+struct Segment {
+    uint8_t marker;
+    std::string payload;
+};
+std::vector<Segment> Segments(const std::string& jpeg);
+// The JPEG without its COM segments.
+std::string WithoutComments(const std::string& jpeg);
+// Every quantization table entry, with its precision in bits.
+struct QuantTable {
+    int bits;
+    std::vector<int> entries;
+};
+std::vector<QuantTable> QuantTables(const std::string& jpeg);
+
+// A binary PPM of the bitmap (24-bit), and the samples of a PPM or PGM.
+std::string ToPpm(const Bitmap& bitmap);
+struct Pnm {
+    int width = 0, height = 0, channels = 0;
+    std::vector<uint8_t> samples;  // red, green, blue (or gray), rows top-down
+};
+Pnm ParsePnm(const std::string& bytes);
+
+// Runs a shell command and returns what it printed; fails the test on a
+// non-zero exit.
+std::string Run(const std::string& command);
+
+// The largest difference of a sample between two 24-bit pictures of equal size.
+int MaxDifference(const Bitmap& a, const Bitmap& b);
+double MeanDifference(const Bitmap& a, const Bitmap& b);
+
+}  // namespace zorvik::test

@@ -1,0 +1,199 @@
+#include "formats/ZorvikFrame.h"
+
+#include "platform/IniFile.h"
+#include "platform/SysUtils.h"
+
+#include <utility>
+
+namespace zorvik {
+
+namespace {
+
+// The long side or quality typed into an edit; -1 when it is not a number.
+int32_t ParseEditNumber(const std::string& text) { return StrToIntDef(text, -1); }
+
+std::string InstanceTitle(std::string_view name)
+{
+    if (name == "S")
+        return "créer Miniature (-S)";
+    if (name == "N")
+        return "créer Normale (-N)";
+    if (name == "B")
+        return "créer Grande (-B)";
+    return {};
+}
+
+}  // namespace
+
+TZKFormatFrame::TZKFormatFrame(std::string name) : name_(std::move(name))
+{
+    constructing_ = true;
+
+    // The stored design.
+    title_.Caption = "créer Miniature (-M)";
+    corners_.Caption = "Coins";
+    colorBtn_.Caption = "Couleur";
+    colorBtn_.Hint = "Choix de la couleur des coins";
+    width_.LabelCaption = "Largeur :";
+    copyright_.LabelCaption = "©";
+    copyright_.Hint = "Mettez un texte à rajouter";
+    jpegQuality_.LabelCaption = "Jpg :";
+    jpegQuality_.Hint = "Qualité de compression JPG (80 est une bonne valeur, 0=bad, 100=perfect)";
+    labelHeight_.Caption = "Hauteur (4x3) :";
+
+    // The main window's changes to its three instances.
+    if (std::string title = InstanceTitle(name_); !title.empty())
+        title_.Caption = std::move(title);
+    if (name_ == "S")
+        SetCornersChecked(true);
+
+    constructing_ = false;
+}
+
+void TZKFormatFrame::SetTitleChecked(bool checked)
+{
+    if (title_.Checked == checked)
+        return;
+    title_.Checked = checked;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetCornersChecked(bool checked)
+{
+    if (corners_.Checked == checked)
+        return;
+    corners_.Checked = checked;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetWidthText(std::string text)
+{
+    if (width_.Text == text)
+        return;
+    width_.Text = std::move(text);
+    WidthChange();
+}
+
+void TZKFormatFrame::SetJpegQualityText(std::string text)
+{
+    if (jpegQuality_.Text == text)
+        return;
+    jpegQuality_.Text = std::move(text);
+    JpegQualityChange();
+}
+
+void TZKFormatFrame::SetCopyrightText(std::string text)
+{
+    if (copyright_.Text == text)
+        return;
+    copyright_.Text = std::move(text);
+    TitleClick();
+}
+
+void TZKFormatFrame::TitleClick()
+{
+    if (constructing_)
+        return;
+    modified_ = true;
+}
+
+void TZKFormatFrame::WidthChange()
+{
+    int32_t v = ParseEditNumber(width_.Text);
+    if (v > MaxLongSide)
+        v = -1;
+    width_.Tag = v;
+    if (v < 0)
+        return;  // the Height label keeps the last valid short side
+    const int32_t h = (3 * v) / 4;
+    height_.Tag = h;
+    height_.Caption = std::to_string(h);
+    TitleClick();
+}
+
+void TZKFormatFrame::JpegQualityChange()
+{
+    int32_t q = ParseEditNumber(jpegQuality_.Text);
+    if (q > 100)
+        q = 100;
+    jpegQuality_.Tag = q;
+    if (q >= 0)
+        TitleClick();
+}
+
+void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
+{
+    const std::optional<TColor> chosen = chooser(cornerColor_);
+    if (!chosen)
+        return;
+    SetCornerColor(*chosen);
+    // Set whether or not the colour changed, and even while constructing.
+    modified_ = true;
+}
+
+void TZKFormatFrame::SetCornerColor(TColor color)
+{
+    cornerColor_ = color;
+    colorBtn_.Caption = ColorButtonCaption(color);
+}
+
+std::string ColorButtonCaption(TColor color)
+{
+    const std::string text = ColorToString(color);
+    return text.size() <= 2 ? std::string() : text.substr(2, 100);
+}
+
+void SetEnglishTexts(TZKFormatFrame& frame)
+{
+    frame.SetCornersCaption("Corners");
+    frame.SetColorBtnHint("Select the corners color");
+    frame.SetColorBtnCaption("Color");
+    frame.SetWidthLabelCaption("Width :");
+    frame.SetLabelHeightCaption("Height (4x3):");
+    frame.SetCopyrightHint("Copyright text to draw");
+    frame.SetJpegQualityHint("JPEG quality (80=common, 0=bad, 100=perfect)");
+}
+
+std::string EnglishTitleCaption(std::string_view name)
+{
+    if (name == "S")
+        return "create Small (-S)";
+    if (name == "N")
+        return "create Normal (-N)";
+    if (name == "B")
+        return "create Big (-B)";
+    return {};
+}
+
+void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
+{
+    const std::string& section = frame.Name();
+    if (!settings.SectionExists(section))
+        return;
+
+    frame.SetTitleChecked(settings.ReadBool(section, "Enabled", frame.Title().Checked));
+    frame.SetCornersChecked(settings.ReadBool(section, "Corners", frame.Corners().Checked));
+    frame.SetWidthText(settings.ReadString(section, "Width", frame.Width().Text));
+    frame.WidthChange();  // also when the text was already shown
+    frame.SetJpegQualityText(settings.ReadString(section, "JpegQuality", frame.JpegQuality().Text));
+    frame.SetCopyrightText(settings.ReadString(section, "Copyright", frame.Copyright().Text));
+
+    // A value that is not a colour raises here: the keys above stay applied,
+    // and Modified stays as their events left it.
+    const TColor color = StringToColor(settings.ReadString(section, "Color", "clWhite"));
+    frame.SetCornerColor(color);
+    frame.modified_ = false;
+}
+
+void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings)
+{
+    const std::string& section = frame.Name();
+    settings.WriteBool(section, "Enabled", frame.Title().Checked);
+    settings.WriteBool(section, "Corners", frame.Corners().Checked);
+    settings.WriteString(section, "Width", frame.Width().Text);
+    settings.WriteString(section, "JpegQuality", frame.JpegQuality().Text);
+    settings.WriteString(section, "Copyright", frame.Copyright().Text);
+    settings.WriteString(section, "Color", ColorToString(frame.CornerColor()));
+}
+
+}  // namespace zorvik

@@ -1,0 +1,152 @@
+// One output format's settings panel, without any widget: the values of its
+// controls, the events those controls fire, the `Modified` logic, and the
+// panel's section of the settings file.
+//
+// The controls behave as the platform's did: a check box fires its click only
+// when its state changes (a change made by code included), an edit fires its
+// change only when its text actually changes. The handlers `TitleClick`,
+// `WidthChange`, `JpegQualityChange` and `ColorBtnClick` are public so that
+// the widget (ZorvikFrameUi) can forward the user's actions through them.
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvik {
+
+class TMemIniFile;
+
+// Long sides above this count as not a number: with corners the picture is
+// worked on at twice the size, and 3 x long side must stay far inside 32 bits.
+inline constexpr int32_t MaxLongSide = 16384;
+
+struct TZKCheckBox {
+    std::string Caption;
+    bool Checked = false;
+};
+
+struct TZKLabeledEdit {
+    std::string Text;
+    int32_t Tag = 0;  // the parsed value of Text
+    std::string LabelCaption;
+    std::string Hint;
+};
+
+struct TZKLabel {
+    std::string Caption;
+    int32_t Tag = 0;
+};
+
+struct TZKButton {
+    std::string Caption;
+    std::string Hint;
+};
+
+class TZKFormatFrame {
+public:
+    // Opens on the current colour; returns the chosen colour, or nothing when
+    // the user cancels.
+    using ColorChooser = std::function<std::optional<TColor>(TColor current)>;
+
+    // Builds the panel from its stored design, then applies the changes the
+    // main window makes to its instances "S", "N" and "B" (title text, and
+    // corners ticked in "S"). Events fired meanwhile do not set Modified.
+    explicit TZKFormatFrame(std::string name);
+
+    // The component name: the settings-file section and the output suffix.
+    const std::string& Name() const { return name_; }
+
+    // Values read by the pipeline and the renderer.
+    bool Enabled() const { return title_.Checked; }
+    int32_t LongSide() const { return width_.Tag; }  // -1 when Width is not a number
+    int32_t ShortSide() const { return height_.Tag; }
+    bool CornersOn() const { return corners_.Checked; }
+    TColor CornerColor() const { return cornerColor_; }  // ColorDialog.Color
+    const std::string& Caption() const { return copyright_.Text; }
+    int32_t Quality() const { return jpegQuality_.Tag; }
+    bool Modified() const { return modified_; }
+
+    // The controls, for display.
+    const TZKCheckBox& Title() const { return title_; }
+    const TZKCheckBox& Corners() const { return corners_; }
+    const TZKLabeledEdit& Width() const { return width_; }
+    const TZKLabel& LabelHeight() const { return labelHeight_; }
+    const TZKLabel& Height() const { return height_; }
+    const TZKLabeledEdit& Copyright() const { return copyright_; }
+    const TZKLabeledEdit& JpegQuality() const { return jpegQuality_; }
+    const TZKButton& ColorBtn() const { return colorBtn_; }
+
+    // Changing a control's value, as the user or the code does; each fires
+    // the control's event when the value differs from the current one.
+    void SetTitleChecked(bool checked);
+    void SetCornersChecked(bool checked);
+    void SetWidthText(std::string text);
+    void SetJpegQualityText(std::string text);
+    void SetCopyrightText(std::string text);
+
+    // Texts that change with the interface language; they fire no event.
+    void SetTitleCaption(std::string caption) { title_.Caption = std::move(caption); }
+    void SetCornersCaption(std::string caption) { corners_.Caption = std::move(caption); }
+    void SetColorBtnCaption(std::string caption) { colorBtn_.Caption = std::move(caption); }
+    void SetColorBtnHint(std::string hint) { colorBtn_.Hint = std::move(hint); }
+    void SetWidthLabelCaption(std::string caption) { width_.LabelCaption = std::move(caption); }
+    void SetLabelHeightCaption(std::string caption) { labelHeight_.Caption = std::move(caption); }
+    void SetCopyrightHint(std::string hint) { copyright_.Hint = std::move(hint); }
+    void SetJpegQualityHint(std::string hint) { jpegQuality_.Hint = std::move(hint); }
+
+    // While set, the panel counts as being built from its stored design.
+    bool Constructing() const { return constructing_; }
+    void SetConstructing(bool constructing) { constructing_ = constructing; }
+
+    // Event handlers, bound as in the stored design: TitleClick to the click
+    // of Title and Corners and the change of Copyright.
+    void TitleClick();
+    void WidthChange();
+    void JpegQualityChange();
+    void ColorBtnClick(const ColorChooser& chooser);
+
+private:
+    friend void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
+
+    void SetCornerColor(TColor color);
+
+    std::string name_;
+    TZKCheckBox title_;
+    TZKCheckBox corners_;
+    TZKLabeledEdit width_;
+    TZKLabel labelHeight_;
+    TZKLabel height_;
+    TZKLabeledEdit copyright_;
+    TZKLabeledEdit jpegQuality_;
+    TColor cornerColor_ = clWhite;
+    TZKButton colorBtn_;
+    bool modified_ = false;
+    bool constructing_ = false;
+};
+
+// The ColorBtn caption for a colour: its text form from the third character
+// on, at most 100 characters ("clNavy" shows "Navy", "$00C08040" "0C08040").
+std::string ColorButtonCaption(TColor color);
+
+// The English texts of one panel, set in the order the main window sets them.
+// The Title caption is the main window's own (EnglishTitleCaption).
+void SetEnglishTexts(TZKFormatFrame& frame);
+
+// "create Small (-S)", "create Normal (-N)", "create Big (-B)"; empty for
+// another name.
+std::string EnglishTitleCaption(std::string_view name);
+
+// Reads the panel's section, when the file has one, and ends with Modified
+// false. A Color value that is not a colour raises EConvertError after the
+// other keys were applied; Modified is then left as those changes set it.
+void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
+
+// Writes the panel's six keys, texts as typed; Modified is left unchanged.
+void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings);
+
+}  // namespace zorvik

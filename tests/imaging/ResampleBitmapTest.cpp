@@ -1,3 +1,4 @@
+#include "imaging/ResamplePasses.h"
 #include "imaging/ResampleReference.h"
 #include "imaging/ZorvikProcs.h"
 
@@ -181,15 +182,20 @@ TEST(ResampleBitmap, WidthPairTableServesAnEqualHeightPair)
     EXPECT_EQ(&GetWeightTable(13, 29), table);
 }
 
-// The fast passes against the column-by-column reference, byte for byte.
+// The fast passes, with the best and with the plain horizontal kernel,
+// against the column-by-column reference, byte for byte.
 void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int destHeight, uint32_t seed)
 {
     Bitmap source = Noise(sourceWidth, sourceHeight, seed);
-    Bitmap fast = Canvas(destWidth, destHeight), reference = Canvas(destWidth, destHeight);
+    Bitmap fast = Canvas(destWidth, destHeight), plain = fast, reference = fast;
     ResampleBitmap(source, fast);
+    ResampleTwoPass(source, plain, GetWeightTable(sourceWidth, destWidth), GetWeightTable(sourceHeight, destHeight),
+                    ResampleKernel::Plain);
     ResampleBitmapReference(source, reference);
     ASSERT_TRUE(fast == reference) << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
                                    << destHeight << " (seed " << seed << ")";
+    ASSERT_TRUE(plain == reference) << "plain kernel, " << sourceWidth << "x" << sourceHeight << " -> "
+                                    << destWidth << "x" << destHeight << " (seed " << seed << ")";
 }
 
 TEST(ResampleBitmap, MatchesTheColumnByColumnReference)

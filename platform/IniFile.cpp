@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace zorvik {
 
@@ -108,9 +107,13 @@ std::string ReadWholeFile(const std::string& fileName)
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw EInOutError("Cannot open file \"" + fileName + "\". " +
-                          std::strerror(errno ? errno : ec ? ec.value() : EIO));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : EIO));
+    // istream::read turns a failing read into the bad state (a stream buffer
+    // iterator would let it escape as a bare ios_base::failure).
+    std::string bytes;
+    std::array<char, 65536> buffer;
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0)
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw EInOutError("Cannot read file \"" + fileName + "\". " + std::strerror(errno ? errno : EIO));
     return bytes;

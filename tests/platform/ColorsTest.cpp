@@ -156,6 +156,7 @@ TEST(Colors, SystemColoursAndMarkersDrawAsALightDesktop)
     EXPECT_EQ(ColorToRGB(C(0x8000000F)), ColorToRGB(clBtnFace));
     EXPECT_EQ(ColorToRGB(C(0xFF000019)), 0u);
     EXPECT_EQ(ColorToRGB(C(0xFF0000FF)), 0u);
+    EXPECT_EQ(ColorToRGB(C(0xFFFFFFFF)), 0u);
     EXPECT_EQ(ColorToRGB(clNone), 0xFFFFFFu);
     EXPECT_EQ(ColorToRGB(clDefault), 0xFFFFFFu);
 }

@@ -293,13 +293,17 @@ TEST(TMemIniFile, MissingFileOrFolderReadsAsNoSettings)
 TEST(TMemIniFile, UnreadableFileRaisesAnErrorNamingIt)
 {
     test::TempDir dir;
+    // A symbolic link to itself cannot be opened; the process's own memory
+    // opens but fails at the first read, even for root.
     const std::string loop = dir.Path("loop.ini");
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
-    try {
-        TMemIniFile ini(loop);
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_NE(std::string(e.what()).find(loop), std::string::npos) << e.what();
+    for (const std::string& path : {loop, std::string("/proc/self/mem")}) {
+        try {
+            TMemIniFile ini(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
     }
 }
 

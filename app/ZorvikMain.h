@@ -1,0 +1,49 @@
+// Loading a dropped file as the source picture of every format, and the names
+// of the files written for it.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zorvik {
+
+// Folder separators of this system's paths.
+bool IsPathSeparator(char c);
+
+// The upper-cased first four characters after the last '.' of the file name
+// (empty when the name has no extension).
+std::string ExtensionKey(const std::string& fileName);
+
+// Whether LoadSourceBitmap reads files of this name.
+bool IsSupportedPicture(const std::string& fileName);
+
+// The long side of the largest 4:3 (landscape) or 3:4 (portrait or square)
+// frame that fits in a width x height picture.
+int32_t FramedLongSide(int32_t width, int32_t height);
+
+// The JPEG decoding scale (0 full size, 1 half, 2 quarter, 3 eighth) that
+// still leaves the framed long side at least `requestedSize`. A requested
+// size of 0 or less decodes at full size.
+int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize);
+
+// Cuts the bitmap to 4:3 (landscape) or 3:4 (portrait, square) by setting its
+// width or height: the top-left part stays.
+void CutTo4x3(Bitmap& bitmap);
+
+// The source picture, decoded (a JPEG at the smallest scale that serves
+// `requestedSize`) and cut to 4:3. nullptr when the file's extension is not a
+// supported picture kind. Errors name the file.
+std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize);
+
+// "Zorvik" beside the source: the source's folder (with its separator)
+// followed by "Zorvik" and a separator.
+std::string OutputFolder(const std::string& fileName);
+// The output folder followed by the source's own file name.
+std::string OutputBase(const std::string& fileName);
+// The output base with its extension replaced by "-" + format name + ".jpg".
+std::string OutputFileName(const std::string& outputBase, const std::string& formatName);
+
+}  // namespace zorvik

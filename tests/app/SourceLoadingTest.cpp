@@ -1,0 +1,222 @@
+#include "TestSupport.h"
+#include "app/ZorvikMain.h"
+#include "jpeg/MyJpeg.h"
+#include "platform/Cursor.h"
+#include "platform/Errors.h"
+
+#include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace zorvik;
+
+namespace {
+
+std::string MakeJpeg(const test::TempDir& dir, const std::string& name, int width, int height)
+{
+    const std::string path = dir.Path(name);
+    TJpegImage jpeg;
+    jpeg.Assign(test::Gradient(width, height));
+    jpeg.SaveToFile(path);
+    return path;
+}
+
+std::vector<int> cursorCalls;
+void RecordCursor(int cursor) { cursorCalls.push_back(cursor); }
+
+struct CursorRecorder {
+    CursorRecorder()
+    {
+        cursorCalls.clear();
+        InstallCursorHandler(RecordCursor);
+    }
+    ~CursorRecorder() { InstallCursorHandler(nullptr); }
+};
+
+}  // namespace
+
+TEST(SourceLoading, ExtensionKeys)
+{
+    struct Case { const char* name; const char* key; bool supported; };
+    const Case cases[] = {
+        {"/p/photo.jpeg", "JPEG", true},    {"/p/photo.JpG", "JPG", true},  {"/p/photo.jpegx", "JPEG", true},
+        {"/p/photo.jpe", "JPE", false},     {"/p/photo.png", "PNG", false}, {"/p/photo", "", false},
+        {"/p/photo.", "", false},           {"/p.d/photo", "", false},      {"/p/a.b.BMP", "BMP", true},
+        {"/p/x.Ico", "ICO", true},          {"/p/x.emf", "EMF", true},      {"/p/x.wmf", "WMF", true},
+        {"/p/x.bmpx", "BMPX", false},       {"/p/x.é", "\xC3\xA9", false},  {"/p/c:x.jpg", "JPG", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtensionKey(c.name), c.key) << c.name;
+        EXPECT_EQ(IsSupportedPicture(c.name), c.supported) << c.name;
+    }
+}
+
+TEST(SourceLoading, ScaleChoice)
+{
+    struct Case { int w, h, requested, framed, level; };
+    const Case cases[] = {
+        {4000, 3000, 640, 4000, 2}, {6000, 4000, 1024, 5333, 2}, {800, 600, 1024, 800, 0},
+        {3000, 4000, 640, 4000, 2}, {1000, 1000, 100, 1000, 3},  {640, 480, 640, 640, 0},
+        {1280, 960, 640, 1280, 1},  {2560, 1920, 640, 2560, 2},  {5120, 3840, 640, 5120, 3},
+        {4000, 3000, 0, 4000, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramedLongSide(c.w, c.h), c.framed) << c.w << "x" << c.h;
+        EXPECT_EQ(ChooseScaleLevel(c.framed, c.requested), c.level) << c.w << "x" << c.h << " at " << c.requested;
+    }
+}
+
+TEST(SourceLoading, CutKeepsTheTopLeftPart)
+{
+    struct Case { int w, h, cutW, cutH; };
+    const Case cases[] = {{1920, 1080, 1440, 1080}, {1080, 1920, 1080, 1440}, {1280, 1024, 1280, 960},
+                          {1000, 1000, 750, 1000},  {640, 480, 640, 480},     {480, 640, 480, 640},
+                          {1, 1, 0, 1},             {2, 1, 1, 1}};
+    for (const Case& c : cases) {
+        Bitmap bitmap = test::Gradient(c.w, c.h);
+        const Bitmap original = bitmap;
+        CutTo4x3(bitmap);
+        ASSERT_EQ(bitmap.Width(), c.cutW) << c.w << "x" << c.h;
+        ASSERT_EQ(bitmap.Height(), c.cutH) << c.w << "x" << c.h;
+        for (int y = 0; y < c.cutH; y += 7)
+            for (int x = 0; x < c.cutW; x += 5)
+                ASSERT_EQ(bitmap.ScanLine(y)[3 * x + 1], original.ScanLine(y)[3 * x + 1]);
+    }
+}
+
+TEST(SourceLoading, JpegIsDecodedAtTheScaleThatServesTheRequest)
+{
+    test::TempDir dir;
+    struct Case { int w, h, requested, outW, outH; };
+    const Case cases[] = {{4000, 3000, 640, 1000, 750}, {6000, 4000, 1024, 1333, 1000}, {800, 600, 1024, 800, 600},
+                          {800, 600, 0, 800, 600}};
+    for (const Case& c : cases) {
+        const std::string path = MakeJpeg(dir, "p.jpg", c.w, c.h);
+        auto bitmap = LoadSourceBitmap(path, c.requested);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Width(), c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(bitmap->Height(), c.outH) << c.w << "x" << c.h;
+        EXPECT_EQ(bitmap->GetPixelFormat(), PixelFormat::pf24bit);
+    }
+
+    // The 6000 x 4000 cut keeps the left 1333 columns of the quarter-scale decode.
+    const std::string path = MakeJpeg(dir, "wide.JPG", 6000, 4000);
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(path);
+    jpeg.SetScaleLevel(2);
+    Bitmap full;
+    jpeg.AssignTo(full);
+    ASSERT_EQ(full.Width(), 1500);
+    auto cut = LoadSourceBitmap(path, 1024);
+    ASSERT_TRUE(cut);
+    for (int y = 0; y < 1000; y += 3)
+        ASSERT_EQ(std::memcmp(cut->ScanLine(y), full.ScanLine(y), 3 * 1333), 0) << y;
+}
+
+TEST(SourceLoading, IconTransparencyBecomesWhite)
+{
+    test::TempDir dir;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter painter(&icon);
+        painter.fillRect(0, 0, 10, 10, QColor(200, 0, 0));
+    }
+    const std::string path = dir.Path("icon.ico");
+    ASSERT_TRUE(icon.save(QString::fromStdString(path), "ico"));
+    auto bitmap = LoadSourceBitmap(path, 640);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->Width(), 24);
+    EXPECT_EQ(bitmap->Height(), 32);
+    const uint8_t* red = bitmap->ScanLine(5);
+    EXPECT_EQ(red[3 * 5 + 2], 200);
+    EXPECT_EQ(red[3 * 5 + 0], 0);
+    const uint8_t* white = bitmap->ScanLine(20);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(white[3 * 20 + k], 255);
+}
+
+TEST(SourceLoading, BitmapFilesAreReadAndCut)
+{
+    test::TempDir dir;
+    QImage image(1920, 1080, QImage::Format_RGB888);
+    image.fill(QColor(10, 20, 30));
+    const std::string path = dir.Path("wide.BMP");
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "bmp"));
+    auto bitmap = LoadSourceBitmap(path, 0);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->Width(), 1440);
+    EXPECT_EQ(bitmap->Height(), 1080);
+    EXPECT_EQ(bitmap->ScanLine(1000)[3 * 1000], 30);  // blue
+    EXPECT_EQ(bitmap->ScanLine(1000)[3 * 1000 + 2], 10);
+
+    QImage dot(1, 1, QImage::Format_RGB888);
+    dot.fill(Qt::black);
+    const std::string dotPath = dir.Path("dot.bmp");
+    ASSERT_TRUE(dot.save(QString::fromStdString(dotPath), "bmp"));
+    auto empty = LoadSourceBitmap(dotPath, 640);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Width(), 0);
+    EXPECT_TRUE(empty->Empty());
+}
+
+TEST(SourceLoading, UnsupportedFilesAreNotTouched)
+{
+    CursorRecorder recorder;
+    EXPECT_EQ(LoadSourceBitmap("/nowhere/photo.png", 640), nullptr);
+    EXPECT_EQ(LoadSourceBitmap("/nowhere/photo", 640), nullptr);
+    EXPECT_TRUE(cursorCalls.empty());
+}
+
+TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
+{
+    test::TempDir dir;
+    const std::string jpegAsBmp = MakeJpeg(dir, "photo.bmp", 64, 48);
+    const std::string bmp = dir.Path("good.bmp");
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(bmp), "bmp"));
+    const std::string truncatedBmp = dir.Path("cut.bmp");
+    test::WriteFile(truncatedBmp, test::ReadFile(bmp).substr(0, 40));
+    const std::string garbageIco = dir.Path("garbage.ico");
+    test::WriteFile(garbageIco, std::string("\0\0\1\0\x05\0garbage garbage garbage", 30));
+    const std::string notJpeg = dir.Path("text.jpg");
+    test::WriteFile(notJpeg, "just some text, not a picture");
+    const std::string emptyJpeg = dir.Path("empty.jpeg");
+    test::WriteFile(emptyJpeg, "");
+
+    for (const std::string& path :
+         {jpegAsBmp, truncatedBmp, garbageIco, notJpeg, emptyJpeg, dir.Path("missing.jpg"), dir.Path("missing.bmp")}) {
+        CursorRecorder recorder;
+        try {
+            LoadSourceBitmap(path, 640);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(cursorCalls, (std::vector<int>{crHourGlass, crDefault})) << path;
+    }
+}
+
+TEST(SourceLoading, EveryCorpusBitmapAndIconLoadsOrFailsClearly)
+{
+    QDirIterator it(QString::fromStdString(test::Corpus("")), {"*.bmp", "*.ico", "*.BMP", "*.ICO"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int loaded = 0, refused = 0;
+    while (it.hasNext()) {
+        const std::string path = it.next().toStdString();
+        try {
+            auto bitmap = LoadSourceBitmap(path, 640);
+            ASSERT_TRUE(bitmap) << path;
+            EXPECT_EQ(bitmap->GetPixelFormat(), PixelFormat::pf24bit);
+            ++loaded;
+        } catch (const Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            ++refused;
+        }
+    }
+    EXPECT_GT(loaded, 20);
+    std::printf("corpus bitmaps and icons: %d loaded, %d refused\n", loaded, refused);
+}

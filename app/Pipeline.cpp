@@ -1,0 +1,77 @@
+#include "app/Pipeline.h"
+
+#include "app/ZorvikMain.h"
+#include "formats/FormatRendering.h"
+#include "formats/ZorvikFrame.h"
+#include "platform/Cursor.h"
+
+#include <sys/stat.h>
+
+namespace zorvik {
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether SaveFormatPicture writes a file for this format.
+bool Produces(const TZKFormatFrame& frame)
+{
+    return frame.Enabled() && frame.LongSide() > 0 && frame.ShortSide() > 0;
+}
+
+}  // namespace
+
+int32_t RequestedSize(const std::vector<const TZKFormatFrame*>& frames)
+{
+    int32_t requested = 0;
+    for (const TZKFormatFrame* frame : frames)
+        if (frame->Enabled() && frame->LongSide() > requested)
+            requested = frame->LongSide();
+    return requested;
+}
+
+std::string SubfolderErrorText(bool useEnglish)
+{
+    return useEnglish ? "Error creating Zorvik sub-directory!" : "Impossible de créer le sous-répertoire Zorvik!";
+}
+
+bool EnsureFolder(const std::string& folder)
+{
+    if (IsFolder(folder))
+        return true;
+    ::mkdir(folder.c_str(), 0777);  // a race with another writer is fine: the test below decides
+    return IsFolder(folder);
+}
+
+DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage)
+{
+    DroppedFileResult result;
+    const int32_t requested = RequestedSize(frames);
+    const std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, requested);
+    if (!source)
+        return result;
+    result.supported = true;
+
+    if (!EnsureFolder(OutputFolder(fileName))) {
+        result.folderFailed = true;
+        if (showMessage)
+            showMessage(SubfolderErrorText(useEnglish));
+        return result;
+    }
+
+    const std::string base = OutputBase(fileName);
+    WaitCursor cursor;
+    for (const TZKFormatFrame* frame : frames) {
+        SaveFormatPicture(*frame, *source, OutputFileName(base, frame->Name()));
+        if (Produces(*frame))
+            ++result.outputs;
+    }
+    return result;
+}
+
+}  // namespace zorvik

@@ -182,7 +182,7 @@ void TMemIniFile::Load(std::string_view text)
         if (equals == std::string::npos) {
             current->lines.push_back({line, std::string::npos});
         } else {
-            std::string key = Trim(std::string_view(line).substr(0, equals));
+            const std::string key = Trim(std::string_view(line).substr(0, equals));
             const std::size_t keyLength = key.size();
             current->lines.push_back({key + "=" + Trim(std::string_view(line).substr(equals + 1)), keyLength});
         }

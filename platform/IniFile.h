@@ -8,7 +8,7 @@
 // with ';' and lines before the first section are dropped. "[name]" opens a
 // section (name trimmed). Any other line belongs to the current section; with
 // an '=' it is the entry key=value (both trimmed, the key ends at the first
-// '='), without one it is kept as it stands and written back so. A section
+// '='), without one it is kept, trimmed, and written back so. A section
 // header with no line under it is dropped: such a section does not exist, is
 // not written back, and writing into it appends a new section at the end.
 // When a section name occurs twice, both are kept and written back, and only

@@ -59,6 +59,15 @@ Bitmap Noise(int width, int height, uint32_t seed)
     return bitmap;
 }
 
+// Bitmap equality that also holds for pictures with a side of 0, whose rows
+// have no memory to compare.
+bool Same(const Bitmap& a, const Bitmap& b)
+{
+    if (a.Empty() || b.Empty())
+        return a.Width() == b.Width() && a.Height() == b.Height() && a.GetPixelFormat() == b.GetPixelFormat();
+    return a == b;
+}
+
 // A destination pre-filled with a pattern, so that unwritten pixels show.
 Bitmap Canvas(int width, int height) { return Noise(width, height, 0xC0FFEEu); }
 
@@ -138,8 +147,8 @@ TEST_P(ZeroSizes, OnlySwitchThePixelFormat)
     const std::size_t tables = CachedWeightTableCount();
 
     ResampleBitmap(source, dest);
-    EXPECT_TRUE(source == expectedSource);
-    EXPECT_TRUE(dest == expectedDest);
+    EXPECT_TRUE(Same(source, expectedSource));
+    EXPECT_TRUE(Same(dest, expectedDest));
     EXPECT_EQ(CachedWeightTableCount(), tables);
 }
 

@@ -1,0 +1,71 @@
+#include "formats/FontFaces.h"
+
+#include "platform/Errors.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <mutex>
+
+namespace zorvik {
+
+namespace {
+
+struct BundledFace {
+    const char* family;
+    const char* files[2];
+};
+
+constexpr BundledFace BundledFaces[] = {
+    {"Tahoma", {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}},
+    {"MS Sans Serif", {"/usr/share/wine/fonts/ms_sans_serif.ttf", nullptr}},
+};
+
+struct Families {
+    QString tahoma;
+    QString msSansSerif;
+};
+
+QString SansFallback()
+{
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    return font.defaultFamily();
+}
+
+QString Available(const QStringList& known, const QString& family)
+{
+    return known.contains(family, Qt::CaseInsensitive) ? family : SansFallback();
+}
+
+// Resolved once: the batch program renders captions from several threads.
+const Families& ResolvedFamilies()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        throw Exception("Fonts cannot be used before the application object (QGuiApplication) exists");
+    static std::once_flag once;
+    static Families families;
+    std::call_once(once, [] {
+        QStringList known = QFontDatabase::families();
+        for (const BundledFace& face : BundledFaces) {
+            if (known.contains(QString::fromLatin1(face.family), Qt::CaseInsensitive))
+                continue;
+            for (const char* file : face.files) {
+                if (file != nullptr)
+                    QFontDatabase::addApplicationFont(QString::fromLatin1(file));  // a missing file is skipped
+            }
+        }
+        known = QFontDatabase::families();
+        families.tahoma = Available(known, QStringLiteral("Tahoma"));
+        families.msSansSerif = Available(known, QStringLiteral("MS Sans Serif"));
+    });
+    return families;
+}
+
+}  // namespace
+
+QString TahomaFamily() { return ResolvedFamilies().tahoma; }
+
+QString MsSansSerifFamily() { return ResolvedFamilies().msSansSerif; }
+
+}  // namespace zorvik

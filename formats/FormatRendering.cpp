@@ -1,0 +1,221 @@
+#include "formats/FormatRendering.h"
+
+#include "formats/FontFaces.h"
+#include "imaging/ZorvikProcs.h"
+#include "jpeg/MyJpeg.h"
+#include "platform/Colors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zorvik {
+
+namespace {
+
+constexpr int32_t CaptionLeft = 5;
+constexpr int32_t CaptionHeightDivisor = 8;
+constexpr long MinCaptionPoints = 9;
+constexpr long MaxCaptionPoints = 24;
+constexpr double PixelsPerInch = 96.0;
+constexpr int32_t CornerEllipseDivisor = 6;
+// Corners are drawn at twice the output size and reduced with the picture,
+// which smooths their edge.
+constexpr int32_t CornerWorkingScale = 2;
+
+int32_t PointsToPixels(long points) { return static_cast<int32_t>(std::lround(points * PixelsPerInch / 72.0)); }
+
+// A copy of `picture` in which everything outside the rounded rectangle of
+// the platform's region (0, 0, W + 1, H + 1, W div 6, H div 6) has the corner
+// colour. The region reaches one pixel past the bitmap on the right and at
+// the bottom because the region excludes those edges.
+Bitmap RoundOffCorners(const Bitmap& picture, TColor cornerColor)
+{
+    const int32_t w = picture.Width();
+    const int32_t h = picture.Height();
+    Bitmap corner(w, h);
+
+    const uint32_t rgb = ColorToRGB(cornerColor);
+    const uint8_t bgr[3] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                            static_cast<uint8_t>(rgb)};
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = corner.ScanLine(y);
+        for (int32_t x = 0; x < w; ++x)
+            std::memcpy(row + 3 * x, bgr, 3);
+    }
+
+    const int32_t right = w + 1;
+    const int32_t bottom = h + 1;
+    for (int32_t y = 0; y < h; ++y) {
+        const PixelSpan span =
+            RoundRectRowSpan(y, right, bottom, w / CornerEllipseDivisor, h / CornerEllipseDivisor);
+        const int32_t last = std::min(span.last, w);
+        if (span.first < last)
+            std::memcpy(corner.ScanLine(y) + 3 * span.first, picture.ScanLine(y) + 3 * span.first,
+                        3 * static_cast<std::size_t>(last - span.first));
+    }
+    return corner;
+}
+
+void SaveAsJpeg(const Bitmap& picture, int32_t quality, const std::string& path)
+{
+    TJpegImage jpeg;
+    // Otherwise the object keeps its own default of 90; the quality was
+    // capped at 100 when typed.
+    if (quality > 0)
+        jpeg.Quality = static_cast<uint8_t>(std::min(quality, 100));
+    jpeg.Assign(picture);
+    jpeg.Comment = OutputComment;
+    jpeg.SaveToFile(path);
+}
+
+}  // namespace
+
+int32_t CaptionEmHeight(int32_t pictureHeight)
+{
+    const int32_t em = pictureHeight / CaptionHeightDivisor;
+    // lround takes halves away from zero.
+    const long points = std::lround(em * 72.0 / PixelsPerInch);
+    if (points < MinCaptionPoints)
+        return PointsToPixels(MinCaptionPoints);
+    if (points > MaxCaptionPoints)
+        return PointsToPixels(MaxCaptionPoints);
+    return em;
+}
+
+QFont CaptionFont(int32_t pictureHeight)
+{
+    QFont font(TahomaFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(CaptionEmHeight(pictureHeight));
+    return font;
+}
+
+void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight)
+{
+    if (text.empty())
+        return;
+    const QFont font = CaptionFont(pictureHeight);
+    const QFontMetrics metrics(font);
+    // The cell height of the text alone, before the sign is added.
+    const int th = metrics.height();
+    const QString drawn = QChar(0xA9) + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+
+    QPainterPath path;
+    path.addText(QPointF(CaptionLeft, pictureHeight - th + metrics.ascent()), font, drawn);
+
+    canvas.save();
+    // A crisp one-pixel outline, as a stroked path is drawn on the platform;
+    // the white glyphs, smoothed, then cover its inner half, so that a thin
+    // black edge stays around the letters.
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.strokePath(path, QPen(QColor(Qt::black), 1));
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    canvas.fillPath(path, QColor(Qt::white));
+    canvas.restore();
+}
+
+void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureHeight)
+{
+    if (text.empty() || bitmap.Empty())
+        return;
+    QImage view = bitmap.View();
+    QPainter painter(&view);
+    DrawCopyrightText(painter, text, pictureHeight);
+}
+
+bool InsideRoundRect(int32_t x, int32_t y, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                     int32_t ellipseHeight)
+{
+    if (x < 0 || y < 0 || x >= right || y >= bottom)
+        return false;
+    const double rx = std::min(ellipseWidth, right) / 2.0;
+    const double ry = std::min(ellipseHeight, bottom) / 2.0;
+    if (rx <= 0 || ry <= 0)
+        return true;
+    const double px = x + 0.5;
+    const double py = y + 0.5;
+    double dx = 0;
+    if (px < rx)
+        dx = rx - px;
+    else if (px > right - rx)
+        dx = px - (right - rx);
+    double dy = 0;
+    if (py < ry)
+        dy = ry - py;
+    else if (py > bottom - ry)
+        dy = py - (bottom - ry);
+    return (dx / rx) * (dx / rx) + (dy / ry) * (dy / ry) <= 1.0;
+}
+
+PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                           int32_t ellipseHeight)
+{
+    if (y < 0 || y >= bottom || right <= 0)
+        return {};
+    const auto inside = [&](int32_t x) { return InsideRoundRect(x, y, right, bottom, ellipseWidth, ellipseHeight); };
+
+    // A first guess from the ellipse, then settled on InsideRoundRect's own
+    // answer so that both never disagree on a boundary pixel.
+    int32_t first = 0;
+    const double rx = std::min(ellipseWidth, right) / 2.0;
+    const double ry = std::min(ellipseHeight, bottom) / 2.0;
+    if (rx > 0 && ry > 0) {
+        const double py = y + 0.5;
+        const double dy = py < ry ? ry - py : (py > bottom - ry ? py - (bottom - ry) : 0.0);
+        const double t = std::max(0.0, 1.0 - (dy / ry) * (dy / ry));
+        const double guess = std::ceil(rx - rx * std::sqrt(t) - 0.5);
+        first = static_cast<int32_t>(std::clamp(guess, 0.0, static_cast<double>(right)));
+    }
+    while (first > 0 && inside(first - 1))
+        --first;
+    while (first < right && !inside(first))
+        ++first;
+    if (first >= right)
+        return {};
+
+    // The shape is symmetric about right / 2: pixel x mirrors right - 1 - x.
+    int32_t last = std::max(first + 1, right - first);
+    while (last > first + 1 && !inside(last - 1))
+        --last;
+    while (last < right && inside(last))
+        ++last;
+    return {first, last};
+}
+
+void SaveFormatPicture(const TZKFormatFrame& frame, Bitmap& source, const std::string& path)
+{
+    if (frame.LongSide() < 0 || !frame.Enabled())
+        return;
+    // A picture with a side of 0 has nothing to encode.
+    if (frame.LongSide() == 0 || frame.ShortSide() == 0)
+        return;
+
+    const bool landscape = source.Width() > source.Height();
+    const int32_t w = landscape ? frame.LongSide() : frame.ShortSide();
+    const int32_t h = landscape ? frame.ShortSide() : frame.LongSide();
+
+    if (!frame.CornersOn()) {
+        Bitmap working(w, h);
+        ResampleBitmap(source, working);
+        DrawCopyrightText(working, frame.Caption(), h);
+        SaveAsJpeg(working, frame.Quality(), path);
+        return;
+    }
+
+    Bitmap working(w * CornerWorkingScale, h * CornerWorkingScale);
+    ResampleBitmap(source, working);
+    Bitmap corner = RoundOffCorners(working, frame.CornerColor());
+    // After the corners, so that the caption covers the corner colour where
+    // it reaches into the lower left corner.
+    DrawCopyrightText(corner, frame.Caption(), corner.Height());
+    working.SetSize(w, h);
+    ResampleBitmap(corner, working);
+    SaveAsJpeg(working, frame.Quality(), path);
+}
+
+}  // namespace zorvik

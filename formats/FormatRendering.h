@@ -1,0 +1,57 @@
+// One output picture of one format: resize, rounded corners, caption, JPEG.
+#pragma once
+
+#include "formats/ZorvikFrame.h"
+#include "platform/Bitmap.h"
+
+#include <QFont>
+#include <cstdint>
+#include <string>
+
+class QPainter;
+
+namespace zorvik {
+
+// Writes the format's picture of `source` (cut to 4:3 or 3:4) to `path`, or
+// nothing when the format is disabled, its long side is negative (an older
+// file at `path` is left alone) or a side of the output would be 0. Errors of
+// resizing, encoding and writing pass through; nothing is left half-written.
+void SaveFormatPicture(const TZKFormatFrame& frame, Bitmap& source, const std::string& path);
+
+// Draws "©" followed by `text` in white with a one-pixel black outline, 5
+// pixels from the left, the bottom of its character cells on the bottom edge
+// of a picture `pictureHeight` high. An empty text draws nothing.
+void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight);
+// The same on a 24-bit bitmap; `pictureHeight` is normally its height.
+void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureHeight);
+
+// The caption's em height in pixels for a picture height: one eighth of it,
+// kept between 9 and 24 points at 96 pixels per inch (12 to 32 pixels).
+int32_t CaptionEmHeight(int32_t pictureHeight);
+
+// Tahoma (or its stand-in), bold, at CaptionEmHeight.
+QFont CaptionFont(int32_t pictureHeight);
+
+// The pixels of a region made as the platform's round rectangle (0, 0,
+// right, bottom, ellipseWidth, ellipseHeight) is: the rectangle whose right
+// and bottom edges are excluded, its corners cut by quarter ellipses of the
+// full sizes ellipseWidth x ellipseHeight. A pixel belongs to the region when
+// its centre (x + 0.5, y + 0.5) lies inside or on that shape, taken as the
+// area [0, right] x [0, bottom] with corner radii ellipseWidth / 2 and
+// ellipseHeight / 2 (each at most half the side).
+bool InsideRoundRect(int32_t x, int32_t y, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                     int32_t ellipseHeight);
+
+// The pixels [first, last) of row y that InsideRoundRect takes; first ==
+// last when none.
+struct PixelSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+};
+PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                           int32_t ellipseHeight);
+
+// The comment written into every output.
+inline constexpr const char* OutputComment = "Made by Zorvik " ZORVIK_HOMEPAGE;
+
+}  // namespace zorvik

@@ -32,6 +32,8 @@ public:
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
         const std::size_t count = std::min(size, bytes_.size() - position_);
+        if (count == 0)
+            return 0;
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
         return count;

@@ -133,6 +133,16 @@ void DescribeBitmap(IjlProperties& block, Bitmap& bitmap)
     block.DIBPadBytes = static_cast<uint32_t>(RowPadding(bitmap.Width(), 3));
 }
 
+// Points `rows` at the bitmap's rows from `first` on, as many as fit; returns
+// how many.
+JDIMENSION PointAtRows(Bitmap& bitmap, JDIMENSION first, JSAMPROW (&rows)[RowBatch])
+{
+    const JDIMENSION count = std::min(RowBatch, static_cast<JDIMENSION>(bitmap.Height()) - first);
+    for (JDIMENSION i = 0; i < count; ++i)
+        rows[i] = bitmap.ScanLine(static_cast<int>(first + i));
+    return count;
+}
+
 int IjlReadMode(uint8_t scaleLevel)
 {
     switch (scaleLevel) {
@@ -493,10 +503,7 @@ void TJpegImage::DecodeWithLibjpeg()
     } else {
         JSAMPROW rows[RowBatch];
         while (info.output_scanline < height) {
-            const JDIMENSION first = info.output_scanline;
-            const JDIMENSION count = std::min(RowBatch, height - first);
-            for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = picture.ScanLine(static_cast<int>(first + i));
+            const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
             decompressor.ReadScanlines(rows, count);
         }
     }
@@ -551,10 +558,7 @@ void TJpegImage::Encode(JpegOutput& output)
 
     JSAMPROW rows[RowBatch];
     while (info.next_scanline < height) {
-        const JDIMENSION first = info.next_scanline;
-        const JDIMENSION count = std::min(RowBatch, height - first);
-        for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = decodedBitmap_.ScanLine(static_cast<int>(first + i));
+        const JDIMENSION count = PointAtRows(decodedBitmap_, info.next_scanline, rows);
         compressor.WriteScanlines(rows, count);
     }
     compressor.Finish();

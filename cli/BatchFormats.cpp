@@ -1,0 +1,72 @@
+#include "cli/BatchFormats.h"
+
+#include "imaging/SpecialFolders.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+namespace {
+
+// Writes the whole section of an -f, so that LoadFormatSettings reads it
+// exactly as it would read a file the window had saved with these values.
+void WriteOverride(TMemIniFile& settings, const FormatOverride& format)
+{
+    settings.WriteString(format.name, "Enabled", "1");
+    settings.WriteString(format.name, "Corners", format.corners ? "1" : "0");
+    settings.WriteString(format.name, "Width", std::to_string(format.longSide));
+    settings.WriteString(format.name, "JpegQuality", format.quality ? std::to_string(*format.quality) : "");
+    settings.WriteString(format.name, "Copyright", format.caption);
+    settings.WriteString(format.name, "Color", format.cornerColor);
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath()
+{
+    const std::string appData = GetAppDataPath();
+    return appData.empty() ? std::string() : appData + "BrellixInfo/zorvik.ini";
+}
+
+std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions& options,
+                                                              const std::string& settingsPath)
+{
+    TMemIniFile settings(settingsPath);
+    for (const FormatOverride& format : options.formats)
+        WriteOverride(settings, format);
+    if (options.only)
+        for (const std::string& name : BatchFormatNames)
+            if (std::find(options.only->begin(), options.only->end(), name) == options.only->end())
+                settings.WriteString(name, "Enabled", "0");
+
+    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    for (const std::string& name : BatchFormatNames) {
+        auto frame = std::make_unique<TZKFormatFrame>(name);
+        try {
+            LoadFormatSettings(*frame, settings);
+        } catch (const EConvertError& e) {
+            throw EConvertError(settingsPath + ": section [" + name + "]: " + e.what());
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+bool AnyFormatProduces(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+{
+    return std::any_of(frames.begin(), frames.end(), [](const auto& frame) {
+        return frame->Enabled() && frame->LongSide() > 0 && frame->ShortSide() > 0;
+    });
+}
+
+std::vector<const TZKFormatFrame*> FramePointers(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+{
+    std::vector<const TZKFormatFrame*> pointers;
+    for (const auto& frame : frames)
+        pointers.push_back(frame.get());
+    return pointers;
+}
+
+}  // namespace zorvik

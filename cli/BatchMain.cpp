@@ -1,0 +1,96 @@
+#include "cli/BatchMain.h"
+
+#include "cli/BatchFormats.h"
+#include "cli/BatchOptions.h"
+#include "cli/BatchRunner.h"
+#include "cli/FileWalk.h"
+#include "cli/Progress.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <thread>
+
+namespace zorvik {
+
+namespace {
+
+bool IsFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int JobCount(const BatchOptions& options)
+{
+    if (options.jobs > 0)
+        return options.jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+std::string NoFormatText(const std::string& settingsPath)
+{
+    std::string where = settingsPath.empty() ? std::string("no settings file")
+                        : IsFile(settingsPath) ? "settings file " + settingsPath
+                                               : "no settings file at " + settingsPath;
+    return "zorvik-batch: no format is turned on (" + where +
+           ").\nTurn one on for this run with -f, e.g. -f N=640 (long side 640 pixels), or tick it in the "
+           "Zorvik window.\n";
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal)
+{
+    BatchOptions options;
+    try {
+        options = ParseCommandLine(args);
+    } catch (const UsageError& e) {
+        err << "zorvik-batch: " << e.what() << "\nTry 'zorvik-batch --help' for more information.\n";
+        return ExitUsage;
+    }
+    if (options.help) {
+        out << UsageText();
+        return ExitSuccess;
+    }
+    if (options.version) {
+        out << VersionText() << '\n';
+        return ExitSuccess;
+    }
+
+    const std::string settingsPath = options.settingsFile.value_or(DefaultSettingsPath());
+    if (options.settingsFile && !IsFile(settingsPath)) {
+        err << "zorvik-batch: settings file " << settingsPath << " does not exist\n";
+        return ExitUsage;
+    }
+    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    try {
+        frames = LoadBatchFormats(options, settingsPath);
+    } catch (const std::exception& e) {
+        err << "zorvik-batch: " << e.what() << '\n';
+        return ExitUsage;
+    }
+    if (!AnyFormatProduces(frames)) {
+        err << NoFormatText(settingsPath);
+        return ExitUsage;
+    }
+
+    ProgressLine progress(err, terminal && !options.quiet);
+    const FileList list = CollectFiles(options.paths, options.recursive);
+    for (const PathFailure& failure : list.failures)
+        progress.Message(FailureMessage(failure.path, failure.reason));
+
+    BatchCallbacks callbacks;
+    callbacks.failure = [&](const std::string& message) { progress.Message(message); };
+    callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
+    const BatchTotals totals = RunBatchFiles(FramePointers(frames), list.pictures, JobCount(options), callbacks);
+
+    progress.Clear();
+    const int failed = totals.failed + static_cast<int>(list.failures.size());
+    if (!options.quiet)
+        err << SummaryText(totals.files, totals.outputs, list.skipped, failed, progress.Seconds()) << '\n';
+    return failed > 0 ? ExitFailure : ExitSuccess;
+}
+
+}  // namespace zorvik

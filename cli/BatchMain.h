@@ -1,0 +1,19 @@
+// zorvik-batch from its arguments to its exit status.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;  // some file or PATH failed
+inline constexpr int ExitUsage = 2;    // bad command line, settings or no format on
+
+// Runs the program on the arguments after its name. Usage and version go to
+// `out`; failures, the progress line (when `terminal`) and the summary go to
+// `err`. Needs a QGuiApplication for the caption fonts.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+
+}  // namespace zorvik

@@ -1,0 +1,237 @@
+#include "cli/BatchOptions.h"
+
+#include "formats/ZorvikFrame.h"
+#include "platform/Colors.h"
+#include "platform/Errors.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zorvik {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A format name, any case, as the window spells it; UsageError otherwise.
+std::string FormatName(std::string_view text, std::string_view context)
+{
+    for (const std::string& name : BatchFormatNames)
+        if (SameText(text, name))
+            return name;
+    throw UsageError("unknown format " + Quoted(text) + " in " + Quoted(context) + " (formats are S, N and B)");
+}
+
+// A whole number in [low, high], in the settings file's integer syntax.
+int32_t Number(std::string_view text, int32_t low, int32_t high, std::string_view what, std::string_view context)
+{
+    int32_t value = 0;
+    if (!TryStrToInt(text, value) || value < low || value > high)
+        throw UsageError("bad " + std::string(what) + " " + Quoted(text) + " in " + Quoted(context) + " (a whole number from " +
+                         std::to_string(low) + " to " + std::to_string(high) + ")");
+    return value;
+}
+
+std::vector<std::string> SplitCommas(std::string_view text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            return parts;
+        start = comma + 1;
+    }
+}
+
+std::vector<std::string> ParseOnly(const std::string& text)
+{
+    std::vector<std::string> names;
+    for (const std::string& part : SplitCommas(text)) {
+        if (part.empty())
+            throw UsageError("empty format name in --only " + Quoted(text));
+        names.push_back(FormatName(part, "--only " + text));
+    }
+    return names;
+}
+
+int ParseJobs(const std::string& text) { return Number(text, 1, 1024, "job count", "-j " + text); }
+
+// Splits "--name=value" into its parts; no value when there is no '='.
+std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
+{
+    const std::size_t equals = arg.find('=');
+    if (equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+}  // namespace
+
+FormatOverride ParseFormatOverride(const std::string& text)
+{
+    const std::string context = "-f " + text;
+    FormatOverride format;
+
+    // The caption may hold commas: it takes the rest of the text.
+    std::string_view settings = text;
+    if (const std::size_t at = text.find(",caption="); at != std::string::npos) {
+        format.caption = text.substr(at + 9);
+        settings = std::string_view(text).substr(0, at);
+    }
+
+    const std::vector<std::string> parts = SplitCommas(settings);
+    const std::size_t equals = parts[0].find('=');
+    if (equals == std::string::npos)
+        throw UsageError("expected NAME=LONGSIDE in " + Quoted(context));
+    format.name = FormatName(parts[0].substr(0, equals), context);
+    format.longSide = Number(parts[0].substr(equals + 1), 1, MaxLongSide, "long side", context);
+
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        const std::size_t eq = part.find('=');
+        const std::string key = part.substr(0, eq);
+        if (key == "quality" && eq != std::string::npos) {
+            format.quality = Number(part.substr(eq + 1), 1, 100, "quality", context);
+        } else if (key == "corners") {
+            format.corners = true;
+            if (eq != std::string::npos) {
+                const std::string colour = part.substr(eq + 1);
+                try {
+                    StringToColor(colour);
+                } catch (const EConvertError&) {
+                    throw UsageError("bad colour " + Quoted(colour) + " in " + Quoted(context) +
+                                     " (a name like clNavy, $00C08040 or a whole number)");
+                }
+                format.cornerColor = colour;
+            }
+        } else {
+            throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
+                             " (settings are quality=Q, corners[=COLOUR] and caption=TEXT)");
+        }
+    }
+    return format;
+}
+
+BatchOptions ParseCommandLine(const std::vector<std::string>& args)
+{
+    BatchOptions options;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // The value of an option: attached (-j4, --jobs=4) or the next argument.
+        auto value = [&](const std::string& option, const std::optional<std::string>& attached) -> std::string {
+            if (attached)
+                return *attached;
+            if (i + 1 >= args.size())
+                throw UsageError("option " + Quoted(option) + " needs a value");
+            return args[++i];
+        };
+
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            options.paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            const auto [name, attached] = SplitLongOption(arg);
+            if (name == "--help" && !attached)
+                options.help = true;
+            else if (name == "--version" && !attached)
+                options.version = true;
+            else if (name == "--recursive" && !attached)
+                options.recursive = true;
+            else if (name == "--quiet" && !attached)
+                options.quiet = true;
+            else if (name == "--jobs")
+                options.jobs = ParseJobs(value(name, attached));
+            else if (name == "--format")
+                options.formats.push_back(ParseFormatOverride(value(name, attached)));
+            else if (name == "--only")
+                options.only = ParseOnly(value(name, attached));
+            else if (name == "--settings") {
+                options.settingsFile = value(name, attached);
+                if (options.settingsFile->empty())
+                    throw UsageError("option '--settings' needs a file name");
+            } else
+                throw UsageError("unknown option " + Quoted(arg));
+            continue;
+        }
+
+        // Short options: flags may be grouped (-rq); -j and -f take the rest
+        // of the argument or the next one.
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const char c = arg[k];
+            const std::optional<std::string> rest =
+                k + 1 < arg.size() ? std::optional<std::string>(arg.substr(k + 1)) : std::nullopt;
+            if (c == 'r') {
+                options.recursive = true;
+            } else if (c == 'q') {
+                options.quiet = true;
+            } else if (c == 'h') {
+                options.help = true;
+            } else if (c == 'j') {
+                options.jobs = ParseJobs(value("-j", rest));
+                break;
+            } else if (c == 'f') {
+                options.formats.push_back(ParseFormatOverride(value("-f", rest)));
+                break;
+            } else {
+                throw UsageError("unknown option " + Quoted(std::string("-") + c) +
+                                 (arg.size() > 2 ? " in " + Quoted(arg) : std::string()));
+            }
+        }
+    }
+    if (!options.help && !options.version && options.paths.empty())
+        throw UsageError("no PATH given: name the pictures or folders to process");
+    return options;
+}
+
+std::string UsageText()
+{
+    return R"(Usage: zorvik-batch [OPTIONS] PATH...
+
+Writes resized 4:3 JPEG copies of pictures (jpg, jpeg, bmp, ico, emf, wmf),
+exactly as a drop on the Zorvik window does: for photos/beach.jpg and the
+formats S, N and B, photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg.
+A PATH is a picture or a folder; other files are skipped and counted.
+
+The formats are the window's own, read from its settings file; nothing is
+ever written back to that file.
+
+Options:
+  -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,caption=TEXT]
+                      turn format NAME (S, N or B) on for this run with these
+                      settings alone: long side 1 to 16384 pixels, JPEG
+                      quality 1 to 100 (default 90), rounded corners in
+                      COLOUR (clNavy, $00C08040 or a number; default
+                      clWhite), a caption (last, it takes the rest of the
+                      text, commas too); repeatable
+      --only NAMES    produce only these formats (e.g. S,N); others are off
+      --settings FILE read the formats from FILE instead of the window's
+                      settings file (~/.config/BrellixInfo/zorvik.ini)
+  -r, --recursive     descend into sub-folders (never into "Zorvik" folders,
+                      nor through links to folders)
+  -j, --jobs N        process N files at once (default: one per core)
+  -q, --quiet         no progress line and no summary; failures still show
+  -h, --help          show this text
+      --version       show the version
+
+Exit status: 0 when every file succeeded, 1 when any file or PATH failed (a
+PATH that does not exist included), 2 for a bad command line, an unreadable
+settings file or no format turned on.
+
+Example:
+  zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \
+      -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
+)";
+}
+
+std::string VersionText() { return std::string("zorvik-batch ") + ZORVIK_VERSION; }
+
+}  // namespace zorvik

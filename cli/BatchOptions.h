@@ -1,0 +1,60 @@
+// The command line of zorvik-batch: what it means, and its usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+// A command line that cannot be run as given: the program prints the message
+// with a pointer to --help and exits with status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,caption=TEXT]`: the
+// whole format for this run. What it does not name is off (no corners, no
+// caption) and the quality is left empty, which encodes at the default 90.
+struct FormatOverride {
+    std::string name;                 // "S", "N" or "B"
+    int32_t longSide = 0;             // 1 .. MaxLongSide
+    std::optional<int32_t> quality;   // 1 .. 100
+    bool corners = false;
+    std::string cornerColor = "clWhite";  // the settings file's colour text, already checked
+    std::string caption;
+};
+
+struct BatchOptions {
+    std::vector<std::string> paths;
+    std::optional<std::string> settingsFile;   // --settings; else the window's own file
+    std::vector<FormatOverride> formats;       // in the order given; a later one for a name wins
+    std::optional<std::vector<std::string>> only;  // --only: the formats left on, upper case
+    bool recursive = false;
+    int jobs = 0;  // 0: one per core
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The format names a run knows, in the window's order.
+inline const std::vector<std::string> BatchFormatNames = {"S", "N", "B"};
+
+// Parses the arguments after the program's name. Raises UsageError naming
+// the option or value at fault. With --help or --version the rest is not
+// checked for paths.
+BatchOptions ParseCommandLine(const std::vector<std::string>& args);
+
+// Parses the value of one -f.
+FormatOverride ParseFormatOverride(const std::string& text);
+
+// The --help text: every option and an example.
+std::string UsageText();
+
+// "zorvik-batch 1.0.0".
+std::string VersionText();
+
+}  // namespace zorvik

@@ -1,0 +1,42 @@
+// Runs the window's per-file pipeline over many files, several at once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+class TZKFormatFrame;
+
+// Files whose outputs have the same names (beach.jpg and beach.bmp in one
+// folder), each group in the order given; the groups in the order of their
+// first file. The folder part is compared after resolving links and "..", so
+// two spellings of one folder share a group.
+std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
+
+// "PATH: reason"; the reason alone when it already begins with "PATH: ".
+std::string FailureMessage(const std::string& path, const std::string& reason);
+
+struct BatchCallbacks {
+    // A file that failed, as FailureMessage gives it.
+    std::function<void(const std::string& message)> failure;
+    // After each file: how many are done of how many.
+    std::function<void(int done, int total)> progress;
+};
+
+struct BatchTotals {
+    int files = 0;    // files processed, failed ones included
+    int outputs = 0;  // output files written
+    int failed = 0;
+};
+
+// Processes every file with ProcessDroppedFile (English messages) on up to
+// `jobs` threads, the calling one included. Files that share output names run
+// one after the other on one thread, in the order given, so the result is
+// that of a run on one thread. A file that fails is reported and the others
+// go on. The callbacks are called one at a time.
+BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
+                          int jobs, const BatchCallbacks& callbacks);
+
+}  // namespace zorvik

@@ -1,0 +1,113 @@
+#include "cli/FileWalk.h"
+
+#include "app/ZorvikMain.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace zorvik {
+
+namespace {
+
+// The name of the sub-folder the outputs go to, which a walk never enters.
+constexpr const char* OutputFolderName = "Zorvik";
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+class Walker {
+public:
+    Walker(FileList& list, bool recursive) : list_(list), recursive_(recursive) {}
+
+    void TakePath(const std::string& path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            list_.failures.push_back({path, std::strerror(errno)});
+            return;
+        }
+        if (S_ISDIR(info.st_mode))
+            TakeFolder(path, info);
+        else
+            TakeFile(path, info);
+    }
+
+private:
+    void TakeFile(const std::string& path, const struct stat& info)
+    {
+        if (S_ISREG(info.st_mode) && IsSupportedPicture(path))
+            list_.pictures.push_back(path);
+        else
+            ++list_.skipped;
+    }
+
+    void TakeFolder(const std::string& folder, const struct stat& info)
+    {
+        // A folder reached twice (named twice, or by a mount inside itself)
+        // is walked once.
+        if (!visited_.insert({info.st_dev, info.st_ino}).second)
+            return;
+        std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+        if (!dir) {
+            list_.failures.push_back({folder, std::string("cannot read folder: ") + std::strerror(errno)});
+            return;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        dir.reset();
+        std::sort(names.begin(), names.end());
+
+        for (const std::string& name : names) {
+            const std::string path = Join(folder, name);
+            struct stat entry {};
+            if (::lstat(path.c_str(), &entry) != 0)
+                continue;  // gone since the listing
+            if (S_ISLNK(entry.st_mode)) {
+                struct stat target {};
+                if (::stat(path.c_str(), &target) != 0 || S_ISDIR(target.st_mode))
+                    continue;  // dangling, or a link to a folder: not followed
+                entry = target;
+            }
+            if (S_ISDIR(entry.st_mode)) {
+                if (recursive_ && name != OutputFolderName)
+                    TakeFolder(path, entry);
+            } else {
+                TakeFile(path, entry);
+            }
+        }
+    }
+
+    FileList& list_;
+    bool recursive_;
+    std::set<std::pair<dev_t, ino_t>> visited_;
+};
+
+}  // namespace
+
+FileList CollectFiles(const std::vector<std::string>& paths, bool recursive)
+{
+    FileList list;
+    Walker walker(list, recursive);
+    for (const std::string& path : paths)
+        walker.TakePath(path);
+    return list;
+}
+
+}  // namespace zorvik

@@ -1,0 +1,28 @@
+// The files a zorvik-batch run processes, gathered from its PATH arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+struct PathFailure {
+    std::string path;
+    std::string reason;
+};
+
+struct FileList {
+    std::vector<std::string> pictures;   // supported pictures, in walking order
+    int skipped = 0;                     // files whose extension is not a picture kind we read
+    std::vector<PathFailure> failures;   // PATHs that do not exist, folders that cannot be read
+};
+
+// Takes each PATH in turn: a file as it is (a picture, or counted as
+// skipped); a folder's files directly in it, in name order; with `recursive`
+// its sub-folders too, depth first in name order, but never a folder named
+// "Zorvik" (where outputs go) and never through a link to a folder, so link
+// loops cannot trap the walk. A link to a file counts as that file. Special
+// files (pipes, devices) are skipped and counted.
+FileList CollectFiles(const std::vector<std::string>& paths, bool recursive);
+
+}  // namespace zorvik

@@ -1,0 +1,43 @@
+// The progress line and the closing summary of zorvik-batch.
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+namespace zorvik {
+
+// "37/120 files, 4.2 files/s, 0:20 left"; no rate and time before the first
+// file is done.
+std::string ProgressText(int done, int total, double seconds);
+
+// "120 files, 360 outputs written, 3 skipped, 1 failed, 28.4 s".
+std::string SummaryText(int files, int outputs, int skipped, int failed, double seconds);
+
+// A progress line rewritten in place on a terminal. Other messages go through
+// Message, which clears the line first and draws it again afterwards. Not
+// thread-safe: the batch runner calls it one thread at a time.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& out, bool enabled);
+    ~ProgressLine();  // leaves the terminal on a fresh line
+
+    void Update(int done, int total);
+    void Message(const std::string& text);
+    // Removes the line, before the summary.
+    void Clear();
+    double Seconds() const;
+
+private:
+    void Draw();
+
+    std::ostream& out_;
+    bool enabled_;
+    bool shown_ = false;
+    int done_ = 0;
+    int total_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+};
+
+}  // namespace zorvik

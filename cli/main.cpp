@@ -1,0 +1,48 @@
+// zorvik-batch: the window's job on files and folders, from the command line.
+#include "cli/BatchMain.h"
+#include "imaging/ZorvikProcs.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// Qt's own log lines would mix into our output; only a fatal one is worth
+// showing, just before Qt aborts.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "zorvik-batch: %s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+
+    // Captions need fonts, and fonts need the application object; without a
+    // display it runs on the offscreen platform.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(QuietMessages);
+
+    // Qt takes some arguments (-platform, -display ...) for itself: it sees
+    // only the program's name, and ours are parsed by us.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    int status = zorvik::ExitFailure;
+    {
+        QGuiApplication app(qtArgc, qtArgv);
+        status = zorvik::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
+    }
+    zorvik::FreeWeightTables();
+    return status;
+}

@@ -25,7 +25,10 @@ constexpr std::size_t RowCacheBudget = std::size_t{4} << 20;
 // 16.16 to a byte: below 0 gives 0, above 255 gives 255, else the integer
 // part. For acc <= 255 * 65536 the shift alone gives at most 255, so clamping
 // after the shift is the same as clamping before it.
-inline uint8_t ClampToByte(int32_t acc) { return static_cast<uint8_t>(std::clamp(acc >> 16, 0, 255)); }
+inline uint8_t ClampToByte(int32_t acc)
+{
+    return static_cast<uint8_t>(std::clamp(acc >> 16, 0, 255));
+}
 
 // Room for a row of `width` pixels plus the spare byte that the vector
 // horizontal pass writes after the last pixel, rounded up to whole blocks.
@@ -58,8 +61,7 @@ Taps FlattenTaps(const WeightTable& table, int sourceWidth)
         const bool readsLast = std::any_of(items.begin(), items.end(), [&](const Contributor& item) {
             return item.SourceIndex == sourceWidth - 1;
         });
-        if (readsLast)
-            taps.firstReadingLastPixel = std::min(taps.firstReadingLastPixel, static_cast<int>(x));
+        if (readsLast) taps.firstReadingLastPixel = std::min(taps.firstReadingLastPixel, static_cast<int>(x));
     }
     taps.count += taps.count % 2;
     const std::size_t size = table.size() * static_cast<std::size_t>(taps.count);
@@ -104,8 +106,8 @@ void HorizontalRowPlain(const uint8_t* source, const Taps& taps, int first, int 
 // other's. It reads one byte past each source pixel, so it is used only for
 // the columns before firstReadingLastPixel, and writes one byte past each
 // output pixel (overwritten by the next one, or padding after the last).
-__attribute__((target("avx2"))) void HorizontalRowAvx2Columns(const uint8_t* source, const Taps& taps, int first,
-                                                       int last, uint8_t* out)
+__attribute__((target("avx2"))) void HorizontalRowAvx2Columns(const uint8_t* source, const Taps& taps,
+                                                              int first, int last, uint8_t* out)
 {
     const int n = taps.count;
     const int32_t* offset = taps.offsets.data() + static_cast<std::size_t>(first) * n;
@@ -117,7 +119,8 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2Columns(const uint8_t* sou
             int32_t a, b;
             std::memcpy(&a, source + offset[t], 4);
             std::memcpy(&b, source + offset[t + 1], 4);
-            const __m256i pixels = _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)));
+            const __m256i pixels =
+                _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)));
             const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + t));
             const __m256i weights = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(pair), spread);
             acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(pixels, weights));
@@ -152,11 +155,9 @@ void VerticalRow(const uint8_t* const* rows, const int32_t* weights, int count, 
         for (int c = 0; c < count; ++c) {
             const uint8_t* __restrict row = rows[c] + at;
             const int32_t weight = weights[c];
-            for (int k = 0; k < Block; ++k)
-                acc[k] += weight * row[k];
+            for (int k = 0; k < Block; ++k) acc[k] += weight * row[k];
         }
-        for (int k = 0; k < Block; ++k)
-            out[at + k] = ClampToByte(acc[k]);
+        for (int k = 0; k < Block; ++k) out[at + k] = ClampToByte(acc[k]);
     }
 }
 
@@ -166,8 +167,7 @@ using HorizontalKernel = void (*)(const uint8_t*, const Taps&, int, int, uint8_t
 HorizontalKernel ChooseHorizontal(ResampleKernel kernel)
 {
 #ifdef ZORVIK_RESAMPLE_AVX2
-    if (kernel == ResampleKernel::Best && __builtin_cpu_supports("avx2"))
-        return HorizontalRowAvx2;
+    if (kernel == ResampleKernel::Best && __builtin_cpu_supports("avx2")) return HorizontalRowAvx2;
 #else
     (void)kernel;
 #endif
@@ -207,8 +207,7 @@ int SlotsNeeded(const WeightTable& vertical)
     int spread = 0;
     for (const ContributorList& list : vertical) {
         const auto items = list.Contributors();
-        if (items.empty())
-            continue;
+        if (items.empty()) continue;
         const auto [low, high] = std::minmax_element(
             items.begin(), items.end(),
             [](const Contributor& a, const Contributor& b) { return a.SourceIndex < b.SourceIndex; });
@@ -257,7 +256,8 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
                 weights.push_back(item.Weight);
             }
             VerticalRow(rows.data(), weights.data(), static_cast<int>(rows.size()), bytes, staging.data());
-            std::memcpy(destRow0 + y * destStep + 3 * first, staging.data(), 3 * static_cast<std::size_t>(last - first));
+            std::memcpy(destRow0 + y * destStep + 3 * first, staging.data(),
+                        3 * static_cast<std::size_t>(last - first));
         }
     }
 }

@@ -9,10 +9,8 @@ namespace {
 
 uint8_t Clamp(int32_t acc)
 {
-    if (acc < 0)
-        return 0;
-    if (acc > 255 * WeightOne)
-        return 255;
+    if (acc < 0) return 0;
+    if (acc > 255 * WeightOne) return 255;
     return static_cast<uint8_t>(acc >> 16);
 }
 
@@ -20,12 +18,9 @@ uint8_t Clamp(int32_t acc)
 
 void ResampleBitmapReference(Bitmap& source, Bitmap& dest)
 {
-    if (source.GetPixelFormat() != PixelFormat::pf24bit)
-        source.SetPixelFormat(PixelFormat::pf24bit);
-    if (dest.GetPixelFormat() != PixelFormat::pf24bit)
-        dest.SetPixelFormat(PixelFormat::pf24bit);
-    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0)
-        return;
+    if (source.GetPixelFormat() != PixelFormat::pf24bit) source.SetPixelFormat(PixelFormat::pf24bit);
+    if (dest.GetPixelFormat() != PixelFormat::pf24bit) dest.SetPixelFormat(PixelFormat::pf24bit);
+    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0) return;
     const WeightTable& horizontal = GetWeightTable(source.Width(), dest.Width());
     const WeightTable& vertical = GetWeightTable(source.Height(), dest.Height());
 
@@ -53,7 +48,8 @@ void ResampleBitmapReference(Bitmap& source, Bitmap& dest)
             for (int k = 0; k < 3; ++k) {
                 int32_t acc = 0;
                 for (int32_t c = 0; c <= down.LastIndex; ++c)
-                    acc += down.Items[c].Weight * column[4 * static_cast<std::size_t>(down.Items[c].SourceIndex) + k];
+                    acc += down.Items[c].Weight *
+                           column[4 * static_cast<std::size_t>(down.Items[c].SourceIndex) + k];
                 pixel[k] = Clamp(acc);
             }
         }

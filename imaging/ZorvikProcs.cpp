@@ -91,9 +91,9 @@ WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
         const int64_t first = (int64_t{i} * src - 3 * int64_t{dst} + 1) / dst;
         const int64_t last = (int64_t{i} * src + 3 * int64_t{dst} - 1) / dst;
         for (int64_t j = first; j <= last; ++j) {
-            const float x = static_cast<float>(std::fabs(static_cast<long double>(c) - static_cast<long double>(j)));
-            if (x >= 2.0f)
-                continue;
+            const float x =
+                static_cast<float>(std::fabs(static_cast<long double>(c) - static_cast<long double>(j)));
+            if (x >= 2.0f) continue;
             Append(list, Reflect(j, src), RoundWeight(MitchellFilter(x) * 65536.0L));
         }
     }
@@ -115,8 +115,7 @@ WeightTable BuildShrinkTable(int32_t src, int32_t dst)
         for (int64_t j = first; j <= last; ++j) {
             const long double position = static_cast<long double>(j) * static_cast<long double>(s);
             const float x = static_cast<float>(std::fabs(static_cast<long double>(i) - position));
-            if (x >= 2.0f)
-                continue;
+            if (x >= 2.0f) continue;
             const long double scaled = MitchellFilter(x) * static_cast<long double>(s);
             Append(list, Reflect(j, src), RoundWeight(scaled * 65536.0L));
         }
@@ -137,10 +136,8 @@ WeightTable BuildTable(int32_t src, int32_t dst)
 long double MitchellFilter(float x)
 {
     const long double t = x;
-    if (x >= 2.0f)
-        return 0.0L;
-    if (x < 1.0f)
-        return ((SevenSixths * t - 2.0L) * t) * t + EightNinths;
+    if (x >= 2.0f) return 0.0L;
+    if (x < 1.0f) return ((SevenSixths * t - 2.0L) * t) * t + EightNinths;
     return (((MinusSevenEighteenths * t) + 2.0L) * t - TenThirds) * t + SixteenNinths;
 }
 
@@ -148,8 +145,7 @@ const WeightTable& GetWeightTable(int32_t src, int32_t dst)
 {
     const std::lock_guard<std::mutex> hold(cacheLock);
     for (const auto& entry : cache)
-        if (entry->SourceSize == src && entry->DestSize == dst)
-            return entry->Table;
+        if (entry->SourceSize == src && entry->DestSize == dst) return entry->Table;
     // Appended only once complete: a failed build leaves nothing behind.
     auto entry = std::make_unique<WeightTableEntry>(WeightTableEntry{src, dst, BuildTable(src, dst)});
     cache.push_back(std::move(entry));
@@ -171,12 +167,9 @@ std::size_t CachedWeightTableCount()
 
 void ResampleBitmap(Bitmap& source, Bitmap& dest)
 {
-    if (source.GetPixelFormat() != PixelFormat::pf24bit)
-        source.SetPixelFormat(PixelFormat::pf24bit);
-    if (dest.GetPixelFormat() != PixelFormat::pf24bit)
-        dest.SetPixelFormat(PixelFormat::pf24bit);
-    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0)
-        return;
+    if (source.GetPixelFormat() != PixelFormat::pf24bit) source.SetPixelFormat(PixelFormat::pf24bit);
+    if (dest.GetPixelFormat() != PixelFormat::pf24bit) dest.SetPixelFormat(PixelFormat::pf24bit);
+    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0) return;
     const WeightTable& horizontal = GetWeightTable(source.Width(), dest.Width());
     const WeightTable& vertical = GetWeightTable(source.Height(), dest.Height());
     ResampleTwoPass(source, dest, horizontal, vertical);

@@ -18,8 +18,7 @@ Bitmap GrayRow(const std::vector<int>& levels, int height = 1)
     Bitmap bitmap(static_cast<int>(levels.size()), height);
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < levels.size(); ++x)
-            for (int k = 0; k < 3; ++k)
-                bitmap.ScanLine(y)[3 * x + k] = static_cast<uint8_t>(levels[x]);
+            for (int k = 0; k < 3; ++k) bitmap.ScanLine(y)[3 * x + k] = static_cast<uint8_t>(levels[x]);
     return bitmap;
 }
 
@@ -41,8 +40,7 @@ std::vector<int> Resampled(const std::vector<int>& levels, int width, int height
     Bitmap source = GrayRow(levels, height);
     Bitmap dest(width, height);
     ResampleBitmap(source, dest);
-    for (int y = 1; y < height; ++y)
-        EXPECT_EQ(GrayLevels(dest, y), GrayLevels(dest, 0)) << "row " << y;
+    for (int y = 1; y < height; ++y) EXPECT_EQ(GrayLevels(dest, y), GrayLevels(dest, 0)) << "row " << y;
     return GrayLevels(dest, 0);
 }
 
@@ -69,7 +67,10 @@ bool Same(const Bitmap& a, const Bitmap& b)
 }
 
 // A destination pre-filled with a pattern, so that unwritten pixels show.
-Bitmap Canvas(int width, int height) { return Noise(width, height, 0xC0FFEEu); }
+Bitmap Canvas(int width, int height)
+{
+    return Noise(width, height, 0xC0FFEEu);
+}
 
 TEST(ResampleBitmap, SameSizeSoftensAnEdge)
 {
@@ -81,8 +82,7 @@ TEST(ResampleBitmap, TripleEnlargementOfAFlatRowDropsTheFraction)
     const std::vector<int> out = Resampled(std::vector<int>(20, 200), 60, 3);
     ASSERT_EQ(out.size(), 60u);
     // Two of every three pixels have weights summing to 65535.
-    for (int x = 0; x < 50; ++x)
-        EXPECT_EQ(out[x], x % 3 == 0 ? 200 : 199) << "pixel " << x;
+    for (int x = 0; x < 50; ++x) EXPECT_EQ(out[x], x % 3 == 0 ? 200 : 199) << "pixel " << x;
     // Further on, the single-precision centre drifts enough to lift one weight
     // of those pixels by 1.
     EXPECT_EQ(out[50], 200);
@@ -101,13 +101,11 @@ TEST(ResampleBitmap, ColumnsAreFilteredLikeRows)
     Bitmap source(1, 6);
     const int levels[] = {0, 0, 0, 255, 255, 255};
     for (int y = 0; y < 6; ++y)
-        for (int k = 0; k < 3; ++k)
-            source.ScanLine(y)[k] = static_cast<uint8_t>(levels[y]);
+        for (int k = 0; k < 3; ++k) source.ScanLine(y)[k] = static_cast<uint8_t>(levels[y]);
     Bitmap dest(1, 6);
     ResampleBitmap(source, dest);
     const int expected[] = {0, 0, 14, 240, 255, 255};
-    for (int y = 0; y < 6; ++y)
-        EXPECT_EQ(dest.ScanLine(y)[0], expected[y]) << "row " << y;
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(dest.ScanLine(y)[0], expected[y]) << "row " << y;
 }
 
 TEST(ResampleBitmap, BytesOfAPixelKeepTheirPlaces)
@@ -160,11 +158,9 @@ TEST(ResampleBitmap, EightBitSourceIsSwitchedFirst)
 {
     Bitmap source(13, 9, PixelFormat::pf8bit);
     source.Palette().resize(256);
-    for (int i = 0; i < 256; ++i)
-        source.Palette()[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    for (int i = 0; i < 256; ++i) source.Palette()[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 13; ++x)
-            source.ScanLine(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
+        for (int x = 0; x < 13; ++x) source.ScanLine(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
     Bitmap converted = source;
     converted.SetPixelFormat(PixelFormat::pf24bit);
 
@@ -198,8 +194,8 @@ void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int
     Bitmap source = Noise(sourceWidth, sourceHeight, seed);
     Bitmap fast = Canvas(destWidth, destHeight), plain = fast, reference = fast;
     ResampleBitmap(source, fast);
-    ResampleTwoPass(source, plain, GetWeightTable(sourceWidth, destWidth), GetWeightTable(sourceHeight, destHeight),
-                    ResampleKernel::Plain);
+    ResampleTwoPass(source, plain, GetWeightTable(sourceWidth, destWidth),
+                    GetWeightTable(sourceHeight, destHeight), ResampleKernel::Plain);
     ResampleBitmapReference(source, reference);
     ASSERT_TRUE(fast == reference) << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
                                    << destHeight << " (seed " << seed << ")";
@@ -224,12 +220,12 @@ TEST(ResampleBitmap, MatchesTheReferenceOnLargerPictures)
     struct Case {
         int sw, sh, dw, dh;
     };
-    const Case cases[] = {{640, 480, 160, 120}, {160, 120, 640, 480}, {333, 250, 100, 75}, {100, 75, 333, 250},
-                          {41, 41, 2, 2},       {7, 7, 1, 1},         {1, 1, 7, 7},        {1, 1, 1, 1},
-                          {257, 193, 256, 192}, {256, 192, 257, 193}, {300, 225, 300, 225}, {97, 300, 301, 11}};
+    const Case cases[] = {{640, 480, 160, 120}, {160, 120, 640, 480}, {333, 250, 100, 75},
+                          {100, 75, 333, 250},  {41, 41, 2, 2},       {7, 7, 1, 1},
+                          {1, 1, 7, 7},         {1, 1, 1, 1},         {257, 193, 256, 192},
+                          {256, 192, 257, 193}, {300, 225, 300, 225}, {97, 300, 301, 11}};
     uint32_t seed = 100;
-    for (const Case& c : cases)
-        ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
+    for (const Case& c : cases) ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
 }
 
 TEST(ResampleBitmap, MatchesTheReferenceWhenAStrongShrinkWorksInStrips)

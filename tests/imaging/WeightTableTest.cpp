@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedList{4, 8, 7, {{2, -2276}, {3, 35044}, {3, 35044}, {2, -2276}}, 65536},
         WorkedList{3, 5, 1, {{1, -1864}, {0, 27583}, {1, 42176}, {2, -2359}}, 65536},
         WorkedList{3, 5, 2, {{0, -932}, {1, 53623}, {2, 13515}, {2, -670}}, 65536},
-        WorkedList{5, 3, 0, {{3, -402}, {2, -559}, {1, 16550}, {0, 34953}, {1, 16550}, {2, -559}, {3, -402}}, 66131},
+        WorkedList{
+            5, 3, 0, {{3, -402}, {2, -559}, {1, 16550}, {0, 34953}, {1, 16550}, {2, -559}, {3, -402}}, 66131},
         WorkedList{5, 3, 1, {{1, -1118}, {0, 2185}, {1, 25306}, {2, 32174}, {3, 8109}, {4, -1416}}, 65240},
         WorkedList{640,
                    160,
@@ -81,8 +82,7 @@ TEST(WeightTable, ListsAreAllocatedAtTheirFixedCapacity)
         EXPECT_EQ(list.Capacity, 17);
         EXPECT_EQ(list.LastIndex, 14);
     }
-    for (const ContributorList& list : GetWeightTable(3, 5))
-        EXPECT_EQ(list.Capacity, 5);
+    for (const ContributorList& list : GetWeightTable(3, 5)) EXPECT_EQ(list.Capacity, 5);
 }
 
 TEST(WeightTable, FilterPiecesMeetAtOneAndEndAtTwo)
@@ -119,30 +119,33 @@ void ExpectSound(int32_t src, int32_t dst)
 TEST(WeightTable, EveryListIsSoundForAllSmallPairs)
 {
     for (int32_t src = 1; src <= 64; ++src)
-        for (int32_t dst = 1; dst <= 64; ++dst)
-            ExpectSound(src, dst);
+        for (int32_t dst = 1; dst <= 64; ++dst) ExpectSound(src, dst);
     FreeWeightTables();
 }
 
 TEST(WeightTable, EveryListIsSoundForLargePairs)
 {
-    const std::vector<Pair> pairs = {{4000, 3000}, {3000, 4000}, {4608, 1024}, {1024, 4608}, {45999, 46000},
+    const std::vector<Pair> pairs = {{4000, 3000},   {3000, 4000}, {4608, 1024}, {1024, 4608}, {45999, 46000},
                                      {46000, 45999}, {46000, 2},   {2, 46000},   {46000, 1},   {1, 46000},
-                                     {12345, 677},  {677, 12345}, {32768, 768}, {3456, 2592}, {2592, 768}};
-    for (const auto& [src, dst] : pairs)
-        ExpectSound(src, dst);
+                                     {12345, 677},   {677, 12345}, {32768, 768}, {3456, 2592}, {2592, 768}};
+    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
+    FreeWeightTables();
+}
+
+TEST(WeightTable, SizesWhoseWindowProductsPassTheInt32RangeStaySound)
+{
+    const std::vector<Pair> pairs = {{60000, 59999}, {59999, 60000}, {100000, 1024}, {300000, 32768}};
+    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
     FreeWeightTables();
 }
 
 TEST(WeightTable, TinySizesReadOnlyInsideTheSource)
 {
     const std::vector<Pair> pairs = {{1, 1}, {1, 7}, {7, 1}, {41, 2}, {2, 1}, {1, 2}, {2, 2}};
-    for (const auto& [src, dst] : pairs)
-        ExpectSound(src, dst);
+    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
     // A single source pixel carries the whole weight of every destination pixel.
     for (const ContributorList& list : GetWeightTable(1, 7))
-        for (const Contributor& c : list.Contributors())
-            EXPECT_EQ(c.SourceIndex, 0);
+        for (const Contributor& c : list.Contributors()) EXPECT_EQ(c.SourceIndex, 0);
 }
 
 TEST(WeightTable, SecondRequestReturnsTheCachedTable)
@@ -192,8 +195,7 @@ TEST(WeightTable, ConcurrentFirstRequestsBuildEachPairOnce)
         }));
     for (auto& call : calls) {
         const Seen seen = call.get();
-        for (int pair = 0; pair < Pairs; ++pair)
-            EXPECT_EQ(seen[pair], &GetWeightTable(1500 + pair, 480));
+        for (int pair = 0; pair < Pairs; ++pair) EXPECT_EQ(seen[pair], &GetWeightTable(1500 + pair, 480));
     }
     EXPECT_EQ(CachedWeightTableCount(), static_cast<std::size_t>(Pairs));
 }

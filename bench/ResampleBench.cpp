@@ -1,6 +1,7 @@
 // Resampling speed on typical output sizes, tables already cached, in
-// destination megapixels per second; the column-by-column reference beside
-// the fast passes.
+// destination megapixels per second; the plain-kernel passes and the
+// column-by-column reference beside the fast passes.
+#include "imaging/ResamplePasses.h"
 #include "imaging/ResampleReference.h"
 #include "imaging/ZorvikProcs.h"
 
@@ -26,6 +27,13 @@ Bitmap Photo(int width, int height)
         }
     }
     return bitmap;
+}
+
+// The fast passes with the horizontal kernel every processor runs.
+void ResamplePlain(Bitmap& source, Bitmap& dest)
+{
+    ResampleTwoPass(source, dest, GetWeightTable(source.Width(), dest.Width()),
+                    GetWeightTable(source.Height(), dest.Height()), ResampleKernel::Plain);
 }
 
 template <void (*Resample)(Bitmap&, Bitmap&)>
@@ -56,6 +64,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(Resize<ResampleBitmap>)->Name("ResampleBitmap")->Apply(Sizes);
+BENCHMARK(Resize<ResamplePlain>)->Name("ResampleBitmapPlainKernel")->Apply(Sizes);
 BENCHMARK(Resize<ResampleBitmapReference>)->Name("ResampleBitmapReference")->Apply(Sizes);
 
 }  // namespace

@@ -192,6 +192,8 @@ bool Bitmap::operator==(const Bitmap& other) const
         return false;
     if (format_ == PixelFormat::pf8bit && palette_ != other.palette_)
         return false;
+    if (Empty())
+        return true;
     const int used = width_ * BytesPerPixel();
     for (int y = 0; y < height_; ++y)
         if (std::memcmp(ScanLine(y), other.ScanLine(y), used) != 0)

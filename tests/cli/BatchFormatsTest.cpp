@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+#include "cli/BatchFormats.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+struct Expected {
+    bool enabled;
+    int32_t longSide;
+    bool corners;
+    TColor colour;
+    const char* caption;
+    int32_t quality;
+};
+
+void ExpectFrames(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames, const std::vector<Expected>& expected,
+                  const std::string& context)
+{
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TZKFormatFrame& f = *frames[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(context + ", format " + f.Name());
+        EXPECT_EQ(f.Name(), BatchFormatNames[i]);
+        EXPECT_EQ(f.Enabled(), e.enabled);
+        EXPECT_EQ(f.LongSide(), e.longSide);
+        EXPECT_EQ(f.ShortSide(), 3 * e.longSide / 4);
+        EXPECT_EQ(f.CornersOn(), e.corners);
+        EXPECT_EQ(f.CornerColor(), e.colour);
+        EXPECT_EQ(f.Caption(), e.caption);
+        EXPECT_EQ(f.Quality(), e.quality);
+    }
+}
+
+constexpr const char* WindowSettings =
+    "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=160\r\nJpegQuality=\r\nCopyright=\r\nColor=clNavy\r\n\r\n"
+    "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=80\r\nCopyright=Me\r\nColor=clWhite\r\n\r\n"
+    "[B]\r\nEnabled=0\r\nCorners=0\r\nWidth=1024\r\nJpegQuality=95\r\nCopyright=\r\nColor=clWhite\r\n\r\n";
+
+}  // namespace
+
+TEST(BatchFormats, SettingsFileWithTheRunsChanges)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("zorvik.ini");
+    test::WriteFile(ini, WindowSettings);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<Expected> frames;
+    };
+    const Case cases[] = {
+        {{"p"},
+         {{true, 160, true, clNavy, "", 0}, {true, 640, false, clWhite, "Me", 80}, {false, 1024, false, clWhite, "", 95}}},
+        // -f replaces the whole format; what it leaves out is off.
+        {{"-f", "n=320", "-f", "B=2000,quality=70,corners=$00C08040,caption=A, B", "p"},
+         {{true, 160, true, clNavy, "", 0}, {true, 320, false, clWhite, "", 0}, {true, 2000, true, 0xC08040, "A, B", 70}}},
+        {{"--only", "N", "p"},
+         {{false, 160, true, clNavy, "", 0}, {true, 640, false, clWhite, "Me", 80}, {false, 1024, false, clWhite, "", 95}}},
+        // --only wins over -f; the last -f of a name wins.
+        {{"-f", "B=100", "-f", "S=200", "-f", "S=300,corners", "--only", "s", "p"},
+         {{true, 300, true, clWhite, "", 0}, {false, 640, false, clWhite, "Me", 80}, {false, 100, false, clWhite, "", 0}}},
+    };
+    for (const Case& c : cases)
+        ExpectFrames(LoadBatchFormats(ParseCommandLine(c.args), ini), c.frames, ::testing::PrintToString(c.args));
+
+    EXPECT_EQ(test::ReadFile(ini), WindowSettings);  // never written back
+}
+
+TEST(BatchFormats, WithoutSettingsFileOnlyTheCommandLineTurnsFormatsOn)
+{
+    test::TempDir dir;
+    const std::string missing = dir.Path("BrellixInfo/zorvik.ini");
+    const auto none = LoadBatchFormats(ParseCommandLine({"p"}), missing);
+    // The window's own defaults: nothing on, corners ticked in S alone.
+    ExpectFrames(none, {{false, 0, true, clWhite, "", 0}, {false, 0, false, clWhite, "", 0}, {false, 0, false, clWhite, "", 0}},
+                 "no file");
+    EXPECT_FALSE(AnyFormatProduces(none));
+
+    const auto one = LoadBatchFormats(ParseCommandLine({"-f", "B=800", "p"}), missing);
+    EXPECT_TRUE(AnyFormatProduces(one));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("zorvik.ini");
+    test::WriteFile(ini, "[N]\nEnabled=1\nWidth=640\nColor=clMauve\n");
+    try {
+        LoadBatchFormats(ParseCommandLine({"p"}), ini);
+        FAIL() << "a colour that is not a colour was taken";
+    } catch (const EConvertError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(ini), std::string::npos) << message;
+        EXPECT_NE(message.find("[N]"), std::string::npos) << message;
+        EXPECT_NE(message.find("clMauve"), std::string::npos) << message;
+    }
+    // An -f for that format replaces the bad colour.
+    EXPECT_NO_THROW(LoadBatchFormats(ParseCommandLine({"-f", "N=640", "p"}), ini));
+}

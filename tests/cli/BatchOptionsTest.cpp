@@ -1,0 +1,126 @@
+#include "cli/BatchOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+
+namespace {
+
+std::string UsageMessage(const std::vector<std::string>& args)
+{
+    try {
+        ParseCommandLine(args);
+    } catch (const UsageError& e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+}  // namespace
+
+TEST(BatchOptions, BadCommandLinesNameTheirFault)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // text the message must contain
+    };
+    const Case cases[] = {
+        {{"-f", "X=640", "p"}, "'X'"},
+        {{"-f", "S=abc", "p"}, "'abc'"},
+        {{"-f", "S=640,quality=abc", "p"}, "'abc'"},
+        {{"-f", "S=640,quality=0", "p"}, "quality '0'"},
+        {{"-f", "S=640,quality=101", "p"}, "quality '101'"},
+        {{"-f", "S=0", "p"}, "long side '0'"},
+        {{"-f", "S=16385", "p"}, "long side '16385'"},
+        {{"-f", "S=-5", "p"}, "long side '-5'"},
+        {{"-f", "S", "p"}, "NAME=LONGSIDE"},
+        {{"-f", "S=640,corners=notacolour", "p"}, "colour 'notacolour'"},
+        {{"-f", "S=640,corners=", "p"}, "colour ''"},
+        {{"-f", "S=640,shadow=1", "p"}, "'shadow=1'"},
+        {{"-j", "0", "p"}, "'0'"},
+        {{"-j", "many", "p"}, "'many'"},
+        {{"--jobs=-2", "p"}, "'-2'"},
+        {{"--only", "Q", "p"}, "'Q'"},
+        {{"--only", "S,,N", "p"}, "empty format name"},
+        {{"--frobnicate", "p"}, "'--frobnicate'"},
+        {{"--help=yes", "p"}, "'--help=yes'"},
+        {{"-x", "p"}, "'-x'"},
+        {{"-rx", "p"}, "'-x' in '-rx'"},
+        {{"p", "-j"}, "'-j' needs a value"},
+        {{"p", "--settings"}, "'--settings' needs a value"},
+        {{"-f", "S=640"}, "no PATH"},
+        {{}, "no PATH"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = UsageMessage(c.args);
+        EXPECT_NE(message.find(c.named), std::string::npos)
+            << "arguments: " << ::testing::PrintToString(c.args) << "\nmessage: " << message;
+    }
+}
+
+TEST(BatchOptions, FormatOverrides)
+{
+    struct Case {
+        const char* text;
+        const char* name;
+        int32_t longSide;
+        int quality;  // 0: not given
+        bool corners;
+        const char* colour;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"S=160", "S", 160, 0, false, "clWhite", ""},
+        {"n=640,quality=85", "N", 640, 85, false, "clWhite", ""},
+        {"b=1024,corners", "B", 1024, 0, true, "clWhite", ""},
+        {"S=160,corners=clNavy,quality=100", "S", 160, 100, true, "clNavy", ""},
+        {"S=160,corners=$00C08040", "S", 160, 0, true, "$00C08040", ""},
+        {"S=160,corners=255", "S", 160, 0, true, "255", ""},
+        {"N=16384,caption=Jane, 2024, quality=5", "N", 16384, 0, false, "clWhite", "Jane, 2024, quality=5"},
+        {"N=640,quality=70,caption=", "N", 640, 70, false, "clWhite", ""},
+    };
+    for (const Case& c : cases) {
+        const FormatOverride format = ParseFormatOverride(c.text);
+        EXPECT_EQ(format.name, c.name) << c.text;
+        EXPECT_EQ(format.longSide, c.longSide) << c.text;
+        EXPECT_EQ(format.quality.value_or(0), c.quality) << c.text;
+        EXPECT_EQ(format.corners, c.corners) << c.text;
+        EXPECT_EQ(format.cornerColor, c.colour) << c.text;
+        EXPECT_EQ(format.caption, c.caption) << c.text;
+    }
+}
+
+TEST(BatchOptions, OptionsAndPaths)
+{
+    const BatchOptions options = ParseCommandLine(
+        {"-rq", "-j3", "a.jpg", "-fS=160", "--format", "N=640", "--only=s,N", "--settings", "/x/z.ini", "--", "-b.jpg", "c"});
+    EXPECT_TRUE(options.recursive);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.paths, (std::vector<std::string>{"a.jpg", "-b.jpg", "c"}));
+    ASSERT_EQ(options.formats.size(), 2u);
+    EXPECT_EQ(options.formats[0].name, "S");
+    EXPECT_EQ(options.formats[1].name, "N");
+    ASSERT_TRUE(options.only.has_value());
+    EXPECT_EQ(*options.only, (std::vector<std::string>{"S", "N"}));
+    EXPECT_EQ(options.settingsFile.value_or(""), "/x/z.ini");
+
+    const BatchOptions defaults = ParseCommandLine({"-"});  // a lone dash is a path
+    EXPECT_EQ(defaults.paths, std::vector<std::string>{"-"});
+    EXPECT_EQ(defaults.jobs, 0);
+    EXPECT_FALSE(defaults.recursive);
+    EXPECT_FALSE(defaults.only.has_value());
+    EXPECT_FALSE(defaults.settingsFile.has_value());
+
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+}
+
+TEST(BatchOptions, UsageTextNamesEveryOption)
+{
+    const std::string usage = UsageText();
+    for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet", "--help",
+                               "--version", "Example:", "Exit status"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
+}

@@ -1,0 +1,53 @@
+#include "TestSupport.h"
+#include "cli/BatchRunner.h"
+#include "cli/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zorvik;
+
+TEST(BatchRunner, FilesSharingOutputNamesShareAGroupInTheirOrder)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path("p/q"));
+    std::filesystem::create_directory_symlink(dir.Path("p"), dir.Path("link"));
+    const std::string p = dir.Path("p/");
+    const std::vector<std::string> files = {
+        p + "beach.jpg",   p + "sun.jpg",         p + "beach.bmp", p + "q/beach.jpg", p + "q/../beach.JPEG",
+        p + "a.b.ico",     p + "a.b.jpg",         p + "a.jpg",     dir.Path("link/sun.bmp"),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {p + "beach.jpg", p + "beach.bmp", p + "q/../beach.JPEG"},
+        {p + "sun.jpg", dir.Path("link/sun.bmp")},
+        {p + "q/beach.jpg"},
+        {p + "a.b.ico", p + "a.b.jpg"},
+        {p + "a.jpg"},
+    };
+    EXPECT_EQ(GroupBySharedOutputs(files), expected);
+}
+
+TEST(BatchRunner, FailureMessageNamesThePathOnce)
+{
+    struct Case {
+        const char* reason;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/p/a.jpg: Not a JPEG file", "/p/a.jpg: Not a JPEG file"},
+        {"Error writing file \"/p/Zorvik/a-S.jpg\". No space", "/p/a.jpg: Error writing file \"/p/Zorvik/a-S.jpg\". No space"},
+        {"/p/a.jpgx: other file", "/p/a.jpg: /p/a.jpgx: other file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureMessage("/p/a.jpg", c.reason), c.message);
+}
+
+TEST(BatchRunner, ProgressAndSummaryTexts)
+{
+    EXPECT_EQ(ProgressText(0, 12, 0.0), "0/12 files");
+    EXPECT_EQ(ProgressText(3, 12, 1.5), "3/12 files, 2.0 files/s, 0:05 left");
+    EXPECT_EQ(ProgressText(10, 250, 4.0), "10/250 files, 2.5 files/s, 1:36 left");
+    EXPECT_EQ(SummaryText(1, 1, 0, 0, 0.25), "1 file, 1 output written, 0 skipped, 0 failed, 0.2 s");
+    EXPECT_EQ(SummaryText(12, 33, 2, 1, 3.46), "12 files, 33 outputs written, 2 skipped, 1 failed, 3.5 s");
+}

@@ -1,0 +1,255 @@
+// The real program, run as a user runs it.
+#include "TestSupport.h"
+#include "app/Pipeline.h"
+#include "formats/ZorvikFrame.h"
+#include "jpeg/MyJpeg.h"
+#include "platform/IniFile.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace zorvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs zorvik-batch with its own empty configuration folder, so that no
+// settings file of the user's takes part.
+RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+    process.start(ZORVIK_BATCH_PROGRAM, arguments);
+    RunResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+std::string Describe(const RunResult& run)
+{
+    return "exit " + std::to_string(run.exitCode) + "\nstdout: " + run.out + "\nstderr: " + run.err;
+}
+
+void MakeJpeg(const std::string& path, int width, int height)
+{
+    TJpegImage jpeg;
+    jpeg.Assign(test::Gradient(width, height));
+    jpeg.SaveToFile(path);
+}
+
+// A picture saved by Qt in `format` ("bmp", "ico"), with transparent parts
+// for an icon.
+void MakeImage(const std::string& path, int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setBrush(QColor(200, 40, 90));
+    painter.drawEllipse(1, 2, width - 3, height - 4);
+    painter.end();
+    ASSERT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+}
+
+// Every file below `folder`, by path relative to it, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = test::ReadFile(entry.path().string());
+    return files;
+}
+
+// The dozen sources of the parallel test: JPEGs of a few sizes and shapes
+// (some decoded at a reduced scale), a bitmap, an icon, and two files that
+// write the same outputs.
+void MakeDozen(const std::string& folder)
+{
+    fs::create_directories(folder);
+    const struct { const char* name; int w, h; } jpegs[] = {
+        {"wide.jpg", 1600, 900},  {"tall.JPG", 700, 1300}, {"small.jpeg", 120, 90}, {"square.jpg", 500, 500},
+        {"big.jpg", 2400, 1800},  {"odd.jpg", 333, 251},   {"mid.jpg", 1024, 768},  {"beach.jpg", 900, 600},
+        {"thin.jpg", 1000, 120},
+    };
+    for (const auto& j : jpegs)
+        MakeJpeg(folder + "/" + j.name, j.w, j.h);
+    MakeImage(folder + "/beach.bmp", 300, 200, "bmp");
+    MakeImage(folder + "/paint.bmp", 640, 480, "bmp");
+    MakeImage(folder + "/icon.ico", 48, 48, "ico");
+}
+
+}  // namespace
+
+TEST(BatchProgram, UsageErrorsAndVersion)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    MakeJpeg(dir.Path("a.jpg"), 64, 48);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* inErr;
+        const char* inOut;
+    };
+    const Case cases[] = {
+        {{"-f", "X=640", dir.Path()}, 2, "'X'", ""},
+        {{"-f", "S=abc", dir.Path()}, 2, "'abc'", ""},
+        {{"-j", "0", dir.Path()}, 2, "'0'", ""},
+        {{"--only", "Q", dir.Path()}, 2, "'Q'", ""},
+        {{"--bogus", dir.Path()}, 2, "'--bogus'", ""},
+        {{"-f", "S=64"}, 2, "no PATH", ""},
+        {{dir.Path()}, 2, "no format is turned on", ""},
+        {{"--settings", dir.Path("none.ini"), "-f", "S=64", dir.Path()}, 2, "none.ini", ""},
+        {{"--version"}, 0, "", "zorvik-batch 1.0.0\n"},
+        {{"--help"}, 0, "", "Usage: zorvik-batch"},
+        {{"-q", "-f", "S=64", dir.Path("gone.jpg"), dir.Path("a.jpg")}, 1, "gone.jpg: No such file", ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunProgram(config, c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args) + "\n" + Describe(run));
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos);
+        EXPECT_NE(run.out.find(c.inOut), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(dir.Path("Zorvik/a-S.jpg")));  // the last case went on past the missing file
+}
+
+TEST(BatchProgram, BadFileAmongGoodOnes)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    MakeJpeg(dir.Path("a.jpg"), 400, 300);
+    test::WriteFile(dir.Path("b.jpg"), "this is not a picture");
+    MakeImage(dir.Path("c.bmp"), 80, 60, "bmp");
+    test::WriteFile(dir.Path("d.txt"), "notes");
+
+    const RunResult run = RunProgram(config, {"-j", "2", "-f", "S=64", "-f", "N=200", dir.Path()});
+    SCOPED_TRACE(Describe(run));
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char* output : {"a-S.jpg", "a-N.jpg", "c-S.jpg", "c-N.jpg"})
+        EXPECT_TRUE(fs::exists(dir.Path("Zorvik/" + std::string(output)))) << output;
+    EXPECT_FALSE(fs::exists(dir.Path("Zorvik/b-S.jpg")));
+
+    // One line for the bad file, starting with its path, which it names once.
+    const std::string bad = dir.Path("b.jpg");
+    const std::size_t at = run.err.find(bad + ": ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_TRUE(at == 0 || run.err[at - 1] == '\n');
+    const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_EQ(line.find(bad, 1), std::string::npos) << line;
+    EXPECT_NE(run.err.find("3 files, 4 outputs written, 1 skipped, 1 failed"), std::string::npos);
+}
+
+TEST(BatchProgram, SameBytesAsTheWindowsPipeline)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    const std::string ini = dir.Path("zorvik.ini");
+    test::WriteFile(ini,
+                    "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
+                    "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=Jane Doe\nColor=clWhite\n"
+                    "[B]\nEnabled=1\nCorners=1\nWidth=1024\nJpegQuality=95\nCopyright=© 2024\nColor=$00C08040\n");
+    const std::vector<std::string> names = {"photo.jpg", "portrait.jpeg", "paint.bmp", "icon.ico"};
+    for (const char* run : {"program", "window", "flags"}) {
+        const std::string folder = dir.Path(run);
+        fs::create_directories(folder);
+        MakeJpeg(folder + "/photo.jpg", 3000, 2000);
+        MakeJpeg(folder + "/portrait.jpeg", 900, 1600);
+        MakeImage(folder + "/paint.bmp", 300, 250, "bmp");
+        MakeImage(folder + "/icon.ico", 32, 32, "ico");
+    }
+
+    // The window: its three panels loaded from the file, one drop per file.
+    TMemIniFile settings(ini);
+    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    std::vector<const TZKFormatFrame*> pointers;
+    for (const char* name : {"S", "N", "B"}) {
+        frames.push_back(std::make_unique<TZKFormatFrame>(name));
+        LoadFormatSettings(*frames.back(), settings);
+        pointers.push_back(frames.back().get());
+    }
+    for (const std::string& name : names)
+        ProcessDroppedFile(pointers, dir.Path("window/" + name), true, nullptr);
+
+    const RunResult fromFile = RunProgram(config, {"-q", "--settings", ini, dir.Path("program")});
+    EXPECT_EQ(fromFile.exitCode, 0) << Describe(fromFile);
+    const RunResult fromFlags = RunProgram(
+        config, {"-q", "-f", "S=160,corners=clNavy", "-f", "N=640,quality=80,caption=Jane Doe", "-f",
+                 "b=1024,quality=95,corners=$00C08040,caption=© 2024", dir.Path("flags")});
+    EXPECT_EQ(fromFlags.exitCode, 0) << Describe(fromFlags);
+
+    const auto window = Tree(dir.Path("window/Zorvik"));
+    EXPECT_EQ(window.size(), 3 * names.size());
+    EXPECT_TRUE(window == Tree(dir.Path("program/Zorvik"))) << "outputs differ with the settings file";
+    EXPECT_TRUE(window == Tree(dir.Path("flags/Zorvik"))) << "outputs differ with -f";
+}
+
+TEST(BatchProgram, ParallelRunWritesWhatASerialRunWrites)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    MakeDozen(dir.Path("serial"));
+    MakeDozen(dir.Path("parallel"));
+    fs::create_directories(dir.Path("alone"));
+    fs::copy_file(dir.Path("serial/beach.jpg"), dir.Path("alone/beach.jpg"));
+    const std::vector<std::string> formats = {"-f", "S=160,corners=clRed", "-f", "N=640,caption=Test", "-f", "B=1024"};
+
+    auto run = [&](const std::string& folder, const char* jobs) {
+        std::vector<std::string> args = formats;
+        args.insert(args.end(), {"-q", "-j", jobs, dir.Path(folder)});
+        const RunResult result = RunProgram(config, args);
+        EXPECT_EQ(result.exitCode, 0) << folder << "\n" << Describe(result);
+    };
+    run("serial", "1");
+    run("parallel", "4");
+    run("alone", "1");
+
+    const auto serial = Tree(dir.Path("serial/Zorvik"));
+    EXPECT_EQ(serial.size(), 3u * 11u);  // twelve sources, two of them writing the same names
+    EXPECT_TRUE(serial == Tree(dir.Path("parallel/Zorvik")));
+    // Of beach.bmp and beach.jpg, the later in the walk (the JPEG) wins.
+    EXPECT_EQ(serial.at("beach-B.jpg"), Tree(dir.Path("alone/Zorvik")).at("beach-B.jpg"));
+}
+
+TEST(BatchProgram, RecursiveRunLeavesOutputFoldersAlone)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    fs::create_directories(dir.Path("trip/day1"));
+    MakeJpeg(dir.Path("trip/a.jpg"), 200, 150);
+    MakeJpeg(dir.Path("trip/day1/b.jpg"), 150, 200);
+    MakeImage(dir.Path("trip/day1/c.bmp"), 40, 30, "bmp");
+    test::WriteFile(dir.Path("trip/day1/list.txt"), "x");
+
+    // A second run finds the same three sources, not the outputs of the first.
+    for (int round = 0; round < 2; ++round) {
+        const RunResult run = RunProgram(config, {"-r", "-f", "N=100", dir.Path("trip")});
+        SCOPED_TRACE("round " + std::to_string(round) + "\n" + Describe(run));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.err.find("3 files, 3 outputs written, 1 skipped, 0 failed"), std::string::npos);
+    }
+    for (const char* output : {"trip/Zorvik/a-N.jpg", "trip/day1/Zorvik/b-N.jpg", "trip/day1/Zorvik/c-N.jpg"})
+        EXPECT_TRUE(fs::exists(dir.Path(output))) << output;
+    EXPECT_FALSE(fs::exists(dir.Path("trip/Zorvik/Zorvik")));
+}

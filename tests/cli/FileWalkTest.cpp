@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+#include "cli/FileWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zorvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A tree of empty files; the walk looks only at names and kinds.
+void Touch(const test::TempDir& dir, const std::string& relative)
+{
+    const fs::path path = dir.Path(relative);
+    fs::create_directories(path.parent_path());
+    test::WriteFile(path.string(), "");
+}
+
+std::vector<std::string> Relative(const test::TempDir& dir, const std::vector<std::string>& paths)
+{
+    std::vector<std::string> relative;
+    for (const std::string& path : paths)
+        relative.push_back(path.substr(dir.Path().size() + 1));
+    return relative;
+}
+
+}  // namespace
+
+TEST(FileWalk, FoldersFlatAndRecursive)
+{
+    test::TempDir dir;
+    for (const char* file : {"top.jpg", "b.BMP", "a.txt", "notes", "sub/one.jpeg", "sub/two.png", "sub/deep/three.ico",
+                             "sub/Zorvik/top-S.jpg", "Zorvik/top-N.jpg", "zorvik/lower.wmf", "sub/deep/x.emf"})
+        Touch(dir, file);
+
+    struct Case {
+        bool recursive;
+        std::vector<std::string> pictures;
+        int skipped;
+    };
+    const Case cases[] = {
+        {false, {"b.BMP", "top.jpg"}, 2},
+        // Depth first in name order; "Zorvik" folders are never entered, a
+        // folder of another case is an ordinary folder.
+        {true, {"b.BMP", "sub/deep/three.ico", "sub/deep/x.emf", "sub/one.jpeg", "top.jpg", "zorvik/lower.wmf"}, 3},
+    };
+    for (const Case& c : cases) {
+        const FileList list = CollectFiles({dir.Path()}, c.recursive);
+        EXPECT_EQ(Relative(dir, list.pictures), c.pictures) << "recursive " << c.recursive;
+        EXPECT_EQ(list.skipped, c.skipped) << "recursive " << c.recursive;
+        EXPECT_TRUE(list.failures.empty());
+    }
+}
+
+TEST(FileWalk, ExplicitFilesMissingPathsAndSpecialFiles)
+{
+    test::TempDir dir;
+    Touch(dir, "a.jpg");
+    Touch(dir, "readme.txt");
+    Touch(dir, "Zorvik/old-S.jpg");
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
+
+    const FileList list = CollectFiles(
+        {dir.Path("a.jpg"), dir.Path("readme.txt"), dir.Path("missing.jpg"), dir.Path("pipe.jpg"), dir.Path("Zorvik")},
+        false);
+    // A Zorvik folder named on the command line is the user's choice.
+    EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"a.jpg", "Zorvik/old-S.jpg"}));
+    EXPECT_EQ(list.skipped, 2);  // readme.txt and the pipe
+    ASSERT_EQ(list.failures.size(), 1u);
+    EXPECT_EQ(list.failures[0].path, dir.Path("missing.jpg"));
+    EXPECT_NE(list.failures[0].reason.find("No such file"), std::string::npos) << list.failures[0].reason;
+}
+
+TEST(FileWalk, LinksToFoldersAreNotFollowedSoLoopsEnd)
+{
+    test::TempDir dir;
+    Touch(dir, "a/pic.jpg");
+    Touch(dir, "b/other.jpg");
+    fs::create_directory_symlink(dir.Path("a"), dir.Path("a/loop"));     // a loop
+    fs::create_directory_symlink(dir.Path("b"), dir.Path("a/tob"));      // a link elsewhere
+    fs::create_symlink(dir.Path("b/other.jpg"), dir.Path("a/linked.jpg"));  // a link to a file counts
+
+    const FileList list = CollectFiles({dir.Path("a"), dir.Path("a")}, true);
+    EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"a/linked.jpg", "a/pic.jpg"}));
+    EXPECT_TRUE(list.failures.empty());
+}
+
+TEST(FileWalk, UnreadableFolderIsAFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    test::TempDir dir;
+    Touch(dir, "locked/pic.jpg");
+    Touch(dir, "open.jpg");
+    fs::permissions(dir.Path("locked"), fs::perms::none);
+    const FileList list = CollectFiles({dir.Path()}, true);
+    fs::permissions(dir.Path("locked"), fs::perms::owner_all);
+    EXPECT_EQ(Relative(dir, list.pictures), std::vector<std::string>{"open.jpg"});
+    ASSERT_EQ(list.failures.size(), 1u);
+    EXPECT_EQ(list.failures[0].path, dir.Path("locked"));
+}

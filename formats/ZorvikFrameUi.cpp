@@ -1,0 +1,228 @@
+#include "formats/ZorvikFrameUi.h"
+
+#include "formats/FontFaces.h"
+#include "platform/Colors.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <optional>
+#include <utility>
+
+namespace zorvik {
+
+namespace {
+
+// Between a labelled edit and its label.
+constexpr int LabelSpacing = 3;
+
+// The label sizes of the stored design, whose font is 11 pixels high.
+constexpr int WidthLabelWidth = 49;
+constexpr int CopyrightLabelWidth = 11;
+constexpr int JpegQualityLabelWidth = 27;
+
+QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+QFont PixelFont(const QString& family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QColor ToQColor(TColor color)
+{
+    const uint32_t rgb = ColorToRGB(color);
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color)
+{
+    return static_cast<TColor>(color.red() | color.green() << 8 | color.blue() << 16);
+}
+
+struct WindowPlace {
+    const char* name;
+    int left, top, width, height;
+    bool tahomaHeight;  // the Height label takes the window's font
+};
+
+constexpr WindowPlace WindowPlaces[] = {
+    {"S", 8, 80, 254, 145, true},
+    {"N", 8, 224, 254, 153, true},
+    {"B", 8, 368, 254, 145, false},
+};
+
+}  // namespace
+
+TZKFormatFrame::ColorChooser DialogColorChooser(QWidget* parent)
+{
+    return [parent](TColor current) -> std::optional<TColor> {
+        const QColor chosen = QColorDialog::getColor(ToQColor(current), parent);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return FromQColor(chosen);
+    };
+}
+
+TZKFormatFrameUi::TZKFormatFrameUi(const std::string& name, QWidget* parent)
+    : QFrame(parent), model_(name), chooser_(DialogColorChooser(this))
+{
+    setObjectName(ToQt(name));
+    // The platform's default dialog font: MS Sans Serif, 11 pixels.
+    setFont(PixelFont(MsSansSerifFamily(), 11, false));
+    resize(254, 145);
+    BuildControls();
+    ConnectControls();
+    RefreshFromModel();
+}
+
+void TZKFormatFrameUi::BuildControls()
+{
+    panel_ = new QFrame(this);
+    panel_->setObjectName("Panel");
+    panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel_->setGeometry(8, 8, 241, 129);
+
+    title_ = new QCheckBox(panel_);
+    title_->setObjectName("Title");
+    title_->setGeometry(0, 0, 145, 17);
+
+    corners_ = new QCheckBox(panel_);
+    corners_->setObjectName("Corners");
+    corners_->setGeometry(24, 24, 97, 17);
+
+    colorBtn_ = new QPushButton(panel_);
+    colorBtn_->setObjectName("ColorBtn");
+    colorBtn_->setGeometry(84, 23, 45, 19);
+
+    width_ = new QLineEdit(panel_);
+    width_->setObjectName("Width");
+    width_->setGeometry(24, 64, 105, 21);
+    widthLabel_ = new QLabel(panel_);
+    widthLabel_->resize(WidthLabelWidth, 13);
+
+    copyright_ = new QLineEdit(panel_);
+    copyright_->setObjectName("Copyright");
+    copyright_->setGeometry(24, 96, 105, 21);
+    copyrightLabel_ = new QLabel(panel_);
+    copyrightLabel_->resize(CopyrightLabelWidth, 13);
+
+    jpegQuality_ = new QLineEdit(panel_);
+    jpegQuality_->setObjectName("JpegQuality");
+    jpegQuality_->setGeometry(184, 96, 49, 21);
+    jpegQualityLabel_ = new QLabel(panel_);
+    jpegQualityLabel_->resize(JpegQualityLabelWidth, 13);
+
+    for (auto [label, edit] : {std::pair{widthLabel_, width_}, {copyrightLabel_, copyright_},
+                               {jpegQualityLabel_, jpegQuality_}})
+        label->setBuddy(edit);
+    SetEditHeights(21, 13);
+
+    labelHeight_ = new QLabel(panel_);
+    labelHeight_->setObjectName("LabelHeight");
+    labelHeight_->setGeometry(144, 48, 70, 13);
+
+    height_ = new QLabel(panel_);
+    height_->setObjectName("Height");
+    height_->setGeometry(144, 66, 81, 14);
+    height_->setFont(PixelFont(MsSansSerifFamily(), 11, true));
+
+    setTabOrder(title_, corners_);
+    setTabOrder(corners_, colorBtn_);
+    setTabOrder(colorBtn_, width_);
+    setTabOrder(width_, copyright_);
+    setTabOrder(copyright_, jpegQuality_);
+}
+
+void TZKFormatFrameUi::ConnectControls()
+{
+    // Only the user's own actions reach the logic: clicked and textEdited
+    // are not emitted when RefreshFromModel sets a value.
+    connect(title_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetTitleChecked(checked); });
+    connect(corners_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetCornersChecked(checked); });
+    connect(copyright_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.SetCopyrightText(FromQt(text)); });
+    connect(jpegQuality_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_.SetJpegQualityText(FromQt(text)); });
+    connect(width_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        model_.SetWidthText(FromQt(text));
+        height_->setText(ToQt(model_.Height().Caption));
+    });
+    connect(colorBtn_, &QPushButton::clicked, this, [this] {
+        model_.ColorBtnClick(chooser_);
+        colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+    });
+}
+
+void TZKFormatFrameUi::RefreshFromModel()
+{
+    const QSignalBlocker blockTitle(title_);
+    const QSignalBlocker blockCorners(corners_);
+    title_->setText(ToQt(model_.Title().Caption));
+    title_->setChecked(model_.Title().Checked);
+    corners_->setText(ToQt(model_.Corners().Caption));
+    corners_->setChecked(model_.Corners().Checked);
+    colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+    colorBtn_->setToolTip(ToQt(model_.ColorBtn().Hint));
+
+    // Edits keep the cursor where the user left it when the text is the same.
+    const auto show = [](QLineEdit* edit, const TZKLabeledEdit& value, QLabel* label) {
+        const QString text = ToQt(value.Text);
+        if (edit->text() != text)
+            edit->setText(text);
+        edit->setToolTip(ToQt(value.Hint));
+        label->setText(ToQt(value.LabelCaption));
+    };
+    show(width_, model_.Width(), widthLabel_);
+    show(copyright_, model_.Copyright(), copyrightLabel_);
+    show(jpegQuality_, model_.JpegQuality(), jpegQualityLabel_);
+
+    labelHeight_->setText(ToQt(model_.LabelHeight().Caption));
+    height_->setText(ToQt(model_.Height().Caption));
+}
+
+void TZKFormatFrameUi::ApplyMainWindowLayout()
+{
+    const QFont windowFont = PixelFont(TahomaFamily(), 12, false);
+    setFont(windowFont);
+    for (const WindowPlace& place : WindowPlaces) {
+        if (model_.Name() != place.name)
+            continue;
+        setGeometry(place.left, place.top, place.width, place.height);
+        if (place.tahomaHeight)
+            height_->setFont(PixelFont(TahomaFamily(), 12, true));
+    }
+    SetEditHeights(22, 14);
+    labelHeight_->resize(86, 14);
+}
+
+void TZKFormatFrameUi::SetEditHeights(int editHeight, int labelHeight)
+{
+    for (QLineEdit* edit : {width_, copyright_, jpegQuality_})
+        edit->resize(edit->width(), editHeight);
+    for (QLabel* label : {widthLabel_, copyrightLabel_, jpegQualityLabel_})
+        label->resize(label->width(), labelHeight);
+    PlaceLabelAbove(widthLabel_, width_);
+    PlaceLabelLeft(copyrightLabel_, copyright_);
+    PlaceLabelLeft(jpegQualityLabel_, jpegQuality_);
+}
+
+void TZKFormatFrameUi::PlaceLabelAbove(QLabel* label, const QLineEdit* edit)
+{
+    label->move(edit->x(), edit->y() - label->height() - LabelSpacing);
+}
+
+void TZKFormatFrameUi::PlaceLabelLeft(QLabel* label, const QLineEdit* edit)
+{
+    label->move(edit->x() - label->width() - LabelSpacing, edit->y() + (edit->height() - label->height()) / 2);
+}
+
+}  // namespace zorvik

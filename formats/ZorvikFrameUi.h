@@ -1,0 +1,82 @@
+// The widget of one output format's panel. It owns the panel's logic
+// (TZKFormatFrame), shows its controls where the stored design puts them, and
+// forwards what the user does to the logic, which decides what is Modified.
+#pragma once
+
+#include "formats/ZorvikFrame.h"
+
+#include <QFrame>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvik {
+
+class TZKFormatFrameUi : public QFrame {
+    Q_OBJECT
+public:
+    // Builds the stored design (254 x 145) with the changes of instance
+    // `name` ("S", "N" or "B") to the title and the corners.
+    explicit TZKFormatFrameUi(const std::string& name, QWidget* parent = nullptr);
+
+    TZKFormatFrame& Model() { return model_; }
+    const TZKFormatFrame& Model() const { return model_; }
+
+    // Shows the logic's values and texts again, after a load or a language
+    // switch. Showing them fires nothing: Modified stays as it is.
+    void RefreshFromModel();
+
+    // The main window's changes to its instances: place and size of the
+    // panel in the window, edits 22 high, their labels 14 high, LabelHeight
+    // 86 x 14, the window's font (Tahoma 12 pixels) and, in "S" and "N", the
+    // Height label in bold Tahoma 12 pixels.
+    void ApplyMainWindowLayout();
+
+    // What the colour button opens; QColorDialog unless replaced.
+    void SetColorChooser(TZKFormatFrame::ColorChooser chooser) { chooser_ = std::move(chooser); }
+
+    QFrame* Panel() const { return panel_; }
+    QCheckBox* TitleCheckBox() const { return title_; }
+    QCheckBox* CornersCheckBox() const { return corners_; }
+    QPushButton* ColorButton() const { return colorBtn_; }
+    QLineEdit* WidthEdit() const { return width_; }
+    QLabel* WidthLabel() const { return widthLabel_; }
+    QLineEdit* CopyrightEdit() const { return copyright_; }
+    QLabel* CopyrightLabel() const { return copyrightLabel_; }
+    QLineEdit* JpegQualityEdit() const { return jpegQuality_; }
+    QLabel* JpegQualityLabel() const { return jpegQualityLabel_; }
+    QLabel* LabelHeightLabel() const { return labelHeight_; }
+    QLabel* HeightLabel() const { return height_; }
+
+private:
+    void BuildControls();
+    void ConnectControls();
+    // Puts an edit's label above it or on its left, 3 pixels away.
+    static void PlaceLabelAbove(QLabel* label, const QLineEdit* edit);
+    static void PlaceLabelLeft(QLabel* label, const QLineEdit* edit);
+    void SetEditHeights(int editHeight, int labelHeight);
+
+    TZKFormatFrame model_;
+    TZKFormatFrame::ColorChooser chooser_;
+
+    QFrame* panel_ = nullptr;
+    QCheckBox* title_ = nullptr;
+    QCheckBox* corners_ = nullptr;
+    QPushButton* colorBtn_ = nullptr;
+    QLineEdit* width_ = nullptr;
+    QLabel* widthLabel_ = nullptr;
+    QLineEdit* copyright_ = nullptr;
+    QLabel* copyrightLabel_ = nullptr;
+    QLineEdit* jpegQuality_ = nullptr;
+    QLabel* jpegQualityLabel_ = nullptr;
+    QLabel* labelHeight_ = nullptr;
+    QLabel* height_ = nullptr;
+};
+
+// A colour chooser over QColorDialog, opened on the current colour.
+TZKFormatFrame::ColorChooser DialogColorChooser(QWidget* parent);
+
+}  // namespace zorvik

@@ -1,11 +1,344 @@
 #include "app/ZorvikMainUi.h"
 
+#include "app/Pipeline.h"
+#include "formats/FontFaces.h"
+#include "formats/ZorvikFrame.h"
+#include "formats/ZorvikFrameUi.h"
+#include "imaging/SpecialFolders.h"
+#include "platform/Cursor.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QStyleFactory>
+#include <filesystem>
+#include <system_error>
+
 namespace zorvik {
 
-TZKMainForm::TZKMainForm(QWidget* parent) : QWidget(parent)
+namespace {
+
+#ifdef _WIN32
+constexpr char PathSeparator = '\\';
+#else
+constexpr char PathSeparator = '/';
+#endif
+
+constexpr const char* SettingsFolderName = "BrellixInfo";
+
+const char* const Label1French =
+    "Choisissez les paramètres ci-dessous, et glissez-déplacez quelques fichiers. "
+    "Les images retaillées seront créées dans un sous-répertoire nommé 'Zorvik'.";
+const char* const Label1English =
+    "Choose your parameters below, then drag and drop some picture files. "
+    "Resized .jpg are written in a sub-directory under the original files, named \"Zorvik\".";
+
+bool IsSeparator(char c)
 {
-    setWindowTitle(" Zorvik");
-    setFixedSize(270, 540);
+#ifdef _WIN32
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
 }
+
+void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
+{
+    // No owner window; kept on top so that it does not open behind the
+    // always-on-top main window.
+    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+// One level, as the settings folder sits right in the configuration folder.
+void CreateSettingsFolder(const std::string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    if (!std::filesystem::create_directory(folder, error) && error)
+        throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
+}
+
+std::string ProgramPath() { return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(); }
+
+QFont WindowFont(int pixelSize, bool italic)
+{
+    QFont font(TahomaFamily());
+    font.setPixelSize(pixelSize);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace
+
+TZKMainFormHooks DesktopHooks()
+{
+    TZKMainFormHooks hooks;
+    hooks.errorBox = [](const std::string& text) {
+        ShowBox(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), text);
+    };
+    hooks.messageBox = [](const std::string& text) { ShowBox(QMessageBox::NoIcon, QString(), text); };
+    hooks.systemLocale = [] { return QLocale::system(); };
+    hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };  // a failure shows nothing
+    return hooks;
+}
+
+bool UseEnglishFor(const QLocale& locale) { return locale.language() != QLocale::French; }
+
+std::string SettingsFileTitle(const std::string& programPath)
+{
+    std::size_t nameStart = programPath.size();
+    while (nameStart > 0 && !IsSeparator(programPath[nameStart - 1]))
+        --nameStart;
+    std::string name = programPath.substr(nameStart);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name + ".ini";
+}
+
+QString CreditText()
+{
+    QString address = QStringLiteral(ZORVIK_HOMEPAGE);
+    for (const QString& scheme : {QStringLiteral("https://"), QStringLiteral("http://")})
+        if (address.startsWith(scheme))
+            address.remove(0, scheme.size());
+    if (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return QStringLiteral("Zorvik - ") + address;
+}
+
+void ShowScreenCursor(int cursor)
+{
+    if (cursor == crHourGlass) {
+        if (QGuiApplication::overrideCursor() == nullptr)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    while (QGuiApplication::overrideCursor() != nullptr)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void SetUpApplication()
+{
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // The same look on every desktop, which the fixed layout is drawn for.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    InstallCursorHandler(ShowScreenCursor);
+}
+
+TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      hooks_(std::move(hooks))
+{
+    setWindowTitle(QStringLiteral(" Zorvik"));
+    setFixedSize(270, 540);
+    setFont(WindowFont(12, false));
+
+    label1_ = new QLabel(QString::fromUtf8(Label1French), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(24, 16, 233, 65);
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    label2_ = new QLabel(CreditText(), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setGeometry(0, 520, 265, 11);
+    label2_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label2_->setFont(WindowFont(9, true));
+    label2_->setCursor(Qt::PointingHandCursor);
+    label2_->installEventFilter(this);
+
+    // The panels place themselves where the window's design puts them.
+    for (const char* name : {"S", "N", "B"})
+        (new TZKFormatFrameUi(name, this))->ApplyMainWindowLayout();
+
+    FormCreate();
+}
+
+std::vector<TZKFormatFrameUi*> TZKMainForm::Frames() const
+{
+    const QList<TZKFormatFrameUi*> found = findChildren<TZKFormatFrameUi*>(QString(), Qt::FindDirectChildrenOnly);
+    return {found.begin(), found.end()};
+}
+
+std::vector<const TZKFormatFrame*> TZKMainForm::FrameModels() const
+{
+    std::vector<const TZKFormatFrame*> models;
+    for (const TZKFormatFrameUi* frame : Frames())
+        models.push_back(&frame->Model());
+    return models;
+}
+
+void TZKMainForm::FormCreate()
+{
+    setAcceptDrops(true);
+    settingsFileName_ = GetAppDataPath() + SettingsFolderName + PathSeparator;
+    try {
+        CreateSettingsFolder(settingsFileName_);
+    } catch (const std::exception& error) {
+        // Start-up goes on: the settings then read as empty and fail to write.
+        ShowError(error);
+        return;
+    }
+    settingsFileName_ += SettingsFileTitle(ProgramPath());
+}
+
+void TZKMainForm::FormShow()
+{
+    useEnglish_ = UseEnglishFor(hooks_.systemLocale());
+    const std::vector<TZKFormatFrameUi*> frames = Frames();
+    if (useEnglish_) {
+        label1_->setText(QString::fromUtf8(Label1English));
+        for (TZKFormatFrameUi* frame : frames) {
+            const std::string caption = EnglishTitleCaption(frame->Model().Name());
+            if (!caption.empty())
+                frame->Model().SetTitleCaption(caption);
+        }
+    }
+    try {
+        const TMemIniFile settings(settingsFileName_);
+        for (TZKFormatFrameUi* frame : frames) {
+            if (useEnglish_)
+                SetEnglishTexts(frame->Model());
+            LoadFormatSettings(frame->Model(), settings);
+        }
+    } catch (const std::exception& error) {
+        ShowError(error);  // the panels not yet read keep their design values
+    }
+    for (TZKFormatFrameUi* frame : frames)
+        frame->RefreshFromModel();
+}
+
+void TZKMainForm::FormClose()
+{
+    TMemIniFile settings(settingsFileName_);  // as the file stands now: other copies may have written it
+    bool saved = false;
+    for (const TZKFormatFrame* frame : FrameModels()) {
+        if (frame->Modified()) {
+            SaveFormatSettings(*frame, settings);
+            saved = true;
+        }
+    }
+    if (saved)
+        settings.UpdateFile();
+}
+
+void TZKMainForm::Label2Click() { hooks_.openUrl(QUrl(QStringLiteral(ZORVIK_HOMEPAGE))); }
+
+void TZKMainForm::ProcessDroppedFile(const std::string& fileName)
+{
+    zorvik::ProcessDroppedFile(FrameModels(), fileName, useEnglish_,
+                               [this](const std::string& message) { hooks_.messageBox(message); });
+}
+
+void TZKMainForm::DropFiles(const std::vector<std::string>& fileNames)
+{
+    try {
+        for (const std::string& fileName : fileNames)
+            ProcessDroppedFile(fileName);
+    } catch (const std::exception& error) {
+        ShowError(error);  // the rest of the drop is dropped with it
+    } catch (...) {
+        ShowUnknownError();
+    }
+}
+
+void TZKMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    try {
+        FormShow();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    } catch (...) {
+        ShowUnknownError();
+    }
+}
+
+void TZKMainForm::closeEvent(QCloseEvent* event)
+{
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    } catch (...) {
+        ShowUnknownError();
+    }
+    event->accept();  // unsaved settings are not worth keeping the window open for
+}
+
+void TZKMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (mime == nullptr || !mime->hasUrls())
+        return;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            // A copy: the file manager must never take the drop for a move.
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            return;
+        }
+    }
+}
+
+void TZKMainForm::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> fileNames;
+    if (const QMimeData* mime = event->mimeData()) {
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile())
+                fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    if (fileNames.empty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DropFiles(fileNames);
+}
+
+bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && label2_->rect().contains(mouse->position().toPoint())) {
+            try {
+                Label2Click();
+            } catch (const std::exception& error) {
+                ShowError(error);
+            } catch (...) {
+                ShowUnknownError();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TZKMainForm::ShowError(const std::exception& error) const { hooks_.errorBox(error.what()); }
+
+void TZKMainForm::ShowUnknownError() const { hooks_.errorBox("An unexpected error occurred."); }
 
 }  // namespace zorvik

@@ -50,9 +50,10 @@ const Families& ResolvedFamilies()
         for (const BundledFace& face : BundledFaces) {
             if (known.contains(QString::fromLatin1(face.family), Qt::CaseInsensitive))
                 continue;
+            // A missing file is skipped: the stand-in face is used then.
             for (const char* file : face.files) {
                 if (file != nullptr)
-                    QFontDatabase::addApplicationFont(QString::fromLatin1(file));  // a missing file is skipped
+                    QFontDatabase::addApplicationFont(QString::fromLatin1(file));
             }
         }
         known = QFontDatabase::families();
@@ -64,8 +65,14 @@ const Families& ResolvedFamilies()
 
 }  // namespace
 
-QString TahomaFamily() { return ResolvedFamilies().tahoma; }
+QString TahomaFamily()
+{
+    return ResolvedFamilies().tahoma;
+}
 
-QString MsSansSerifFamily() { return ResolvedFamilies().msSansSerif; }
+QString MsSansSerifFamily()
+{
+    return ResolvedFamilies().msSansSerif;
+}
 
 }  // namespace zorvik

@@ -26,7 +26,10 @@ constexpr int32_t CornerEllipseDivisor = 6;
 // which smooths their edge.
 constexpr int32_t CornerWorkingScale = 2;
 
-int32_t PointsToPixels(long points) { return static_cast<int32_t>(std::lround(points * PixelsPerInch / 72.0)); }
+int32_t PointsToPixels(long points)
+{
+    return static_cast<int32_t>(std::lround(points * PixelsPerInch / 72.0));
+}
 
 // A copy of `picture` in which everything outside the rounded rectangle of
 // the platform's region (0, 0, W + 1, H + 1, W div 6, H div 6) has the corner
@@ -157,7 +160,9 @@ PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ell
 {
     if (y < 0 || y >= bottom || right <= 0)
         return {};
-    const auto inside = [&](int32_t x) { return InsideRoundRect(x, y, right, bottom, ellipseWidth, ellipseHeight); };
+    const auto inside = [&](int32_t x) {
+        return InsideRoundRect(x, y, right, bottom, ellipseWidth, ellipseHeight);
+    };
 
     // A first guess from the ellipse, then settled on InsideRoundRect's own
     // answer so that both never disagree on a boundary pixel.

@@ -10,17 +10,30 @@ namespace zorvik {
 namespace {
 
 // The long side or quality typed into an edit; -1 when it is not a number.
-int32_t ParseEditNumber(const std::string& text) { return StrToIntDef(text, -1); }
-
-std::string InstanceTitle(std::string_view name)
+int32_t ParseEditNumber(const std::string& text)
 {
-    if (name == "S")
-        return "créer Miniature (-S)";
-    if (name == "N")
-        return "créer Normale (-N)";
-    if (name == "B")
-        return "créer Grande (-B)";
-    return {};
+    return StrToIntDef(text, -1);
+}
+
+// The Title texts of the main window's three instances.
+struct InstanceTitles {
+    const char* name;
+    const char* french;
+    const char* english;
+};
+
+constexpr InstanceTitles Titles[] = {
+    {"S", "créer Miniature (-S)", "create Small (-S)"},
+    {"N", "créer Normale (-N)", "create Normal (-N)"},
+    {"B", "créer Grande (-B)", "create Big (-B)"},
+};
+
+const InstanceTitles* TitlesOf(std::string_view name)
+{
+    for (const InstanceTitles& titles : Titles)
+        if (name == titles.name)
+            return &titles;
+    return nullptr;
 }
 
 }  // namespace
@@ -42,8 +55,8 @@ TZKFormatFrame::TZKFormatFrame(std::string name) : name_(std::move(name))
     labelHeight_.Caption = "Hauteur (4x3) :";
 
     // The main window's changes to its three instances.
-    if (std::string title = InstanceTitle(name_); !title.empty())
-        title_.Caption = std::move(title);
+    if (const InstanceTitles* titles = TitlesOf(name_))
+        title_.Caption = titles->french;
     if (name_ == "S")
         SetCornersChecked(true);
 
@@ -156,13 +169,8 @@ void SetEnglishTexts(TZKFormatFrame& frame)
 
 std::string EnglishTitleCaption(std::string_view name)
 {
-    if (name == "S")
-        return "create Small (-S)";
-    if (name == "N")
-        return "create Normal (-N)";
-    if (name == "B")
-        return "create Big (-B)";
-    return {};
+    const InstanceTitles* titles = TitlesOf(name);
+    return titles ? titles->english : std::string();
 }
 
 void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)

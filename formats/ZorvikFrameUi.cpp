@@ -24,9 +24,15 @@ constexpr int WidthLabelWidth = 49;
 constexpr int CopyrightLabelWidth = 11;
 constexpr int JpegQualityLabelWidth = 27;
 
-QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQt(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+std::string FromQt(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 QFont PixelFont(const QString& family, int pixels, bool bold)
 {
@@ -40,12 +46,23 @@ QFont PixelFont(const QString& family, int pixels, bool bold)
 QColor ToQColor(TColor color)
 {
     const uint32_t rgb = ColorToRGB(color);
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 TColor FromQColor(const QColor& color)
 {
     return static_cast<TColor>(color.red() | color.green() << 8 | color.blue() << 16);
+}
+
+// A child control named as in the stored design; its parent owns it.
+template <typename Control>
+Control* MakeControl(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
 }
 
 struct WindowPlace {
@@ -86,53 +103,27 @@ TZKFormatFrameUi::TZKFormatFrameUi(const std::string& name, QWidget* parent)
 
 void TZKFormatFrameUi::BuildControls()
 {
-    panel_ = new QFrame(this);
-    panel_->setObjectName("Panel");
+    panel_ = MakeControl<QFrame>(this, "Panel", QRect(8, 8, 241, 129));
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel_->setGeometry(8, 8, 241, 129);
 
-    title_ = new QCheckBox(panel_);
-    title_->setObjectName("Title");
-    title_->setGeometry(0, 0, 145, 17);
-
-    corners_ = new QCheckBox(panel_);
-    corners_->setObjectName("Corners");
-    corners_->setGeometry(24, 24, 97, 17);
-
-    colorBtn_ = new QPushButton(panel_);
-    colorBtn_->setObjectName("ColorBtn");
-    colorBtn_->setGeometry(84, 23, 45, 19);
-
-    width_ = new QLineEdit(panel_);
-    width_->setObjectName("Width");
-    width_->setGeometry(24, 64, 105, 21);
-    widthLabel_ = new QLabel(panel_);
-    widthLabel_->resize(WidthLabelWidth, 13);
-
-    copyright_ = new QLineEdit(panel_);
-    copyright_->setObjectName("Copyright");
-    copyright_->setGeometry(24, 96, 105, 21);
-    copyrightLabel_ = new QLabel(panel_);
-    copyrightLabel_->resize(CopyrightLabelWidth, 13);
-
-    jpegQuality_ = new QLineEdit(panel_);
-    jpegQuality_->setObjectName("JpegQuality");
-    jpegQuality_->setGeometry(184, 96, 49, 21);
-    jpegQualityLabel_ = new QLabel(panel_);
-    jpegQualityLabel_->resize(JpegQualityLabelWidth, 13);
-
-    for (auto [label, edit] : {std::pair{widthLabel_, width_}, {copyrightLabel_, copyright_},
-                               {jpegQualityLabel_, jpegQuality_}})
+    title_ = MakeControl<QCheckBox>(panel_, "Title", QRect(0, 0, 145, 17));
+    corners_ = MakeControl<QCheckBox>(panel_, "Corners", QRect(24, 24, 97, 17));
+    colorBtn_ = MakeControl<QPushButton>(panel_, "ColorBtn", QRect(84, 23, 45, 19));
+    width_ = MakeControl<QLineEdit>(panel_, "Width", QRect(24, 64, 105, 21));
+    copyright_ = MakeControl<QLineEdit>(panel_, "Copyright", QRect(24, 96, 105, 21));
+    jpegQuality_ = MakeControl<QLineEdit>(panel_, "JpegQuality", QRect(184, 96, 49, 21));
+    // Placed beside their edits by SetEditHeights.
+    widthLabel_ = MakeControl<QLabel>(panel_, "WidthLabel", QRect(0, 0, WidthLabelWidth, 13));
+    copyrightLabel_ = MakeControl<QLabel>(panel_, "CopyrightLabel", QRect(0, 0, CopyrightLabelWidth, 13));
+    jpegQualityLabel_ =
+        MakeControl<QLabel>(panel_, "JpegQualityLabel", QRect(0, 0, JpegQualityLabelWidth, 13));
+    for (auto [label, edit] :
+         {std::pair{widthLabel_, width_}, {copyrightLabel_, copyright_}, {jpegQualityLabel_, jpegQuality_}})
         label->setBuddy(edit);
     SetEditHeights(21, 13);
 
-    labelHeight_ = new QLabel(panel_);
-    labelHeight_->setObjectName("LabelHeight");
-    labelHeight_->setGeometry(144, 48, 70, 13);
-
-    height_ = new QLabel(panel_);
-    height_->setObjectName("Height");
-    height_->setGeometry(144, 66, 81, 14);
+    labelHeight_ = MakeControl<QLabel>(panel_, "LabelHeight", QRect(144, 48, 70, 13));
+    height_ = MakeControl<QLabel>(panel_, "Height", QRect(144, 66, 81, 14));
     height_->setFont(PixelFont(MsSansSerifFamily(), 11, true));
 
     setTabOrder(title_, corners_);
@@ -222,7 +213,8 @@ void TZKFormatFrameUi::PlaceLabelAbove(QLabel* label, const QLineEdit* edit)
 
 void TZKFormatFrameUi::PlaceLabelLeft(QLabel* label, const QLineEdit* edit)
 {
-    label->move(edit->x() - label->width() - LabelSpacing, edit->y() + (edit->height() - label->height()) / 2);
+    label->move(edit->x() - label->width() - LabelSpacing,
+                edit->y() + (edit->height() - label->height()) / 2);
 }
 
 }  // namespace zorvik

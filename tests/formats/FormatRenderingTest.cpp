@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zorvik;
@@ -31,7 +32,8 @@ Rgb PixelAt(const Bitmap& bitmap, int x, int y)
 
 bool Near(Rgb a, Rgb b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 Bitmap Filled(int width, int height, Rgb color)
@@ -85,8 +87,8 @@ std::vector<int> LuminanceTable(const std::string& bytes)
     std::size_t pos = 2;  // after SOI
     while (pos + 4 <= bytes.size() && static_cast<uint8_t>(bytes[pos]) == 0xFF) {
         const int marker = static_cast<uint8_t>(bytes[pos + 1]);
-        const std::size_t length =
-            static_cast<std::size_t>(static_cast<uint8_t>(bytes[pos + 2])) << 8 | static_cast<uint8_t>(bytes[pos + 3]);
+        const std::size_t length = static_cast<std::size_t>(static_cast<uint8_t>(bytes[pos + 2])) << 8 |
+                                   static_cast<uint8_t>(bytes[pos + 3]);
         if (marker == 0xDA)
             break;  // start of scan: no tables after it in a baseline file
         if (marker == 0xDB) {
@@ -117,9 +119,9 @@ std::vector<int> LuminanceTable(const std::string& bytes)
 std::vector<int> ScaledStandardTable(int quality)
 {
     static const int standard[64] = {
-        16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24,  40,  57,
-        69, 56, 14, 17, 22, 29,  51,  87,  80, 62, 18, 22, 37, 56,  68,  109, 103, 77, 24, 35, 55,  64,  81,
-        104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99,
+        16, 11,  10,  16, 24, 40, 51, 61, 12,  12,  14,  19,  26, 58, 60, 55,  14,  13,  16,  24, 40, 57,
+        69, 56,  14,  17, 22, 29, 51, 87, 80,  62,  18,  22,  37, 56, 68, 109, 103, 77,  24,  35, 55, 64,
+        81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98,  112, 100, 103, 99,
     };
     const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
     std::vector<int> table;
@@ -141,8 +143,8 @@ TEST(CaptionFont, EmHeightIsAnEighthWithinTheBounds)
         int32_t em;
     };
     const Case cases[] = {
-        {90, 12},  {200, 25}, {480, 32}, {0, 12},    {7, 12},   {88, 12},  {96, 12},
-        {104, 13}, {240, 30}, {256, 32}, {263, 32},  {264, 32}, {960, 32}, {120, 15},
+        {90, 12},  {200, 25}, {480, 32}, {0, 12},   {7, 12},   {88, 12},  {96, 12},
+        {104, 13}, {240, 30}, {256, 32}, {263, 32}, {264, 32}, {960, 32}, {120, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pictureHeight);
@@ -191,9 +193,9 @@ TEST(RoundRectRegion, CornersOfADoubledOutput)
         bool inside;
     };
     const Case cases[] = {
-        {0, 0, false},     {1279, 0, false},  {0, 959, false},  {1279, 959, false}, {640, 480, true},
-        {20, 20, false},   {1259, 20, false}, {20, 939, false}, {1259, 939, false}, {640, 0, true},
-        {0, 480, true},    {1279, 480, true}, {640, 959, true},  {60, 60, true},     {1219, 899, true},
+        {0, 0, false},   {1279, 0, false},  {0, 959, false},  {1279, 959, false}, {640, 480, true},
+        {20, 20, false}, {1259, 20, false}, {20, 939, false}, {1259, 939, false}, {640, 0, true},
+        {0, 480, true},  {1279, 480, true}, {640, 959, true}, {60, 60, true},     {1219, 899, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InsideRoundRect(c.x, c.y, 1281, 961, 213, 160), c.inside) << c.x << ", " << c.y;
@@ -214,8 +216,8 @@ TEST(RoundRectRegion, RowSpansMatchThePixelTest)
         int right, bottom, ew, eh;
     };
     const Case cases[] = {
-        {13, 10, 8, 6}, {7, 5, 1, 0}, {13, 10, 2, 1}, {61, 46, 10, 7}, {161, 121, 26, 20}, {10, 10, 30, 30},
-        {1, 1, 0, 0},
+        {13, 10, 8, 6},     {7, 5, 1, 0},     {13, 10, 2, 1}, {61, 46, 10, 7},
+        {161, 121, 26, 20}, {10, 10, 30, 30}, {1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.right << "x" << c.bottom << " " << c.ew << "x" << c.eh);
@@ -232,7 +234,7 @@ TEST(RoundRectRegion, RowSpansMatchThePixelTest)
 // Where a caption drawn on a mid-grey bitmap changed pixels.
 struct CaptionMarks {
     int brights = 0, darks = 0;
-    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;           // of the bright pixels
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;          // of the bright pixels
     int changedLeft = 1 << 30, changedRight = -1, changedTop = 1 << 30;  // of every changed pixel
 };
 
@@ -353,8 +355,8 @@ TEST_F(SaveFormatPictureTest, CornersCarryTheCornerColour)
         SCOPED_TRACE(::testing::Message() << c.sourceWidth << "x" << c.sourceHeight);
         Bitmap source = Filled(c.sourceWidth, c.sourceHeight, blue);
         const std::string path = Path("corners.jpg");
-        SaveFormatPicture(MakeFrame({.width = "320", .corners = true, .quality = "95", .color = c.color}), source,
-                          path);
+        SaveFormatPicture(MakeFrame({.width = "320", .corners = true, .quality = "95", .color = c.color}),
+                          source, path);
         const Bitmap out = Decoded(path);
         const int w = out.Width();
         const int h = out.Height();
@@ -366,7 +368,8 @@ TEST_F(SaveFormatPictureTest, CornersCarryTheCornerColour)
 
     // Without corners the picture reaches into the corners.
     Bitmap source = Filled(800, 600, blue);
-    SaveFormatPicture(MakeFrame({.width = "320", .quality = "95", .color = clRed}), source, Path("plain.jpg"));
+    SaveFormatPicture(MakeFrame({.width = "320", .quality = "95", .color = clRed}), source,
+                      Path("plain.jpg"));
     const Bitmap out = Decoded(Path("plain.jpg"));
     EXPECT_TRUE(Near(PixelAt(out, 0, 0), blue, 24));
     EXPECT_TRUE(Near(PixelAt(out, 319, 239), blue, 24));
@@ -379,7 +382,8 @@ TEST_F(SaveFormatPictureTest, CaptionAppearsOnlyAtTheBottomLeft)
         Bitmap source = Filled(800, 600, {128, 128, 128});
         const std::string path = Path("caption.jpg");
         SaveFormatPicture(
-            MakeFrame({.width = "640", .corners = corners, .caption = "Zorvik", .quality = "100", .color = clGray}),
+            MakeFrame(
+                {.width = "640", .corners = corners, .caption = "Zorvik", .quality = "100", .color = clGray}),
             source, path);
         const Bitmap out = Decoded(path);
         // Halving thins the black edge drawn at twice the size into grey.
@@ -412,8 +416,8 @@ TEST_F(SaveFormatPictureTest, QualityReachesTheFile)
         const char* typed;
         int quality;
     };
-    const Case cases[] = {{"0", 90}, {"-5", 90}, {"abc", 90}, {"", 90}, {"1", 1}, {"50", 50}, {"100", 100},
-                          {"150", 100}, {"75", 75}};
+    const Case cases[] = {{"0", 90},  {"-5", 90},   {"abc", 90},  {"", 90},  {"1", 1},
+                          {"50", 50}, {"100", 100}, {"150", 100}, {"75", 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("quality '") + c.typed + "'");
         Bitmap source = test::Gradient(160, 120);
@@ -486,6 +490,31 @@ TEST_F(SaveFormatPictureTest, ReplacesAnOlderFile)
     Bitmap source = test::Gradient(400, 300);
     SaveFormatPicture(MakeFrame({.width = "200"}), source, path);
     EXPECT_EQ(Decoded(path).Width(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyrightText, SameCaptionFromSeveralThreads)
+{
+    // The batch program draws captions from worker threads at once.
+    const auto draw = [](int height) {
+        Bitmap bitmap = Filled(300, height, {128, 128, 128});
+        DrawCopyrightText(bitmap, "Zorvik 2024", height);
+        return bitmap;
+    };
+    const int heights[] = {90, 200, 480, 240};
+    std::vector<Bitmap> results(8);
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < results.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = draw(heights[i % 4]); });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i] == draw(heights[i % 4])) << "thread " << i;
 }
 
 }  // namespace

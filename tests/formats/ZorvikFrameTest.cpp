@@ -97,11 +97,21 @@ TEST(FormatFrameEvents, WidthTextGivesLongAndShortSide)
         bool modified;
     };
     const Case cases[] = {
-        {"640", 640, 480, true},         {"1001", 1001, 750, true},   {"3", 3, 2, true},
-        {"1", 1, 0, true},               {"0", 0, 0, true},           {" 640", 640, 480, true},
-        {"$280", 640, 480, true},        {"0x10", 16, 12, true},      {"16384", 16384, 12288, true},
-        {"640 ", -1, -2, false},         {"16385", -1, -2, false},    {"", -1, -2, false},
-        {"abc", -1, -2, false},          {"-8", -8, -2, false},       {"2147483648", -1, -2, false},
+        {"640", 640, 480, true},
+        {"1001", 1001, 750, true},
+        {"3", 3, 2, true},
+        {"1", 1, 0, true},
+        {"0", 0, 0, true},
+        {" 640", 640, 480, true},
+        {"$280", 640, 480, true},
+        {"0x10", 16, 12, true},
+        {"16384", 16384, 12288, true},
+        {"640 ", -1, -2, false},
+        {"16385", -1, -2, false},
+        {"", -1, -2, false},
+        {"abc", -1, -2, false},
+        {"-8", -8, -2, false},
+        {"2147483648", -1, -2, false},
         {"715827883", -1, -2, false},
     };
     for (const Case& c : cases) {
@@ -126,8 +136,8 @@ TEST(FormatFrameEvents, QualityTextIsCappedButKeptAsTyped)
         bool modified;
     };
     const Case cases[] = {
-        {"150", 100, true}, {"100", 100, true}, {"80", 80, true},   {"1", 1, true}, {"0", 0, true},
-        {"$64", 100, true}, {"-5", -5, false},  {"x", -1, false},  {"+7", 7, true},
+        {"150", 100, true}, {"100", 100, true}, {"80", 80, true}, {"1", 1, true},  {"0", 0, true},
+        {"$64", 100, true}, {"-5", -5, false},  {"x", -1, false}, {"+7", 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("quality '") + c.text + "'");
@@ -228,9 +238,10 @@ TEST(FormatFrameTexts, EnglishTextsReplaceTheFrenchOnes)
 TEST(FormatSettingsLoad, CompleteSectionSetsEveryValueAndClearsModified)
 {
     test::TempDir dir;
-    const TMemIniFile settings = SettingsWith(dir,
-                                              "[N]\r\nEnabled=1\r\nCorners=1\r\nWidth=640\r\nJpegQuality=85\r\n"
-                                              "Copyright=  Jean Dupont  \r\nColor=clNavy\r\n");
+    const TMemIniFile settings =
+        SettingsWith(dir,
+                     "[N]\r\nEnabled=1\r\nCorners=1\r\nWidth=640\r\nJpegQuality=85\r\n"
+                     "Copyright=  Jean Dupont  \r\nColor=clNavy\r\n");
     TZKFormatFrame frame("N");
     LoadFormatSettings(frame, settings);
     EXPECT_TRUE(frame.Enabled());
@@ -284,8 +295,8 @@ TEST(FormatSettingsLoad, BooleanKeysParseAsIntegers)
         bool after;
     };
     const Case cases[] = {
-        {"true", false, false}, {"true", true, true}, {"2", false, true},  {"0x1", false, true},
-        {"$1", false, true},    {"-1", false, true},  {"0", true, false},  {"", true, true},
+        {"true", false, false}, {"true", true, true}, {"2", false, true}, {"0x1", false, true},
+        {"$1", false, true},    {"-1", false, true},  {"0", true, false}, {"", true, true},
         {"1x", false, false},   {"yes", true, true},
     };
     for (const Case& c : cases) {
@@ -338,12 +349,9 @@ TEST(FormatSettingsLoad, ColourTextsGiveTheButtonCaption)
         const char* caption;
     };
     const Case cases[] = {
-        {"clWhite", clWhite, "White"},
-        {"$00C08040", 0x00C08040, "0C08040"},
-        {"CLNAVY", clNavy, "Navy"},
-        {"255", clRed, "Red"},
-        {"clBtnFace", clBtnFace, "BtnFace"},
-        {"$00123456", 0x00123456, "0123456"},
+        {"clWhite", clWhite, "White"},       {"$00C08040", 0x00C08040, "0C08040"},
+        {"CLNAVY", clNavy, "Navy"},          {"255", clRed, "Red"},
+        {"clBtnFace", clBtnFace, "BtnFace"}, {"$00123456", 0x00123456, "0123456"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -386,8 +394,9 @@ TEST(FormatSettingsLoad, BadColourStopsAfterTheOtherKeys)
     }
     test::TempDir dir;
     TZKFormatFrame frame("S");
-    EXPECT_THROW(LoadFormatSettings(frame, SettingsWith(dir, "[S]\nEnabled=1\nWidth=640\nCopyright=me\nColor=x\n")),
-                 EConvertError);
+    EXPECT_THROW(
+        LoadFormatSettings(frame, SettingsWith(dir, "[S]\nEnabled=1\nWidth=640\nCopyright=me\nColor=x\n")),
+        EConvertError);
     EXPECT_TRUE(frame.Enabled());
     EXPECT_EQ(frame.LongSide(), 640);
     EXPECT_EQ(frame.Caption(), "me");
@@ -406,18 +415,20 @@ TEST(FormatSettingsSave, FirstSaveWritesKeysInOrder)
     n.ColorBtnClick([](TColor) -> std::optional<TColor> { return clNavy; });
     SaveFormatSettings(s, settings);
     SaveFormatSettings(n, settings);
-    EXPECT_EQ(settings.Text(),
-              "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=160\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n"
-              "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clNavy\r\n\r\n");
+    EXPECT_EQ(
+        settings.Text(),
+        "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=160\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n"
+        "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clNavy\r\n\r\n");
     EXPECT_TRUE(s.Modified());
 }
 
 TEST(FormatSettingsSave, OtherSectionsAndKeysStay)
 {
     test::TempDir dir;
-    TMemIniFile settings = SettingsWith(dir,
-                                        "; comment\n[N]\nEnabled=1\n\n[s]\nFoo=bar\nwidth=1\nColor=clBtnFace\n"
-                                        "[Other]\nKey=Value\n");
+    TMemIniFile settings =
+        SettingsWith(dir,
+                     "; comment\n[N]\nEnabled=1\n\n[s]\nFoo=bar\nwidth=1\nColor=clBtnFace\n"
+                     "[Other]\nKey=Value\n");
     TZKFormatFrame frame("S");
     frame.SetWidthText("abc");
     frame.SetJpegQualityText("150");

@@ -70,7 +70,8 @@ TEST(FormatFrameUi, ShowsTheStoredDesign)
     EXPECT_EQ(frame.JpegQualityEdit()->geometry(), QRect(184, 96, 49, 21));
     EXPECT_EQ(frame.JpegQualityLabel()->text(), "Jpg :");
     EXPECT_EQ(frame.JpegQualityLabel()->geometry().right() + 1 + 3, 184);
-    EXPECT_TRUE(frame.JpegQualityEdit()->toolTip().startsWith(QString::fromUtf8("Qualité de compression JPG")));
+    EXPECT_TRUE(
+        frame.JpegQualityEdit()->toolTip().startsWith(QString::fromUtf8("Qualité de compression JPG")));
     EXPECT_EQ(frame.CopyrightEdit()->toolTip(), QString::fromUtf8("Mettez un texte à rajouter"));
     EXPECT_EQ(frame.LabelHeightLabel()->geometry(), QRect(144, 48, 70, 13));
     EXPECT_EQ(frame.HeightLabel()->geometry(), QRect(144, 66, 81, 14));
@@ -188,7 +189,8 @@ TEST(FormatFrameUi, RefreshAfterALoadShowsValuesWithoutModified)
 {
     test::TempDir dir;
     const std::string path = dir.Path("settings.ini");
-    test::WriteFile(path, "[S]\nEnabled=1\nCorners=0\nWidth=1001\nJpegQuality=85\nCopyright=Me\nColor=$00C08040\n");
+    test::WriteFile(path,
+                    "[S]\nEnabled=1\nCorners=0\nWidth=1001\nJpegQuality=85\nCopyright=Me\nColor=$00C08040\n");
     TZKFormatFrameUi frame("S");
     SetEnglishTexts(frame.Model());
     LoadFormatSettings(frame.Model(), TMemIniFile(path));

@@ -1,6 +1,7 @@
 #include "app/ZorvikMainUi.h"
 
 #include "app/Pipeline.h"
+#include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
@@ -43,15 +44,6 @@ const char* const Label1French =
 const char* const Label1English =
     "Choose your parameters below, then drag and drop some picture files. "
     "Resized .jpg are written in a sub-directory under the original files, named \"Zorvik\".";
-
-bool IsSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
 
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
 {
@@ -101,7 +93,7 @@ bool UseEnglishFor(const QLocale& locale) { return locale.language() != QLocale:
 std::string SettingsFileTitle(const std::string& programPath)
 {
     std::size_t nameStart = programPath.size();
-    while (nameStart > 0 && !IsSeparator(programPath[nameStart - 1]))
+    while (nameStart > 0 && !IsPathSeparator(programPath[nameStart - 1]))
         --nameStart;
     std::string name = programPath.substr(nameStart);
     const std::size_t dot = name.rfind('.');
@@ -252,13 +244,21 @@ void TZKMainForm::ProcessDroppedFile(const std::string& fileName)
 
 void TZKMainForm::DropFiles(const std::vector<std::string>& fileNames)
 {
-    try {
+    // An error ends the whole drop: the files after it are not processed.
+    Guarded([&] {
         for (const std::string& fileName : fileNames)
             ProcessDroppedFile(fileName);
+    });
+}
+
+void TZKMainForm::Guarded(const std::function<void()>& handler) const
+{
+    try {
+        handler();
     } catch (const std::exception& error) {
-        ShowError(error);  // the rest of the drop is dropped with it
+        ShowError(error);
     } catch (...) {
-        ShowUnknownError();
+        hooks_.errorBox("An unexpected error occurred.");
     }
 }
 
@@ -268,50 +268,45 @@ void TZKMainForm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    try {
-        FormShow();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    } catch (...) {
-        ShowUnknownError();
-    }
+    Guarded([this] { FormShow(); });
 }
 
 void TZKMainForm::closeEvent(QCloseEvent* event)
 {
-    try {
-        FormClose();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    } catch (...) {
-        ShowUnknownError();
-    }
+    Guarded([this] { FormClose(); });
     event->accept();  // unsaved settings are not worth keeping the window open for
 }
 
+namespace {
+
+// The local files of a drop, in the order given; none when the source does
+// not offer a copy: a drop taken as a move would let the file manager delete
+// the originals.
+std::vector<std::string> DroppedFiles(const QDropEvent& event)
+{
+    std::vector<std::string> fileNames;
+    const QMimeData* mime = event.mimeData();
+    if (mime == nullptr || !event.possibleActions().testFlag(Qt::CopyAction))
+        return fileNames;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return fileNames;
+}
+
+}  // namespace
+
 void TZKMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* mime = event->mimeData();
-    if (mime == nullptr || !mime->hasUrls())
+    if (DroppedFiles(*event).empty())
         return;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) {
-            // A copy: the file manager must never take the drop for a move.
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-            return;
-        }
-    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TZKMainForm::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> fileNames;
-    if (const QMimeData* mime = event->mimeData()) {
-        for (const QUrl& url : mime->urls())
-            if (url.isLocalFile())
-                fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
+    const std::vector<std::string> fileNames = DroppedFiles(*event);
     if (fileNames.empty())
         return;
     event->setDropAction(Qt::CopyAction);
@@ -324,13 +319,7 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && label2_->rect().contains(mouse->position().toPoint())) {
-            try {
-                Label2Click();
-            } catch (const std::exception& error) {
-                ShowError(error);
-            } catch (...) {
-                ShowUnknownError();
-            }
+            Guarded([this] { Label2Click(); });
             return true;
         }
     }
@@ -338,7 +327,5 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 void TZKMainForm::ShowError(const std::exception& error) const { hooks_.errorBox(error.what()); }
-
-void TZKMainForm::ShowUnknownError() const { hooks_.errorBox("An unexpected error occurred."); }
 
 }  // namespace zorvik

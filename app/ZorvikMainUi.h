@@ -92,8 +92,10 @@ private:
     void Label2Click();
     void DropFiles(const std::vector<std::string>& fileNames);
     std::vector<const TZKFormatFrame*> FrameModels() const;
+    // Runs an event's handler; an error that reaches its top is shown in the
+    // error box, as Qt lets no exception through its event loop.
+    void Guarded(const std::function<void()>& handler) const;
     void ShowError(const std::exception& error) const;
-    void ShowUnknownError() const;
 
     TZKMainFormHooks hooks_;
     QLabel* label1_ = nullptr;

@@ -200,26 +200,32 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
     auto window = OpenWindow();
     const std::string source = MakeBmp("x.bmp", 64, 48, qRgb(1, 2, 3));
 
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString(source));
+    const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
     struct Case {
         const char* what;
         QList<QUrl> urls;
         QString text;
+        Qt::DropActions offered;
         bool accepted;
     };
     const Case cases[] = {
-        {"a local file", {QUrl::fromLocalFile(QString::fromStdString(source))}, {}, true},
-        {"a web address", {QUrl("https://example.org/x.jpg")}, {}, false},
-        {"plain text", {}, QStringLiteral("x.jpg"), false},
+        {"a local file", {local}, {}, copyOrMove, true},
+        {"a web address and a local file", {QUrl("https://example.org/x.jpg"), local}, {}, copyOrMove, true},
+        {"a web address", {QUrl("https://example.org/x.jpg")}, {}, copyOrMove, false},
+        {"plain text", {}, QStringLiteral("x.jpg"), copyOrMove, false},
+        {"a local file that may only be moved", {local}, {}, Qt::MoveAction, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(WorkPath("Zorvik"))).removeRecursively();
         QMimeData mime;
         if (!c.urls.isEmpty())
             mime.setUrls(c.urls);
         if (!c.text.isEmpty())
             mime.setText(c.text);
         // The file manager proposes a move: the window must answer with a copy.
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+        QDragEnterEvent enter(QPoint(100, 100), c.offered, &mime, Qt::LeftButton,
                               Qt::ShiftModifier);
         enter.setDropAction(Qt::MoveAction);
         QApplication::sendEvent(window.get(), &enter);
@@ -228,13 +234,13 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
             EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
         }
 
-        QDropEvent drop(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QDropEvent drop(QPoint(100, 100), c.offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         drop.setDropAction(Qt::MoveAction);
         QApplication::sendEvent(window.get(), &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
         }
+        EXPECT_EQ(FolderExists(WorkPath("Zorvik")), c.accepted);  // the file was processed, or nothing happened
     }
-    EXPECT_TRUE(FolderExists(WorkPath("Zorvik")));
 }

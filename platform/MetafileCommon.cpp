@@ -1,0 +1,57 @@
+#include "platform/MetafileCommon.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
+
+namespace zorvik::metafile {
+
+void ThrowInvalid(const std::string& name, const char* kind, const std::string& reason)
+{
+    throw EInvalidGraphic(name + ": not a valid " + kind + " (" + reason + ")");
+}
+
+int64_t PixelsAt96Dpi(int64_t length, int64_t unitsPerInch)
+{
+    if (length <= 0)
+        return 0;
+    return (2 * length * 96 + unitsPerInch) / (2 * unitsPerInch);
+}
+
+void CheckPictureSize(int64_t width, int64_t height, const std::string& name)
+{
+    if (width <= 0 || height <= 0)
+        throw EInvalidGraphic(name + ": the picture is empty (" + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels)");
+    const int64_t rowBytes = (width * 3 + 3) & ~int64_t{3};
+    if (rowBytes > MaxDecodedBytes / height)
+        throw EInvalidGraphic(name + ": the picture is too large (" + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels would take more than " +
+                              std::to_string(MaxDecodedBytes >> 20) + " MiB)");
+}
+
+uint32_t ReadU32(const unsigned char* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+int32_t ReadI32(const unsigned char* p) { return static_cast<int32_t>(ReadU32(p)); }
+
+uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+int16_t ReadI16(const unsigned char* p) { return static_cast<int16_t>(ReadU16(p)); }
+
+CLocaleScope::CLocaleScope()
+    : cLocale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))),
+      previous_(cLocale_ ? uselocale(cLocale_) : static_cast<locale_t>(nullptr))
+{
+}
+
+CLocaleScope::~CLocaleScope()
+{
+    if (cLocale_) {
+        uselocale(previous_);
+        freelocale(cLocale_);
+    }
+}
+
+}  // namespace zorvik::metafile

@@ -1,0 +1,238 @@
+#include "platform/MetafileWmf.h"
+
+#include "platform/Errors.h"
+#include "platform/MetafileCommon.h"
+
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace zorvik::metafile {
+
+namespace {
+
+constexpr const char* kKind = "Windows metafile";
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t kPlaceableSize = 22;
+constexpr std::size_t kHeaderSize = 18;
+constexpr uint16_t kHeaderWords = 9;
+constexpr std::size_t kRecordMinWords = 3;
+
+// libwmf keeps font state and a gd image per call, and makes no promise of
+// thread safety: it is entered one call at a time.
+std::mutex libwmfMutex;
+
+struct Placeable {
+    int16_t left, top, right, bottom;  // logical units
+    uint16_t unitsPerInch;
+};
+
+// The placeable header when there is one; then the metafile header and a
+// chain of records that stays inside the file up to the end-of-file record.
+std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const std::string& name)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t size = data.size();
+    std::optional<Placeable> placeable;
+    std::size_t offset = 0;
+    if (size >= 4 && ReadU32(p) == kPlaceableKey) {
+        if (size < kPlaceableSize)
+            ThrowInvalid(name, kKind, "the file is too short for its placeable header");
+        placeable = Placeable{ReadI16(p + 6), ReadI16(p + 8), ReadI16(p + 10), ReadI16(p + 12), ReadU16(p + 14)};
+        if (placeable->unitsPerInch == 0)
+            ThrowInvalid(name, kKind, "the placeable header gives 0 units per inch");
+        offset = kPlaceableSize;
+    }
+    if (size - offset < kHeaderSize)
+        ThrowInvalid(name, kKind, "the file is too short for a metafile header: " + std::to_string(size) + " bytes");
+    const uint16_t type = ReadU16(p + offset);
+    if ((type != 1 && type != 2) || ReadU16(p + offset + 2) != kHeaderWords)
+        ThrowInvalid(name, kKind, "the file does not begin with a metafile header");
+    for (offset += kHeaderSize;;) {
+        if (size - offset < 6)
+            ThrowInvalid(name, kKind, "the records end without an end-of-file record");
+        const uint32_t words = ReadU32(p + offset);
+        if (words < kRecordMinWords)
+            ThrowInvalid(name, kKind,
+                         "record at byte " + std::to_string(offset) + " has an invalid size of " +
+                             std::to_string(words) + " words");
+        if (words > (size - offset) / 2)
+            ThrowInvalid(name, kKind,
+                         "record at byte " + std::to_string(offset) + " runs past the end of the file");
+        if (ReadU16(p + offset + 4) == 0)  // META_EOF
+            break;
+        offset += std::size_t{words} * 2;
+    }
+    return placeable;
+}
+
+const char* ErrorText(wmf_error_t error)
+{
+    switch (error) {
+    case wmf_E_InsMem: return "not enough memory";
+    case wmf_E_BadFile: return "the data could not be read";
+    case wmf_E_BadFormat: return "its records are damaged";
+    case wmf_E_EOF: return "it ends too early";
+    case wmf_E_DeviceError: return "it could not be drawn";
+    default: return "it could not be played";
+    }
+}
+
+// libwmf's error messages, gathered in memory instead of on the terminal.
+class ErrorLog {
+public:
+    ErrorLog() : stream_(open_memstream(&text_, &length_)) {}
+    ~ErrorLog()
+    {
+        if (stream_)
+            std::fclose(stream_);
+        std::free(text_);
+    }
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
+
+    FILE* Stream() const { return stream_; }
+
+    // The first message without libwmf's "ERROR: file (line): " prefix.
+    std::string FirstMessage()
+    {
+        if (!stream_ || std::fflush(stream_) != 0 || !text_)
+            return {};
+        std::string line(text_, length_);
+        line = line.substr(0, line.find('\n'));
+        const std::size_t colon = line.find("): ");
+        return colon == std::string::npos ? line : line.substr(colon + 3);
+    }
+
+private:
+    char* text_ = nullptr;
+    std::size_t length_ = 0;
+    FILE* stream_;
+};
+
+// One libwmf instance with the gd device. The gd image that a play leaves
+// behind belongs to nobody: it is handed back to the device, whose close
+// (inside wmf_api_destroy) frees the image it holds as its first member.
+class WmfPlayer {
+public:
+    WmfPlayer(ErrorLog& log, const std::string& name)
+    {
+        wmfAPI_Options options{};
+        options.function = wmf_gd_function;
+        options.error_out = log.Stream();
+        unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_DEBUG;
+        flags |= log.Stream() ? WMF_OPT_LOG_ERROR : WMF_OPT_NO_ERROR;
+        const wmf_error_t error = wmf_api_create(&api_, flags, &options);
+        if (error != wmf_E_None || !api_) {
+            api_ = nullptr;
+            throw EInvalidGraphic(name + ": the metafile library could not start (" + ErrorText(error) + ")");
+        }
+    }
+    ~WmfPlayer()
+    {
+        if (wmf_gd_t* device = Device()) {
+            auto** heldImage = static_cast<void**>(device->gd_data);
+            if (device->gd_image && heldImage && !*heldImage)
+                *heldImage = device->gd_image;
+            device->gd_image = nullptr;
+        }
+        wmf_api_destroy(api_);
+    }
+    WmfPlayer(const WmfPlayer&) = delete;
+    WmfPlayer& operator=(const WmfPlayer&) = delete;
+
+    wmfAPI* Api() const { return api_; }
+    wmf_gd_t* Device() const { return WMF_GD_GetData(api_); }
+
+private:
+    wmfAPI* api_ = nullptr;
+};
+
+// gd's true-colour pixel: 7-bit alpha (0 opaque), red, green, blue; blended
+// over white.
+void CopyGdPixels(const int* pixels, Bitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const int* in = pixels + static_cast<std::ptrdiff_t>(y) * bitmap.Width();
+        uint8_t* out = bitmap.ScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const uint32_t pixel = static_cast<uint32_t>(in[x]);
+            const uint32_t alpha = (pixel >> 24) & 0x7F;
+            const auto blend = [alpha](uint32_t channel) {
+                return static_cast<uint8_t>((channel * (127 - alpha) + 255 * alpha + 63) / 127);
+            };
+            out[3 * x] = blend(pixel & 0xFF);
+            out[3 * x + 1] = blend((pixel >> 8) & 0xFF);
+            out[3 * x + 2] = blend((pixel >> 16) & 0xFF);
+        }
+    }
+}
+
+[[noreturn]] void ThrowPlayError(const std::string& name, wmf_error_t error, ErrorLog& log)
+{
+    const std::string message = log.FirstMessage();
+    ThrowInvalid(name, kKind, std::string(ErrorText(error)) + (message.empty() ? "" : ": " + message));
+}
+
+}  // namespace
+
+Bitmap LoadWindowsMetafile(std::string_view data, const std::string& name)
+{
+    const std::optional<Placeable> placeable = ValidateWindowsMetafile(data, name);
+    int64_t width = 0, height = 0;
+    if (placeable) {
+        width = PixelsAt96Dpi(int64_t{placeable->right} - placeable->left, placeable->unitsPerInch);
+        height = PixelsAt96Dpi(int64_t{placeable->bottom} - placeable->top, placeable->unitsPerInch);
+        CheckPictureSize(width, height, name);
+    }
+    // libwmf takes a writable buffer.
+    std::vector<unsigned char> contents(data.begin(), data.end());
+
+    std::lock_guard lock(libwmfMutex);
+    CLocaleScope cLocale;
+    ErrorLog log;
+    WmfPlayer player(log, name);
+    wmf_error_t error = wmf_mem_open(player.Api(), contents.data(), static_cast<long>(contents.size()));
+    wmfD_Rect extent{};
+    if (error == wmf_E_None)
+        error = wmf_scan(player.Api(), 0, &extent);
+    if (error != wmf_E_None)
+        ThrowPlayError(name, error, log);
+    if (!placeable) {
+        unsigned int displayWidth = 0, displayHeight = 0;
+        wmf_display_size(player.Api(), &displayWidth, &displayHeight, 96, 96);
+        width = displayWidth;
+        height = displayHeight;
+        CheckPictureSize(width, height, name);
+    }
+    Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
+    // A metafile that draws nothing leaves the picture white; libwmf would
+    // divide by its empty extent.
+    if (!(extent.BR.x > extent.TL.x && extent.BR.y > extent.TL.y))
+        return bitmap;
+
+    wmf_gd_t* device = player.Device();
+    device->type = wmf_gd_image;
+    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+    device->bbox = extent;
+    device->width = static_cast<unsigned int>(width);
+    device->height = static_cast<unsigned int>(height);
+    error = wmf_play(player.Api(), 0, &extent);
+    if (error != wmf_E_None)
+        ThrowPlayError(name, error, log);
+    const int* pixels = device->gd_image ? wmf_gd_image_pixels(device->gd_image) : nullptr;
+    if (!pixels)
+        ThrowInvalid(name, kKind, "it gave no picture");
+    CopyGdPixels(pixels, bitmap);
+    return bitmap;
+}
+
+}  // namespace zorvik::metafile

@@ -10,7 +10,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace zorvik {
 
@@ -38,11 +41,33 @@ std::string SharedOutputKey(const std::string& file)
     return OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
 }
 
+long long FileBytes(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+}
+
+// The groups, largest first by their files' bytes (a fair guess of the work):
+// with several threads, a big photo taken last would leave the others idle
+// at the end. Groups write different files, so their order changes nothing
+// in the results.
+std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::string>>& groups)
+{
+    std::vector<long long> bytes;
+    for (const auto& group : groups)
+        bytes.push_back(std::accumulate(group.begin(), group.end(), 0LL,
+                                        [](long long sum, const std::string& file) { return sum + FileBytes(file); }));
+    std::vector<std::size_t> order(groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
+    return order;
+}
+
 class Runner {
 public:
     Runner(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::vector<std::string>>& groups,
-           int total, const BatchCallbacks& callbacks)
-        : frames_(frames), groups_(groups), callbacks_(callbacks)
+           std::vector<std::size_t> order, int total, const BatchCallbacks& callbacks)
+        : frames_(frames), groups_(groups), order_(std::move(order)), callbacks_(callbacks)
     {
         totals_.files = total;
     }
@@ -50,8 +75,8 @@ public:
     // Takes groups until none is left.
     void Work()
     {
-        for (std::size_t g = next_++; g < groups_.size(); g = next_++)
-            for (const std::string& file : groups_[g])
+        for (std::size_t i = next_++; i < order_.size(); i = next_++)
+            for (const std::string& file : groups_[order_[i]])
                 ProcessOne(file);
     }
 
@@ -87,6 +112,7 @@ private:
 
     const std::vector<const TZKFormatFrame*>& frames_;
     const std::vector<std::vector<std::string>>& groups_;
+    const std::vector<std::size_t> order_;
     const BatchCallbacks& callbacks_;
     std::atomic<std::size_t> next_{0};
     std::mutex mutex_;
@@ -120,10 +146,14 @@ BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, cons
                           int jobs, const BatchCallbacks& callbacks)
 {
     const std::vector<std::vector<std::string>> groups = GroupBySharedOutputs(files);
-    Runner runner(frames, groups, static_cast<int>(files.size()), callbacks);
-
     // No more threads than groups: a thread without work only costs.
-    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(groups.size(), 1));
+    const std::size_t threads =
+        std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(groups.size(), 1));
+    std::vector<std::size_t> order(groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (threads > 1)
+        order = LargestFirst(groups);
+    Runner runner(frames, groups, std::move(order), static_cast<int>(files.size()), callbacks);
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < threads; ++t)
         helpers.emplace_back([&runner] { runner.Work(); });

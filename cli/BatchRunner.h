@@ -34,8 +34,9 @@ struct BatchTotals {
 // Processes every file with ProcessDroppedFile (English messages) on up to
 // `jobs` threads, the calling one included. Files that share output names run
 // one after the other on one thread, in the order given, so the result is
-// that of a run on one thread. A file that fails is reported and the others
-// go on. The callbacks are called one at a time.
+// that of a run on one thread. On one thread the files go in the order
+// given; on several, the largest groups start first. A file that fails is
+// reported and the others go on. The callbacks are called one at a time.
 BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks);
 

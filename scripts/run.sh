@@ -6,11 +6,24 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
 bash "$ROOT/scripts/build.sh"
 BUILD="$ROOT/${ZORVIK_BUILD_DIR:-build}"
+
 if (($#)); then
-  exec "$BUILD/zorvik-batch" "$@"
+  # Without the window's settings and without formats on the command line,
+  # use the three usual sizes so that a first run does the whole job.
+  settings="${XDG_CONFIG_HOME:-$HOME/.config}/BrellixInfo/zorvik.ini"
+  given=no
+  for arg in "$@"; do
+    case "$arg" in -f|--format|--format=*|-f*|--settings|--settings=*|--only|--only=*|-h|--help|--version) given=yes ;; esac
+  done
+  if [[ $given == no && ! -f "$settings" ]]; then
+    echo "No settings from the window yet: writing S=160 (rounded corners), N=640 and B=1024." >&2
+    set -- -f S=160,corners -f N=640 -f B=1024 "$@"
+  fi
+  exec "$BUILD/cli/zorvik-batch" "$@"
 fi
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "No display here: starting the window on a virtual screen (xvfb-run)." >&2
+  echo "No display here: starting the window on a virtual screen (xvfb-run); close it with Ctrl+C." >&2
   echo "To process pictures without a window: bash scripts/run.sh PICTURE_OR_FOLDER..." >&2
   exec xvfb-run -a "$BUILD/zorvik"
 fi

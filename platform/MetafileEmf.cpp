@@ -10,6 +10,7 @@
 #include "platform/MetafileCommon.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -172,11 +173,17 @@ void EraseAttribute(std::string& svg, std::size_t tagStart, std::size_t& tagEnd,
     tagEnd -= valueEnd + 1 - at;
 }
 
+// Text larger than this fails in FreeType, and librsvg then aborts the
+// program on a negative text height; 32768 device units is a letter over two
+// feet high even on a 1200 dpi device.
+constexpr double kMaxFontSize = 32768;
+
+// Whatever the locale: SVG numbers take a decimal point.
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
 }
 
 // Sets the document's size to the bitmap's and its view box to the frame, in
@@ -211,6 +218,45 @@ void FitSvgToFrame(std::string& svg, const EmfHeader& h, int width, int height, 
             svg.substr(at, end - at).find("preserveAspectRatio") == std::string::npos)
             svg.insert(at + image.size(), " preserveAspectRatio=\"none\"");
     }
+}
+
+// Font sizes out of the range that text rendering survives (damaged files
+// give millions, negative values or nan) are brought into it.
+void ClampFontSizes(std::string& svg)
+{
+    const std::string attribute = "font-size=\"";
+    for (std::size_t at = svg.find(attribute); at != std::string::npos; at = svg.find(attribute, at + 1)) {
+        const std::size_t begin = at + attribute.size();
+        const std::size_t end = svg.find('"', begin);
+        if (end == std::string::npos)
+            return;
+        double size = 0;
+        const auto parsed = std::from_chars(svg.data() + begin, svg.data() + end, size);
+        if (parsed.ec == std::errc() && parsed.ptr == svg.data() + end && size >= 0 && size <= kMaxFontSize)
+            continue;
+        const bool tooLarge = parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && size > 0);
+        svg.replace(begin, end - begin, Number(tooLarge ? kMaxFontSize : 0));
+    }
+}
+
+// Pango reports fonts that FreeType cannot scale (text of absurd sizes in
+// damaged files) on the terminal; the picture is drawn without them. Its
+// messages go through structured logging, which only a writer function
+// catches: it drops Pango's warnings and passes everything else on.
+GLogWriterOutput QuietPangoWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    const bool warningOrLess = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) == 0;
+    for (gsize i = 0; warningOrLess && i < count; ++i)
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0 && fields[i].length < 0 &&
+            std::strcmp(static_cast<const char*>(fields[i].value), "Pango") == 0)
+            return G_LOG_WRITER_HANDLED;
+    return g_log_writer_default(level, fields, count, data);
+}
+
+void SilencePango()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_log_set_writer_func(QuietPangoWriter, nullptr, nullptr); });
 }
 
 struct GObjectDeleter {
@@ -268,6 +314,7 @@ void DrawTile(RsvgHandle* handle, Bitmap& bitmap, int left, int top, int width, 
 
 Bitmap DrawSvg(const std::string& svg, int width, int height, const std::string& name)
 {
+    SilencePango();
     GError* error = nullptr;
     const std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
@@ -293,6 +340,7 @@ Bitmap LoadEnhancedMetafile(std::string_view data, const std::string& name)
     CheckPictureSize(width, height, name);
     std::string svg = ConvertToSvg(data, name);
     FitSvgToFrame(svg, header, static_cast<int>(width), static_cast<int>(height), name);
+    ClampFontSizes(svg);
     return DrawSvg(svg, static_cast<int>(width), static_cast<int>(height), name);
 }
 

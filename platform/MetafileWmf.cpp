@@ -5,7 +5,9 @@
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+#include <libwmf/ipa.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,29 @@ constexpr std::size_t kRecordMinWords = 3;
 // libwmf keeps font state and a gd image per call, and makes no promise of
 // thread safety: it is entered one call at a time.
 std::mutex libwmfMutex;
+
+// libwmf's gd device crashes on letters a thousand times wider than high
+// (damaged font records), and spends seconds on letters thousands of pixels
+// high: text larger than this, in output pixels, or stretched more than this,
+// is left out. 2048 pixels is a letter over 20 inches high.
+constexpr double kMaxGlyphPixels = 2048;
+constexpr double kMaxGlyphStretch = 64;
+
+// The gd device's own text function, wrapped by DrawTextOfSaneSize; set
+// under libwmfMutex.
+void (*gdDrawText)(wmfAPI*, wmfDrawText_t*) = nullptr;
+
+void DrawTextOfSaneSize(wmfAPI* api, wmfDrawText_t* text)
+{
+    const wmf_gd_t* device = WMF_GD_GetData(api);
+    const double height = text->font_height * device->height / (device->bbox.BR.y - device->bbox.TL.y);
+    const double width =
+        text->font_height * text->font_ratio * device->width / (device->bbox.BR.x - device->bbox.TL.x);
+    const double stretch = std::abs(text->font_ratio);
+    if (std::abs(height) <= kMaxGlyphPixels && std::abs(width) <= kMaxGlyphPixels && stretch <= kMaxGlyphStretch &&
+        stretch >= 1 / kMaxGlyphStretch)
+        gdDrawText(api, text);
+}
 
 struct Placeable {
     int16_t left, top, right, bottom;  // logical units
@@ -134,6 +159,11 @@ public:
         if (error != wmf_E_None || !api_) {
             api_ = nullptr;
             throw EInvalidGraphic(name + ": the metafile library could not start (" + ErrorText(error) + ")");
+        }
+        auto* functions = static_cast<wmfFunctionReference*>(api_->function_reference);
+        if (functions->draw_text != DrawTextOfSaneSize) {
+            gdDrawText = functions->draw_text;
+            functions->draw_text = DrawTextOfSaneSize;
         }
     }
     ~WmfPlayer()

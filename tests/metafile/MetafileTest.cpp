@@ -612,6 +612,58 @@ TEST(Metafile, TruncatedAndFlippedCopiesNeverCrash)
     EXPECT_GT(cases, 0);
 }
 
+TEST(Metafile, AbsurdFontHeightsDrawQuietly)
+{
+    // Text of millions of units fails in FreeType; the picture is drawn all
+    // the same, without a word on the terminal.
+    const std::string path = test::Corpus("libemf2svg/tests/resources/emf/test-185.emf");
+    const std::string original = test::ReadFile(path);
+    std::vector<std::size_t> fonts;  // EMR_EXTCREATEFONTINDIRECTW records
+    for (std::size_t at = 0; at + 8 <= original.size() && Get32(original, at) != 14; at += Get32(original, at + 4))
+        if (Get32(original, at) == 82)
+            fonts.push_back(at);
+    ASSERT_FALSE(fonts.empty());
+    for (const int32_t height : {-9699478, 9699478, -2147483647, 2147483647, -40000}) {
+        std::string data = original;
+        for (const std::size_t at : fonts)
+            Put32(data, at + 12, static_cast<uint32_t>(height));  // lfHeight
+        std::string printed;
+        {
+            OutputCapture capture;
+            Bitmap b = LoadMetafileFromData(data, MetafileKind::Emf, "fonts.emf");
+            EXPECT_EQ(b.Width(), ExpectedSize(data, MetafileKind::Emf)->width);
+            printed = capture.Text();
+        }
+        EXPECT_EQ(printed, "") << height;
+    }
+}
+
+TEST(Metafile, AbsurdWmfLetterWidthsDrawQuietly)
+{
+    // Letters stretched a thousand times crash libwmf's text drawing; they
+    // are left out and the rest of the picture is drawn.
+    const std::string path = test::Corpus("libwmf/examples/text.wmf");
+    const std::string original = test::ReadFile(path);
+    std::vector<std::size_t> fonts;  // META_CREATEFONTINDIRECT records
+    for (std::size_t at = 18; at + 6 <= original.size() && Get32(original, at) >= 3; at += 2 * Get32(original, at))
+        if ((static_cast<uint8_t>(original[at + 4]) | static_cast<uint8_t>(original[at + 5]) << 8) == 0x2FB)
+            fonts.push_back(at);
+    ASSERT_FALSE(fonts.empty());
+    for (const int16_t width : {int16_t{26112}, int16_t{-32768}}) {
+        std::string data = original;
+        for (const std::size_t at : fonts)
+            Put16(data, at + 8, static_cast<uint16_t>(width));  // lfWidth
+        std::string printed;
+        {
+            OutputCapture capture;
+            Bitmap b = LoadMetafileFromData(data, MetafileKind::Wmf, "letters.wmf");
+            EXPECT_FALSE(b.Empty());
+            printed = capture.Text();
+        }
+        EXPECT_EQ(printed, "") << width;
+    }
+}
+
 // ---- threads ----
 
 TEST(Metafile, ThreadsLoadingAtOnceGetTheSamePictures)

@@ -642,22 +642,17 @@ TEST(Metafile, AbsurdWmfLetterWidthsDrawQuietly)
 {
     // Letters stretched a thousand times crash libwmf's text drawing; they
     // are left out and the rest of the picture is drawn.
-    const std::string path = test::Corpus("libwmf/examples/text.wmf");
-    const std::string original = test::ReadFile(path);
-    std::vector<std::size_t> fonts;  // META_CREATEFONTINDIRECT records
-    for (std::size_t at = 18; at + 6 <= original.size() && Get32(original, at) >= 3; at += 2 * Get32(original, at))
-        if ((static_cast<uint8_t>(original[at + 4]) | static_cast<uint8_t>(original[at + 5]) << 8) == 0x2FB)
-            fonts.push_back(at);
-    ASSERT_FALSE(fonts.empty());
-    for (const int16_t width : {int16_t{26112}, int16_t{-32768}}) {
+    const std::string original = test::ReadFile(test::Corpus("libwmf/examples/text.wmf"));
+    const std::size_t font = 796;  // a META_CREATEFONTINDIRECT record of this file
+    ASSERT_EQ(static_cast<uint8_t>(original[font + 4]) | static_cast<uint8_t>(original[font + 5]) << 8, 0x2FB);
+    for (const int16_t width : {int16_t{20000}, int16_t{26112}, int16_t{32767}, int16_t{-32768}}) {
         std::string data = original;
-        for (const std::size_t at : fonts)
-            Put16(data, at + 8, static_cast<uint16_t>(width));  // lfWidth
+        Put16(data, font + 8, static_cast<uint16_t>(width));  // lfWidth
         std::string printed;
         {
             OutputCapture capture;
             Bitmap b = LoadMetafileFromData(data, MetafileKind::Wmf, "letters.wmf");
-            EXPECT_FALSE(b.Empty());
+            EXPECT_FALSE(AllWhite(b)) << width;
             printed = capture.Text();
         }
         EXPECT_EQ(printed, "") << width;

@@ -4,6 +4,7 @@
 #include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
 #include "platform/Cursor.h"
+#include "platform/Errors.h"
 
 #include <sys/stat.h>
 
@@ -67,7 +68,13 @@ DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& f
     const std::string base = OutputBase(fileName);
     WaitCursor cursor;
     for (const TZKFormatFrame* frame : frames) {
-        SaveFormatPicture(*frame, *source, OutputFileName(base, frame->Name()));
+        const std::string output = OutputFileName(base, frame->Name());
+        try {
+            SaveFormatPicture(*frame, *source, output);
+        } catch (const Exception&) {
+            // A full disk shows in the encoder as "JPEG error #37": say which file.
+            RethrowNamingFile(output);
+        }
         if (Produces(*frame))
             ++result.outputs;
     }

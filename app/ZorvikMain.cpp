@@ -33,8 +33,19 @@ std::size_t ExtensionStart(const std::string& path)
     return dot;
 }
 
-// Messages of errors raised while a file is read gain the file's name, keeping
-// their class.
+std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize)
+{
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(fileName);
+    const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
+    jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
+    auto bitmap = std::make_unique<Bitmap>();
+    jpeg.AssignTo(*bitmap);
+    return bitmap;
+}
+
+}  // namespace
+
 [[noreturn]] void RethrowNamingFile(const std::string& fileName)
 {
     const std::string prefix = fileName + ": ";
@@ -59,19 +70,6 @@ std::size_t ExtensionStart(const std::string& path)
         throw Exception(prefix + e.what());
     }
 }
-
-std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize)
-{
-    TJpegImage jpeg;
-    jpeg.LoadFromJpegFile(fileName);
-    const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
-    jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
-    auto bitmap = std::make_unique<Bitmap>();
-    jpeg.AssignTo(*bitmap);
-    return bitmap;
-}
-
-}  // namespace
 
 bool IsPathSeparator(char c)
 {

@@ -38,6 +38,11 @@ void CutTo4x3(Bitmap& bitmap);
 // supported picture kind. Errors name the file.
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize);
 
+// Rethrows the exception being handled, a zorvik::Exception, with the file's
+// name leading its message (unless it names the file already), keeping its
+// class and, for EJPEG, its code.
+[[noreturn]] void RethrowNamingFile(const std::string& fileName);
+
 // "Zorvik" beside the source: the source's folder (with its separator)
 // followed by "Zorvik" and a separator.
 std::string OutputFolder(const std::string& fileName);

@@ -44,7 +44,8 @@ add_seeds() {
 corpus_files() {
   local pattern=() ext
   for ext in "$@"; do pattern+=(-o -iname "*.$ext"); done
-  find "$CORPUS" "$ROOT/tests/data" -type f \( "${pattern[@]:1}" \) 2>/dev/null | sort
+  # tests/data/regress holds inputs that once crashed or hung: not seeds.
+  find "$CORPUS" "$ROOT/tests/data" -path "$ROOT/tests/data/regress" -prune -o -type f \( "${pattern[@]:1}" \) -print 2>/dev/null | sort
 }
 
 make_seeds() {

@@ -31,9 +31,11 @@ public:
     explicit MemoryInput(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
-        const std::size_t count = std::min(size, bytes_.size() - position_);
-        if (count == 0)
+        // The bytes may be released while the decoder still exists (once it
+        // has taken them all): from then on there is nothing more to read.
+        if (position_ >= bytes_.size())
             return 0;
+        const std::size_t count = std::min(size, bytes_.size() - position_);
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
         return count;
@@ -189,6 +191,10 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool adobeIn
     }
 }
 
+// Frees the memory itself: assigning {} would only empty the vector and keep
+// its capacity.
+void FreeBytes(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(bytes); }
+
 std::string TemporaryNameBeside(const std::string& fileName)
 {
     static std::atomic<unsigned> counter{0};
@@ -296,7 +302,7 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
     sourceIsFile_ = true;
     sourceIsData_ = false;
     ForgetPicture();
-    compressedData_ = {};
+    FreeBytes(compressedData_);
     hasCompressedData_ = false;
 
     IjlBlock block;
@@ -337,7 +343,7 @@ void TJpegImage::LoadFromStream(std::istream& stream)
 
 void TJpegImage::CopySourceStream(std::istream& stream)
 {
-    compressedData_ = {};
+    FreeBytes(compressedData_);
     hasCompressedData_ = true;
     stream.clear();
     stream.seekg(0, std::ios::end);
@@ -389,14 +395,14 @@ void TJpegImage::DecodeBitmap(bool release)
 {
     if (!bitmapCurrent_) {
         if (sourceIsFile_ && UseIjl())
-            DecodeWithIjl();
+            DecodeWithIjl(release);
         else if (sourceIsFile_ || sourceIsData_)
-            DecodeWithLibjpeg();
+            DecodeWithLibjpeg(release);
         else
             SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
     }
     if (sourceIsData_ && release) {
-        compressedData_ = {};
+        FreeBytes(compressedData_);
         hasCompressedData_ = false;
     }
     bitmapCurrent_ = true;
@@ -405,7 +411,7 @@ void TJpegImage::DecodeBitmap(bool release)
     sourceFileName_.clear();
 }
 
-void TJpegImage::DecodeWithIjl()
+void TJpegImage::DecodeWithIjl(bool release)
 {
     int result = -1;
     {
@@ -435,10 +441,10 @@ void TJpegImage::DecodeWithIjl()
         }
     }
     if (result != 0)
-        DecodeWithLibjpeg();
+        DecodeWithLibjpeg(release);
 }
 
-void TJpegImage::DecodeWithLibjpeg()
+void TJpegImage::DecodeWithLibjpeg(bool release)
 {
     std::unique_ptr<JpegInput> input;
     if (sourceIsFile_)
@@ -479,9 +485,21 @@ void TJpegImage::DecodeWithLibjpeg()
     decompressor.CalcOutputDimensions();
     const JDIMENSION width = info.output_width, height = info.output_height;
     CheckDecodedSize(width, height, format);
-    Bitmap picture(static_cast<int>(width), static_cast<int>(height), format);
 
     decompressor.Start();
+    // A progressive picture is read whole by the start, into libjpeg's
+    // coefficients. The compressed copy that is to be released anyway goes
+    // now, and the picture below takes its memory instead of adding to the
+    // peak. An error after this point leaves no pending source to decode
+    // again; the callers throw the object away after an error.
+    if (release && sourceIsData_ && jpeg_input_complete(&info)) {
+        FreeBytes(compressedData_);
+        hasCompressedData_ = false;
+        sourceIsData_ = false;
+    }
+    // Every pixel is written by the rows read below.
+    Bitmap picture(0, 0, format);
+    picture.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
     if (info.quantize_colors) {
         auto& palette = picture.Palette();
         palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));

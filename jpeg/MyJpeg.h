@@ -78,7 +78,9 @@ public:
     static void ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t level);
 
     // Decodes the pending source unless the picture is current; with
-    // `release` the in-memory compressed copy is dropped afterwards.
+    // `release` the in-memory compressed copy is dropped afterwards, or as
+    // soon as libjpeg has read all of it (a progressive picture, at the start
+    // of its decode), so that it is not held beside libjpeg's coefficients.
     void DecodeBitmap(bool release);
 
     // Writes the picture as a JPEG file, replacing an existing one only once
@@ -99,8 +101,8 @@ private:
     void ForgetPicture();
     void SizeBitmapAsReported();
     void CopySourceStream(std::istream& stream);
-    void DecodeWithIjl();
-    void DecodeWithLibjpeg();
+    void DecodeWithIjl(bool release);
+    void DecodeWithLibjpeg(bool release);
     void SaveWithIjl(const std::string& fileName);
     void Encode(JpegOutput& output);
     bool UseIjl() const;

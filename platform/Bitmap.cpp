@@ -56,6 +56,30 @@ void Bitmap::SetWidth(int width) { Resize(width, height_); }
 void Bitmap::SetHeight(int height) { Resize(width_, height); }
 void Bitmap::SetSize(int width, int height) { Resize(width, height); }
 
+void Bitmap::SetSizeForOverwrite(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == 0 || height == 0) {
+        Resize(width, height);
+        return;
+    }
+    const int row = RowBytesFor(width, format_);
+    const long long needed = static_cast<long long>(row) * height;
+    if (needed > capacity_) {
+        pixels_.reset();  // the old pixels are not wanted: free them before allocating
+        capacity_ = 0;
+        pixels_ = Allocate(needed, width, height);
+        capacity_ = needed;
+    }
+    width_ = width;
+    height_ = height;
+    const int used = width * BytesPerPixel();
+    if (row > used)
+        for (int y = 0; y < height; ++y)
+            std::memset(ScanLine(y) + used, 0, static_cast<std::size_t>(row - used));
+}
+
 void Bitmap::Clear()
 {
     pixels_.reset();

@@ -38,6 +38,10 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
+    // Gives the bitmap width x height pixels whose content is left undefined,
+    // for a caller that writes every pixel before any is read (a decoder): it
+    // saves filling memory that is overwritten at once. Row padding is zeroed.
+    void SetSizeForOverwrite(int width, int height);
 
     PixelFormat GetPixelFormat() const { return format_; }
     // Converts the pixels held: 8-bit through the palette to 24 bits, 24-bit

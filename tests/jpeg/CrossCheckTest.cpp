@@ -45,9 +45,17 @@ TEST(JpegCrossCheck, DecodeAtEveryScaleEqualsDjpeg)
     test::TempDir dir;
     test::WriteFile(dir.Path("ramps.jpg"), test::EncodeJpeg(test::SmoothPicture(1001, 750), 85));
     test::WriteFile(dir.Path("noisy.jpg"), test::EncodeJpeg(test::Gradient(333, 217), 75));
+    // Progressive ones, which libjpeg reads whole when the decode starts.
+    test::WriteFile(dir.Path("ramps.ppm"), test::ToPpm(test::SmoothPicture(1001, 750)));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -quality 85 -outfile " + Quoted(dir.Path("progressive.jpg")) +
+              " " + Quoted(dir.Path("ramps.ppm")));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -grayscale -sample 2x1 -outfile " +
+              Quoted(dir.Path("progressive-gray.jpg")) + " " + Quoted(dir.Path("ramps.ppm")));
     const std::string files[] = {
         dir.Path("ramps.jpg"),
         dir.Path("noisy.jpg"),
+        dir.Path("progressive.jpg"),
+        dir.Path("progressive-gray.jpg"),
         test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
         test::Corpus("Pillow/Tests/images/hopper.jpg"),
         test::Corpus("Pillow/Tests/images/hopper_gray.jpg"),

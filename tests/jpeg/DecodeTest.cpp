@@ -250,6 +250,41 @@ TEST(JpegDecode, AssignToTwiceDecodesOnceAndCopiesTheSamePicture)
     EXPECT_LE(test::MaxDifference(first, test::SmoothPicture(64, 48)), 12);
 }
 
+#ifdef ZORVIK_CJPEG
+TEST(JpegDecode, ProgressiveDecodeKeepsTheCopyOnlyWhenNotReleasing)
+{
+    // A progressive file is read whole when the decode starts; a releasing
+    // decode drops the copy then, and must still give the same picture.
+    test::TempDir dir;
+    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("p.jpg") + "' '" +
+              dir.Path("in.ppm") + "'");
+    for (const uint8_t level : {0, 2}) {
+        SCOPED_TRACE(int(level));
+        TJpegImage kept, released;
+        for (TJpegImage* jpeg : {&kept, &released}) {
+            jpeg->LoadFromJpegFile(dir.Path("p.jpg"));
+            jpeg->SetScaleLevel(level);
+        }
+        kept.DecodeBitmap(false);
+        EXPECT_TRUE(kept.BitmapCurrent());
+        EXPECT_FALSE(kept.SourceIsData());
+        EXPECT_TRUE(kept.HasCompressedData());
+        Bitmap fromKept, fromReleased;
+        released.AssignTo(fromReleased);
+        EXPECT_TRUE(released.BitmapCurrent());
+        EXPECT_FALSE(released.SourceIsData());
+        EXPECT_FALSE(released.HasCompressedData());
+        kept.AssignTo(fromKept);
+        EXPECT_EQ(fromReleased.Width(), level == 0 ? 301 : 76);
+        EXPECT_EQ(fromReleased, fromKept);
+        if (level == 0) {
+            EXPECT_LE(test::MaxDifference(fromReleased, test::SmoothPicture(301, 203)), 12);
+        }
+    }
+}
+#endif
+
 TEST(JpegDecode, LoadFromStreamTakesTheWholeStreamWhateverItsPosition)
 {
     const std::string bytes = test::EncodeJpeg(test::SmoothPicture(40, 30));

@@ -2,6 +2,7 @@
 #include "platform/Bitmap.h"
 
 #include <QPainter>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -36,6 +37,47 @@ TEST(Bitmap, ResizeKeepsTopLeftAndFillsWhite)
     for (int y = 0; y < 9; ++y)
         for (int x = 4; x < 6; ++x)
             EXPECT_EQ(b.ScanLine(y)[3 * x], 255);
+}
+
+TEST(Bitmap, SizeForOverwriteKeepsFormatAndPaletteAndZeroesPadding)
+{
+    struct Case { int width, height; PixelFormat format; };
+    for (const Case c : {Case{5, 3, PixelFormat::pf24bit}, Case{4, 2, PixelFormat::pf24bit},
+                         Case{7, 4, PixelFormat::pf8bit}, Case{8, 1, PixelFormat::pf8bit}}) {
+        // Larger first, every byte (padding too) set, so that a reused buffer
+        // holds non-zero bytes where the new rows are padded.
+        Bitmap b(16, 8, c.format);
+        b.Palette() = {{1, 2, 3}, {4, 5, 6}};
+        for (int y = 0; y < 8; ++y)
+            std::memset(b.ScanLine(y), 0xAB, static_cast<std::size_t>(b.RowBytes()));
+        const uint8_t* memory = b.ScanLine(0);
+        b.SetSizeForOverwrite(c.width, c.height);
+        ASSERT_EQ(b.Width(), c.width);
+        ASSERT_EQ(b.Height(), c.height);
+        EXPECT_EQ(b.GetPixelFormat(), c.format);
+        EXPECT_EQ(b.Palette().size(), 2u);
+        EXPECT_EQ(b.ScanLine(0), memory) << "a smaller picture reuses the memory held";
+        const int used = c.width * b.BytesPerPixel();
+        for (int y = 0; y < c.height; ++y)
+            for (int i = used; i < b.RowBytes(); ++i)
+                EXPECT_EQ(b.ScanLine(y)[i], 0) << c.width << " row " << y << " byte " << i;
+    }
+}
+
+TEST(Bitmap, SizeForOverwriteGrowsAndEmpties)
+{
+    Bitmap b(2, 2);
+    b.SetSizeForOverwrite(300, 200);
+    ASSERT_EQ(b.Width(), 300);
+    ASSERT_EQ(b.Height(), 200);
+    // The whole picture is writable: a full overwrite reads back unchanged.
+    const Bitmap gradient = test::Gradient(300, 200);
+    for (int y = 0; y < 200; ++y)
+        std::memcpy(b.ScanLine(y), gradient.ScanLine(y), 900);
+    EXPECT_EQ(b, gradient);
+    b.SetSizeForOverwrite(0, 5);
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(b.Height(), 5);
 }
 
 TEST(Bitmap, EightBitConvertsThroughItsPalette)

@@ -29,6 +29,15 @@ int JobCount(const BatchOptions& options)
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+// Whether some format that is on draws a caption; only captions use fonts.
+bool AnyCaptionDrawn(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+{
+    for (const auto& frame : frames)
+        if (frame->Enabled() && !frame->Caption().empty())
+            return true;
+    return false;
+}
+
 std::string NoFormatText(const std::string& settingsPath)
 {
     std::string where = settingsPath.empty() ? std::string("no settings file")
@@ -41,7 +50,8 @@ std::string NoFormatText(const std::string& settingsPath)
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal)
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
+             const std::function<void()>& needFonts)
 {
     BatchOptions options;
     try {
@@ -75,6 +85,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << NoFormatText(settingsPath);
         return ExitUsage;
     }
+
+    if (needFonts && AnyCaptionDrawn(frames))
+        needFonts();
 
     ProgressLine progress(err, terminal && !options.quiet);
     const FileList list = CollectFiles(options.paths, options.recursive);

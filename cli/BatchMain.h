@@ -1,6 +1,7 @@
 // zorvik-batch from its arguments to its exit status.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@ inline constexpr int ExitUsage = 2;    // bad command line, settings or no forma
 
 // Runs the program on the arguments after its name. Usage and version go to
 // `out`; failures, the progress line (when `terminal`) and the summary go to
-// `err`. Needs a QGuiApplication for the caption fonts.
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal);
+// `err`. Captions need a QGuiApplication for their fonts: when a format that
+// is on draws one, `needFonts` (when given) is called once before the first
+// file, to make it; without captions nothing needs it.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
+             const std::function<void()>& needFonts = {});
 
 }  // namespace zorvik

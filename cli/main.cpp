@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -45,7 +46,9 @@ int main(int argc, char* argv[])
     const std::vector<std::string> args(argv + 1, argv + argc);
 
     // Captions need fonts, and fonts need the application object; without a
-    // display it runs on the offscreen platform.
+    // display it runs on the offscreen platform. It is made only for a run
+    // that draws captions: it costs some megabytes and some start-up time,
+    // and nothing else of the job uses it.
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -57,8 +60,9 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argv[0], nullptr};
     int status = zorvik::ExitFailure;
     {
-        QGuiApplication app(qtArgc, qtArgv);
-        status = zorvik::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0);
+        std::unique_ptr<QGuiApplication> app;
+        const auto makeApplication = [&] { app = std::make_unique<QGuiApplication>(qtArgc, qtArgv); };
+        status = zorvik::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, makeApplication);
     }
     zorvik::FreeWeightTables();
     return status;

@@ -205,6 +205,42 @@ TEST(BatchProgram, SameBytesAsTheWindowsPipeline)
     EXPECT_TRUE(window == Tree(dir.Path("flags/Zorvik"))) << "outputs differ with -f";
 }
 
+TEST(BatchProgram, RunWithoutCaptionsWritesTheWindowsBytes)
+{
+    // Without a caption the program makes no application object: the
+    // pictures, icons and corners must come out as the window makes them.
+    test::TempDir config;
+    test::TempDir dir;
+    const std::string ini = dir.Path("zorvik.ini");
+    test::WriteFile(ini, "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
+                         "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=\nColor=clWhite\n");
+    const std::vector<std::string> names = {"photo.jpg", "paint.bmp", "icon.ico"};
+    for (const char* run : {"program", "window"}) {
+        const std::string folder = dir.Path(run);
+        fs::create_directories(folder);
+        MakeJpeg(folder + "/photo.jpg", 1200, 900);
+        MakeImage(folder + "/paint.bmp", 300, 250, "bmp");
+        MakeImage(folder + "/icon.ico", 48, 48, "ico");
+    }
+    TMemIniFile settings(ini);
+    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    std::vector<const TZKFormatFrame*> pointers;
+    for (const char* name : {"S", "N", "B"}) {
+        frames.push_back(std::make_unique<TZKFormatFrame>(name));
+        LoadFormatSettings(*frames.back(), settings);
+        pointers.push_back(frames.back().get());
+    }
+    for (const std::string& name : names)
+        ProcessDroppedFile(pointers, dir.Path("window/" + name), true, nullptr);
+
+    const RunResult run = RunProgram(config, {"-q", "-j1", "--settings", ini, dir.Path("program")});
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.err, "");
+    const auto window = Tree(dir.Path("window/Zorvik"));
+    EXPECT_EQ(window.size(), 2 * names.size());
+    EXPECT_TRUE(window == Tree(dir.Path("program/Zorvik")));
+}
+
 TEST(BatchProgram, ParallelRunWritesWhatASerialRunWrites)
 {
     test::TempDir config;

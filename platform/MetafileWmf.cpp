@@ -55,6 +55,75 @@ void DrawTextOfSaneSize(wmfAPI* api, wmfDrawText_t* text)
         gdDrawText(api, text);
 }
 
+// Where the device-independent bitmap starts in the parameters of a record
+// that carries one (after the record's size and function), or 0 when the
+// record carries none.
+std::size_t BitmapParameterOffset(uint16_t function, std::size_t parameterBytes)
+{
+    switch (function) {
+    case 0x0142:  // META_DIBCREATEPATTERNBRUSH: style, colour usage
+        return 4;
+    case 0x0940:  // META_DIBBITBLT: without a bitmap its parameters are 18 bytes
+        return parameterBytes > 18 ? 16 : 0;
+    case 0x0B41:  // META_DIBSTRETCHBLT: without a bitmap 22 bytes
+        return parameterBytes > 22 ? 20 : 0;
+    case 0x0F43:  // META_STRETCHDIB
+        return 22;
+    case 0x0D33:  // META_SETDIBTODEV
+        return 18;
+    default:
+        return 0;
+    }
+}
+
+// libwmf's bitmap reader trusts the bitmap header and loops for ever on some
+// damaged ones, so every bitmap is checked first: a known header size, one
+// plane, a known bit count and compression, and pixel rows that fit in the
+// record (the palette counted at its smallest, 2 bytes an entry).
+bool BitmapFits(const unsigned char* dib, std::size_t bytes)
+{
+    if (bytes < 12)
+        return false;
+    const uint32_t headerSize = ReadU32(dib);
+    int64_t width = 0, height = 0;
+    uint16_t planes = 0, bitCount = 0;
+    uint32_t compression = 0, colorsUsed = 0;
+    if (headerSize == 12) {
+        width = ReadU16(dib + 4);
+        height = ReadU16(dib + 6);
+        planes = ReadU16(dib + 8);
+        bitCount = ReadU16(dib + 10);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 || headerSize == 108 ||
+               headerSize == 124) {
+        if (bytes < headerSize)
+            return false;
+        width = static_cast<int32_t>(ReadU32(dib + 4));
+        height = static_cast<int32_t>(ReadU32(dib + 8));
+        planes = ReadU16(dib + 12);
+        bitCount = ReadU16(dib + 14);
+        compression = ReadU32(dib + 16);
+        colorsUsed = ReadU32(dib + 32);
+    } else {
+        return false;
+    }
+    height = height < 0 ? -height : height;
+    if (planes != 1 || width <= 0 || height <= 0 || width > 65535 || height > 65535)
+        return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return false;
+    const bool rle = compression == 1 || compression == 2;
+    if (compression > 3 || (compression == 1 && bitCount != 8) || (compression == 2 && bitCount != 4) ||
+        (compression == 3 && bitCount != 16 && bitCount != 32))
+        return false;
+    if (bitCount <= 8 && colorsUsed > (1u << bitCount))
+        return false;
+    const int64_t paletteEntries = colorsUsed != 0 ? colorsUsed : (bitCount <= 8 ? (1 << bitCount) : 0);
+    const int64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
+    const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    const int64_t pixelBytes = rle ? 2 : rowBytes * height;
+    return static_cast<int64_t>(headerSize) + masks + 2 * paletteEntries + pixelBytes <= static_cast<int64_t>(bytes);
+}
+
 struct Placeable {
     int16_t left, top, right, bottom;  // logical units
     uint16_t unitsPerInch;
@@ -92,8 +161,13 @@ std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const st
         if (words > (size - offset) / 2)
             ThrowInvalid(name, kKind,
                          "record at byte " + std::to_string(offset) + " runs past the end of the file");
-        if (ReadU16(p + offset + 4) == 0)  // META_EOF
+        const uint16_t function = ReadU16(p + offset + 4);
+        if (function == 0)  // META_EOF
             break;
+        const std::size_t parameterBytes = std::size_t{words} * 2 - 6;
+        if (const std::size_t dib = BitmapParameterOffset(function, parameterBytes);
+            dib != 0 && (dib >= parameterBytes || !BitmapFits(p + offset + 6 + dib, parameterBytes - dib)))
+            ThrowInvalid(name, kKind, "record at byte " + std::to_string(offset) + " holds a damaged bitmap");
         offset += std::size_t{words} * 2;
     }
     return placeable;

@@ -500,6 +500,10 @@ TEST(Metafile, DamagedWindowsMetafilesAreRefusedWithTheReason)
         Put32(d, 40, 300);
         cases.push_back({"record length", d, "record at byte 40 runs past the end of the file"});
     }
+    // A pattern-brush bitmap with a garbage header, on which the library's
+    // bitmap reader never returns.
+    cases.push_back({"bitmap", test::ReadFile(test::TestData("regress/wmf-bitmap-record-hang.wmf")),
+                     "record at byte 3940 holds a damaged bitmap"});
     for (const Case& c : cases) {
         try {
             LoadMetafileFromData(c.data, MetafileKind::Wmf, "/pictures/x.wmf");

@@ -4,7 +4,9 @@
 #include "platform/Bitmap.h"
 
 #include <QTemporaryDir>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 
 namespace zorvik::test {
 
@@ -27,6 +29,23 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Lowers the file-size limit of this process while it lives, with SIGXFSZ
+// ignored so that a write past the limit fails (EFBIG) instead of ending the
+// program: a disk that fills up, for one process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool active_ = false;
 };
 
 }  // namespace zorvik::test

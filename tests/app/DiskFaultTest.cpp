@@ -86,33 +86,6 @@ private:
     bool mounted_ = false;
 };
 
-// Lowers the file-size limit of this process, with SIGXFSZ ignored so that a
-// write past it fails with EFBIG instead of ending the program.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-    bool active_ = false;
-};
-
 std::unique_ptr<TZKFormatFrame> Frame(const char* name, const char* width)
 {
     auto frame = std::make_unique<TZKFormatFrame>(name);
@@ -187,7 +160,7 @@ TEST(DiskFaults, FileSizeLimitKeepsOldOutputAndSettings)
     const std::string settings = dir.Path("Zorvik.ini");
     test::WriteFile(settings, OldSettings);
     {
-        FileSizeLimit limit(4096);  // a 640 x 480 output takes far more
+        test::FileSizeLimit limit(4096);  // a 640 x 480 output takes far more
         ASSERT_TRUE(limit.Active());
         ExpectFailedWriteLeavesOldOutput(scene);
         ExpectFailedUpdateLeavesOldSettings(settings, std::string(8192, 'c'));

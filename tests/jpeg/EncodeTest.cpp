@@ -191,20 +191,16 @@ TEST(JpegEncode, FailedWriteLeavesTheOlderFileUntouched)
     TJpegImage jpeg;
     jpeg.Assign(Noise(300, 300));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
-    try {
-        jpeg.SaveToFile(path);
-    } catch (const EJPEG& e) {
-        raised = e.Code() == JERR_FILE_WRITE;
+    {
+        test::FileSizeLimit limit(20000);
+        ASSERT_TRUE(limit.Active());
+        try {
+            jpeg.SaveToFile(path);
+        } catch (const EJPEG& e) {
+            raised = e.Code() == JERR_FILE_WRITE;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(test::ReadFile(path), "older picture");

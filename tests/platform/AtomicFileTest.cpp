@@ -57,19 +57,16 @@ TEST(AtomicFile, FileSizeLimitFailsTheCommitAndKeepsTheOldFile)
     test::TempDir dir;
     const std::string path = dir.Path("big.bin");
     test::WriteFile(path, "old");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool raised = false;
-    try {
-        WriteFileAtomically(path, std::string(5000, 'x'));
-    } catch (const EWriteError& e) {
-        raised = std::string(e.what()).find(path) != std::string::npos;
+    {
+        test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        try {
+            WriteFileAtomically(path, std::string(5000, 'x'));
+        } catch (const EWriteError& e) {
+            raised = std::string(e.what()).find(path) != std::string::npos;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(raised);
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files).size(), 1);

@@ -329,19 +329,16 @@ TEST(TMemIniFile, FailedWriteRaisesAnErrorAndLeavesTheOldFile)
     test::WriteFile(path, old);
     TMemIniFile ini(path);
     ini.WriteString("S", "Copyright", std::string(5000, 'x'));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
-    try {
-        ini.UpdateFile();
-    } catch (const EInOutError& e) {
-        message = e.what();
+    {
+        test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        try {
+            ini.UpdateFile();
+        } catch (const EInOutError& e) {
+            message = e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_NE(message.find(path), std::string::npos) << message;
     EXPECT_EQ(test::ReadFile(path), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1);

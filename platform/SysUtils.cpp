@@ -49,7 +49,9 @@ bool TryStrToInt(std::string_view text, int32_t& value)
     // Accumulated in 64 bits: one more digit can never overflow them once the
     // running value is known to fit the 32-bit limit.
     uint64_t magnitude = 0;
-    const uint64_t limit = prefix ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    // Hexadecimal and decimal alike: a value outside the signed 32-bit range
+    // is not a number.
+    const uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
     for (; i < text.size(); ++i) {
         const int digit = prefix ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0)
@@ -58,11 +60,7 @@ bool TryStrToInt(std::string_view text, int32_t& value)
         if (magnitude > limit)
             return false;
     }
-    // Hexadecimal values wrap into the signed range, as 32-bit registers do.
-    uint32_t bits = static_cast<uint32_t>(magnitude);
-    if (negative)
-        bits = 0u - bits;
-    value = static_cast<int32_t>(bits);
+    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
     return true;
 }
 

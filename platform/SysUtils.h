@@ -12,9 +12,8 @@ namespace zorvik {
 // an ordinary, rejected character), one optional '+' or '-', then either
 // decimal digits, or hexadecimal digits (either case) after "$", "x", "X",
 // "0x" or "0X". A sign applies to a hexadecimal value too ("-$10" is -16).
-// Hexadecimal values fill all 32 bits: "$FFFFFFFF" is -1 and "$80000000" is
-// the lowest value, so every colour value written as eight hex digits reads
-// back. Decimal values must lie in -2147483648..2147483647. Anything else
+// Values, decimal or hexadecimal, must lie in -2147483648..2147483647
+// ("$80000000" is out of range, "-$80000000" the lowest value). Anything else
 // (empty text, nothing after the sign or prefix, any other character, a
 // trailing blank included, or an out-of-range value) fails.
 bool TryStrToInt(std::string_view text, int32_t& value);

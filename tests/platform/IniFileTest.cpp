@@ -203,7 +203,7 @@ TEST(TMemIniFile, IntegersAndBooleansUseTheIntegerSyntax)
         {"1", 1, true, true},       {"0", 0, false, false},     {"2", 2, true, true},
         {"0x1", 1, true, true},     {"$10", 16, true, true},    {"-5", -5, true, true},
         {"true", -1, false, true},  {"", -1, false, true},      {"1 0", -1, false, true},
-        {"$FFFFFFFF", -1, true, true}, {"2147483648", -1, false, true},
+        {"$FFFFFFFF", -1, false, true}, {"2147483648", -1, false, true},
     };
     test::TempDir dir;
     const std::string path = dir.Path("values.ini");

@@ -78,15 +78,16 @@ const ParseCase kParseCases[] = {
     {"-0x10", -16},
     {"-X10", -16},
     {"+$1f", 31},
-    // hexadecimal fills all 32 bits and wraps into the signed range
+    // hexadecimal values are held to the signed 32-bit range too
     {"$7FFFFFFF", kMax},
-    {"$80000000", kMin},
-    {"$FFFFFFFF", -1},
-    {"$FF000005", static_cast<int32_t>(0xFF000005u)},
-    {"$0FFFFFFFF", -1},
+    {"$07FFFFFFF", kMax},
+    {"$80000000", std::nullopt},
+    {"$FFFFFFFF", std::nullopt},
+    {"$FF000005", std::nullopt},
     {"$100000000", std::nullopt},
     {"-$80000000", kMin},
-    {"-$FFFFFFFF", 1},
+    {"-$80000001", std::nullopt},
+    {"-$FFFFFFFF", std::nullopt},
 };
 
 }  // namespace

@@ -48,36 +48,52 @@ bool EnsureFolder(const std::string& folder)
     return IsFolder(folder);
 }
 
+DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName)
+{
+    DroppedSource loaded;
+    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(frames));
+    if (!source)
+        return loaded;
+    loaded.supported = true;
+    if (!EnsureFolder(OutputFolder(fileName)))
+        loaded.folderFailed = true;
+    else
+        loaded.bitmap = std::move(source);
+    return loaded;
+}
+
+bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::string& outputBase)
+{
+    const std::string output = OutputFileName(outputBase, frame.Name());
+    try {
+        SaveFormatPicture(frame, source, output);
+    } catch (const Exception&) {
+        // A full disk shows in the encoder as "JPEG error #37": say which file.
+        RethrowNamingFile(output);
+    }
+    return Produces(frame);
+}
+
 DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
                                      bool useEnglish, const std::function<void(const std::string&)>& showMessage)
 {
     DroppedFileResult result;
-    const int32_t requested = RequestedSize(frames);
-    const std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, requested);
-    if (!source)
-        return result;
-    result.supported = true;
-
-    if (!EnsureFolder(OutputFolder(fileName))) {
+    const DroppedSource source = LoadDroppedSource(frames, fileName);
+    result.supported = source.supported;
+    if (source.folderFailed) {
         result.folderFailed = true;
         if (showMessage)
             showMessage(SubfolderErrorText(useEnglish));
         return result;
     }
+    if (!source.bitmap)
+        return result;
 
     const std::string base = OutputBase(fileName);
     WaitCursor cursor;
-    for (const TZKFormatFrame* frame : frames) {
-        const std::string output = OutputFileName(base, frame->Name());
-        try {
-            SaveFormatPicture(*frame, *source, output);
-        } catch (const Exception&) {
-            // A full disk shows in the encoder as "JPEG error #37": say which file.
-            RethrowNamingFile(output);
-        }
-        if (Produces(*frame))
+    for (const TZKFormatFrame* frame : frames)
+        if (SaveFormatOutput(*frame, *source.bitmap, base))
             ++result.outputs;
-    }
     return result;
 }
 

@@ -2,8 +2,11 @@
 // window, and of each file that zorvik-batch processes.
 #pragma once
 
+#include "platform/Bitmap.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,23 @@ struct DroppedFileResult {
     bool folderFailed = false;   // the sub-folder could not be made: nothing written
     int outputs = 0;             // output files written
 };
+
+// The first step of ProcessDroppedFile: the source loaded at RequestedSize and
+// the "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
+// extension is not supported (nothing else is done) or the folder failed.
+// Errors of loading propagate.
+struct DroppedSource {
+    std::unique_ptr<Bitmap> bitmap;
+    bool supported = false;
+    bool folderFailed = false;
+};
+DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName);
+
+// The step of ProcessDroppedFile for one format: writes its copy of `source`
+// beside the other outputs of `outputBase` (OutputBase of the file). True when
+// a file was written. Errors name the output file. A 24-bit source is only
+// read, so several formats may use it at once.
+bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::string& outputBase);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
 // format, in order, write its copy. A file whose extension is not supported

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -63,21 +65,49 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::string>
     return order;
 }
 
+// One loaded file whose formats are being written, possibly by several
+// threads: each format is a task that only reads the shared source.
+struct FileInFlight {
+    std::unique_ptr<Bitmap> source;
+    std::string base;
+    std::vector<std::string> errors;  // per format, empty when it went well
+    std::vector<char> written;        // per format
+    std::size_t pending = 0;          // tasks not finished, under the queue's lock
+};
+
+struct FormatTask {
+    FileInFlight* file;
+    std::size_t format;
+};
+
 class Runner {
 public:
     Runner(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::vector<std::string>>& groups,
-           std::vector<std::size_t> order, int total, const BatchCallbacks& callbacks)
-        : frames_(frames), groups_(groups), order_(std::move(order)), callbacks_(callbacks)
+           std::vector<std::size_t> order, int total, std::size_t threads, const BatchCallbacks& callbacks)
+        : frames_(frames), groups_(groups), order_(std::move(order)), callbacks_(callbacks), shared_(threads > 1),
+          loaders_(threads)
     {
         totals_.files = total;
     }
 
-    // Takes groups until none is left.
+    // Takes groups until none is left, then helps with the formats of the
+    // files still in flight until every file is done.
     void Work()
     {
         for (std::size_t i = next_++; i < order_.size(); i = next_++)
             for (const std::string& file : groups_[order_[i]])
                 ProcessOne(file);
+        if (!shared_)
+            return;
+        std::unique_lock lock(queueMutex_);
+        if (--loaders_ == 0)
+            changed_.notify_all();
+        for (;;) {
+            changed_.wait(lock, [&] { return !queue_.empty() || loaders_ == 0; });
+            if (queue_.empty())
+                return;
+            RunQueued(lock);
+        }
     }
 
     BatchTotals Totals() const { return totals_; }
@@ -88,17 +118,35 @@ private:
         std::string failure;
         int outputs = 0;
         try {
-            std::string folderMessage;
-            const DroppedFileResult result =
-                ProcessDroppedFile(frames_, file, true, [&](const std::string& text) { folderMessage = text; });
-            if (result.folderFailed)
-                failure = FailureMessage(file, folderMessage + " (" + OutputFolder(file) + ")");
-            outputs = result.outputs;
+            DroppedSource loaded = LoadDroppedSource(frames_, file);
+            if (loaded.folderFailed)
+                failure = FailureMessage(file, SubfolderErrorText(true) + " (" + OutputFolder(file) + ")");
+            if (loaded.bitmap) {
+                FileInFlight inFlight;
+                inFlight.source = std::move(loaded.bitmap);
+                // What the first resize would do: after it the formats only
+                // read the source.
+                if (inFlight.source->GetPixelFormat() != PixelFormat::pf24bit)
+                    inFlight.source->SetPixelFormat(PixelFormat::pf24bit);
+                inFlight.base = OutputBase(file);
+                inFlight.errors.resize(frames_.size());
+                inFlight.written.resize(frames_.size());
+                WriteFormats(inFlight);
+                // Every format is tried, so a failure leaves the same outputs
+                // whatever the number of threads (a drop on the window stops
+                // at it instead); the first failing format in frame order
+                // names the file's failure.
+                for (std::size_t f = 0; f < frames_.size(); ++f) {
+                    outputs += inFlight.written[f];
+                    if (failure.empty() && !inFlight.errors[f].empty())
+                        failure = FailureMessage(file, inFlight.errors[f]);
+                }
+            }
         } catch (const std::exception& e) {
             failure = FailureMessage(file, e.what());
         }
 
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(reportMutex_);
         totals_.outputs += outputs;
         if (!failure.empty()) {
             ++totals_.failed;
@@ -110,12 +158,72 @@ private:
             callbacks_.progress(done_, totals_.files);
     }
 
+    // Runs the file's first format here and offers the others to idle
+    // threads; until they are all done, this thread runs queued tasks too.
+    void WriteFormats(FileInFlight& file)
+    {
+        if (!shared_ || frames_.size() < 2) {
+            for (std::size_t f = 0; f < frames_.size(); ++f)
+                RunTask({&file, f});
+            return;
+        }
+        std::unique_lock lock(queueMutex_);
+        file.pending = frames_.size();
+        for (std::size_t f = 1; f < frames_.size(); ++f)
+            queue_.push_back({&file, f});
+        changed_.notify_all();
+        lock.unlock();
+        RunTask({&file, 0});
+        lock.lock();
+        Finished(file);
+        for (;;) {
+            changed_.wait(lock, [&] { return !queue_.empty() || file.pending == 0; });
+            if (file.pending == 0)
+                return;
+            RunQueued(lock);
+        }
+    }
+
+    // Takes the oldest queued task and runs it without the lock held.
+    void RunQueued(std::unique_lock<std::mutex>& lock)
+    {
+        const FormatTask task = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        RunTask(task);
+        lock.lock();
+        Finished(*task.file);
+    }
+
+    // Called with the queue's lock held.
+    void Finished(FileInFlight& file)
+    {
+        if (--file.pending == 0)
+            changed_.notify_all();
+    }
+
+    void RunTask(const FormatTask& task)
+    {
+        try {
+            task.file->written[task.format] = SaveFormatOutput(*frames_[task.format], *task.file->source, task.file->base);
+        } catch (const std::exception& e) {
+            task.file->errors[task.format] = e.what();
+        }
+    }
+
     const std::vector<const TZKFormatFrame*>& frames_;
     const std::vector<std::vector<std::string>>& groups_;
     const std::vector<std::size_t> order_;
     const BatchCallbacks& callbacks_;
+    const bool shared_;
     std::atomic<std::size_t> next_{0};
-    std::mutex mutex_;
+
+    std::mutex queueMutex_;
+    std::condition_variable changed_;  // a task queued or finished, or a thread out of files
+    std::deque<FormatTask> queue_;
+    std::size_t loaders_;  // threads still starting files
+
+    std::mutex reportMutex_;
     BatchTotals totals_;
     int done_ = 0;
 };
@@ -146,14 +254,14 @@ BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, cons
                           int jobs, const BatchCallbacks& callbacks)
 {
     const std::vector<std::vector<std::string>> groups = GroupBySharedOutputs(files);
-    // No more threads than groups: a thread without work only costs.
-    const std::size_t threads =
-        std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(groups.size(), 1));
+    // No more threads than format tasks: a thread without work only costs.
+    const std::size_t tasks = std::max<std::size_t>(files.size() * frames.size(), 1);
+    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), tasks);
     std::vector<std::size_t> order(groups.size());
     std::iota(order.begin(), order.end(), 0);
     if (threads > 1)
         order = LargestFirst(groups);
-    Runner runner(frames, groups, std::move(order), static_cast<int>(files.size()), callbacks);
+    Runner runner(frames, groups, std::move(order), static_cast<int>(files.size()), threads, callbacks);
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < threads; ++t)
         helpers.emplace_back([&runner] { runner.Work(); });

@@ -31,12 +31,15 @@ struct BatchTotals {
     int failed = 0;
 };
 
-// Processes every file with ProcessDroppedFile (English messages) on up to
-// `jobs` threads, the calling one included. Files that share output names run
-// one after the other on one thread, in the order given, so the result is
-// that of a run on one thread. On one thread the files go in the order
-// given; on several, the largest groups start first. A file that fails is
-// reported and the others go on. The callbacks are called one at a time.
+// Processes every file as ProcessDroppedFile does (English messages) on up to
+// `jobs` threads, the calling one included: a file is loaded once, then each
+// format's output is a task that an idle thread may take over. Files that
+// share output names run one after the other, in the order given, so the
+// result is that of a run on one thread. On one thread the files go in the
+// order given; on several, the largest groups start first. Every format of a
+// file is tried; a file that fails is reported once, with its first failing
+// format in frame order, and the others go on. The callbacks are called one
+// at a time.
 BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks);
 

@@ -289,3 +289,34 @@ TEST(BatchProgram, RecursiveRunLeavesOutputFoldersAlone)
         EXPECT_TRUE(fs::exists(dir.Path(output))) << output;
     EXPECT_FALSE(fs::exists(dir.Path("trip/Zorvik/Zorvik")));
 }
+
+TEST(BatchProgram, FailingFormatFailsItsFileAndTheOthersAreStillWritten)
+{
+    // A folder stands where the N output goes: that format cannot be written.
+    // On one thread and on several, the file is reported once, with N's
+    // output named, and S and B are written all the same.
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-j") + jobs);
+        test::TempDir config;
+        test::TempDir dir;
+        MakeJpeg(dir.Path("a.jpg"), 1200, 900);
+        MakeJpeg(dir.Path("z.jpg"), 400, 300);
+        fs::create_directories(dir.Path("Zorvik/a-N.jpg"));
+
+        const RunResult run =
+            RunProgram(config, {"-j", jobs, "-f", "S=160", "-f", "N=640", "-f", "B=1024", dir.Path()});
+        SCOPED_TRACE(Describe(run));
+        EXPECT_EQ(run.exitCode, 1);
+        for (const char* output : {"a-S.jpg", "a-B.jpg", "z-S.jpg", "z-N.jpg", "z-B.jpg"})
+            EXPECT_TRUE(fs::is_regular_file(dir.Path("Zorvik/" + std::string(output)))) << output;
+        EXPECT_TRUE(fs::is_directory(dir.Path("Zorvik/a-N.jpg")));
+
+        const std::string bad = dir.Path("a.jpg");
+        const std::size_t at = run.err.find(bad + ": ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+        EXPECT_NE(line.find("a-N.jpg"), std::string::npos) << line;
+        EXPECT_EQ(run.err.find(bad + ": ", at + 1), std::string::npos) << "reported twice";
+        EXPECT_NE(run.err.find("2 files, 5 outputs written, 0 skipped, 1 failed"), std::string::npos);
+    }
+}

@@ -169,8 +169,15 @@ private:
         }
         std::unique_lock lock(queueMutex_);
         file.pending = frames_.size();
-        for (std::size_t f = 1; f < frames_.size(); ++f)
-            queue_.push_back({&file, f});
+        try {
+            for (std::size_t f = 1; f < frames_.size(); ++f)
+                queue_.push_back({&file, f});
+        } catch (...) {
+            // Nothing has taken them yet (the lock is held): no task may
+            // outlive the file it points at.
+            std::erase_if(queue_, [&](const FormatTask& task) { return task.file == &file; });
+            throw;
+        }
         changed_.notify_all();
         lock.unlock();
         RunTask({&file, 0});

@@ -22,6 +22,7 @@ void CheckPictureSize(int64_t width, int64_t height, const std::string& name);
 
 // Little-endian reads from a byte buffer; the caller checks the bounds.
 uint32_t ReadU32(const unsigned char* p);
+void WriteU32(unsigned char* p, uint32_t value);
 int32_t ReadI32(const unsigned char* p);
 uint16_t ReadU16(const unsigned char* p);
 int16_t ReadI16(const unsigned char* p);

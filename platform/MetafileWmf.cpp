@@ -7,6 +7,7 @@
 #include <libwmf/gd.h>
 #include <libwmf/ipa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,10 +130,17 @@ struct Placeable {
     uint16_t unitsPerInch;
 };
 
+struct WindowsMetafileLayout {
+    std::optional<Placeable> placeable;
+    std::size_t headerOffset = 0;    // where the metafile header starts
+    uint32_t largestRecordWords = 0; // of the records actually in the file
+};
+
 // The placeable header when there is one; then the metafile header and a
 // chain of records that stays inside the file up to the end-of-file record.
-std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const std::string& name)
+WindowsMetafileLayout ValidateWindowsMetafile(std::string_view data, const std::string& name)
 {
+    WindowsMetafileLayout layout;
     const auto* p = reinterpret_cast<const unsigned char*>(data.data());
     const std::size_t size = data.size();
     std::optional<Placeable> placeable;
@@ -147,6 +155,7 @@ std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const st
     }
     if (size - offset < kHeaderSize)
         ThrowInvalid(name, kKind, "the file is too short for a metafile header: " + std::to_string(size) + " bytes");
+    layout.headerOffset = offset;
     const uint16_t type = ReadU16(p + offset);
     if ((type != 1 && type != 2) || ReadU16(p + offset + 2) != kHeaderWords)
         ThrowInvalid(name, kKind, "the file does not begin with a metafile header");
@@ -161,6 +170,7 @@ std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const st
         if (words > (size - offset) / 2)
             ThrowInvalid(name, kKind,
                          "record at byte " + std::to_string(offset) + " runs past the end of the file");
+        layout.largestRecordWords = std::max(layout.largestRecordWords, words);
         const uint16_t function = ReadU16(p + offset + 4);
         if (function == 0)  // META_EOF
             break;
@@ -170,7 +180,8 @@ std::optional<Placeable> ValidateWindowsMetafile(std::string_view data, const st
             ThrowInvalid(name, kKind, "record at byte " + std::to_string(offset) + " holds a damaged bitmap");
         offset += std::size_t{words} * 2;
     }
-    return placeable;
+    layout.placeable = placeable;
+    return layout;
 }
 
 const char* ErrorText(wmf_error_t error)
@@ -290,7 +301,8 @@ void CopyGdPixels(const int* pixels, Bitmap& bitmap)
 
 Bitmap LoadWindowsMetafile(std::string_view data, const std::string& name)
 {
-    const std::optional<Placeable> placeable = ValidateWindowsMetafile(data, name);
+    const WindowsMetafileLayout layout = ValidateWindowsMetafile(data, name);
+    const std::optional<Placeable>& placeable = layout.placeable;
     int64_t width = 0, height = 0;
     if (placeable) {
         width = PixelsAt96Dpi(int64_t{placeable->right} - placeable->left, placeable->unitsPerInch);
@@ -299,6 +311,9 @@ Bitmap LoadWindowsMetafile(std::string_view data, const std::string& name)
     }
     // libwmf takes a writable buffer.
     std::vector<unsigned char> contents(data.begin(), data.end());
+    // libwmf allocates its record buffer from the header's largest-record
+    // field (up to 8 GiB for a damaged header): give it the true size.
+    WriteU32(contents.data() + layout.headerOffset + 12, layout.largestRecordWords);
 
     std::lock_guard lock(libwmfMutex);
     CLocaleScope cLocale;

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <iostream>
 #include <random>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zorvik;
@@ -679,4 +681,49 @@ TEST(Metafile, ThreadsLoadingAtOnceGetTheSamePictures)
             running.push_back(std::async(std::launch::async, [f] { return LoadMetafile(f, KindOf(f)); }));
     for (std::size_t i = 0; i < running.size(); ++i)
         EXPECT_TRUE(running[i].get() == alone[i % files.size()]) << files[i % files.size()];
+}
+
+TEST(Metafile, HeaderClaimOfAHugeRecordAllocatesNothingHuge)
+{
+    // The library sizes its record buffer from the header's largest-record
+    // field; a damaged one asked for gigabytes. The field is set from the
+    // records actually present, so the picture draws as if it were right.
+    const std::string good = MakeWmf();
+    std::string claimed = good;
+    Put32(claimed, 22 + 12, 0x7FFFFFFF);
+    const Bitmap expected = LoadMetafileFromData(good, MetafileKind::Wmf, "good.wmf");
+    {
+#ifndef __SANITIZE_ADDRESS__
+        // Room for 1 GiB more than now: a 4 GiB buffer fails, as it would on
+        // a smaller machine (the sanitizers need their huge address space).
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit saved{};
+        getrlimit(RLIMIT_AS, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1ull << 30);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
+        Bitmap drawn;
+        std::string error;
+        try {
+            drawn = LoadMetafileFromData(claimed, MetafileKind::Wmf, "claimed.wmf");
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+#ifndef __SANITIZE_ADDRESS__
+        setrlimit(RLIMIT_AS, &saved);
+#endif
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(drawn == expected);
+    }
+
+    // A fuzzed file with such a field and damaged records: a clear error.
+    const std::string path = test::TestData("regress/wmf-huge-max-record.wmf");
+    try {
+        LoadMetafile(path, MetafileKind::Wmf);
+        ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path + ": not a valid Windows metafile", 0), 0u) << e.what();
+    }
 }

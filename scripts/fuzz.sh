@@ -25,7 +25,7 @@ ninja -C "$BUILD" -j2 $(printf 'zorvik_fuzz_%s ' "${TARGETS[@]}") >/dev/null
 # The byte `value` (0..255) on stdout.
 byte() { printf "\\$(printf '%03o' "$1")"; }
 
-# Copies each file (below the size limit) into the seed folder, behind the
+# Copies each file (below the size limit) into a seed folder, behind the
 # given prefix bytes.
 add_seeds() {
   local folder=$1 limit=$2 prefix=$3

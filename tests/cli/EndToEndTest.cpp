@@ -99,7 +99,24 @@ void MakeDozen(const std::string& folder)
     MakeImage(folder + "/icon.ico", 48, 48, "ico");
 }
 
+// The window's three panels loaded from `ini`, and one drop per file of
+// `folder`, through the window's own per-file job.
+void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, const std::vector<std::string>& names)
+{
+    TMemIniFile settings(ini);
+    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    std::vector<const TZKFormatFrame*> pointers;
+    for (const char* name : {"S", "N", "B"}) {
+        frames.push_back(std::make_unique<TZKFormatFrame>(name));
+        LoadFormatSettings(*frames.back(), settings);
+        pointers.push_back(frames.back().get());
+    }
+    for (const std::string& name : names)
+        ProcessDroppedFile(pointers, folder + "/" + name, true, nullptr);
+}
+
 }  // namespace
+
 
 TEST(BatchProgram, UsageErrorsAndVersion)
 {
@@ -181,16 +198,7 @@ TEST(BatchProgram, SameBytesAsTheWindowsPipeline)
     }
 
     // The window: its three panels loaded from the file, one drop per file.
-    TMemIniFile settings(ini);
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    std::vector<const TZKFormatFrame*> pointers;
-    for (const char* name : {"S", "N", "B"}) {
-        frames.push_back(std::make_unique<TZKFormatFrame>(name));
-        LoadFormatSettings(*frames.back(), settings);
-        pointers.push_back(frames.back().get());
-    }
-    for (const std::string& name : names)
-        ProcessDroppedFile(pointers, dir.Path("window/" + name), true, nullptr);
+    DropAsTheWindowDoes(ini, dir.Path("window"), names);
 
     const RunResult fromFile = RunProgram(config, {"-q", "--settings", ini, dir.Path("program")});
     EXPECT_EQ(fromFile.exitCode, 0) << Describe(fromFile);
@@ -222,16 +230,7 @@ TEST(BatchProgram, RunWithoutCaptionsWritesTheWindowsBytes)
         MakeImage(folder + "/paint.bmp", 300, 250, "bmp");
         MakeImage(folder + "/icon.ico", 48, 48, "ico");
     }
-    TMemIniFile settings(ini);
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    std::vector<const TZKFormatFrame*> pointers;
-    for (const char* name : {"S", "N", "B"}) {
-        frames.push_back(std::make_unique<TZKFormatFrame>(name));
-        LoadFormatSettings(*frames.back(), settings);
-        pointers.push_back(frames.back().get());
-    }
-    for (const std::string& name : names)
-        ProcessDroppedFile(pointers, dir.Path("window/" + name), true, nullptr);
+    DropAsTheWindowDoes(ini, dir.Path("window"), names);
 
     const RunResult run = RunProgram(config, {"-q", "-j1", "--settings", ini, dir.Path("program")});
     EXPECT_EQ(run.exitCode, 0) << Describe(run);

@@ -57,7 +57,7 @@ int16_t GetI16(const std::string& s, std::size_t at)
     return static_cast<int16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
 }
 
-struct EmfSpec {
+struct EmfLayout {
     int32_t frame[4] = {0, 0, 2540, 2540};  // one inch square: 96 x 96 pixels
     int32_t device[2] = {960, 960};         // a 96 dpi reference device...
     int32_t millimeters[2] = {254, 254};    // ...of 10 x 10 inches
@@ -66,7 +66,7 @@ struct EmfSpec {
 
 // A small enhanced metafile: the header, optionally the stock black brush
 // selected and a rectangle, and the end-of-file record.
-std::string MakeEmf(const EmfSpec& spec = {})
+std::string MakeEmf(const EmfLayout& layout = {})
 {
     std::string emf(88, '\0');
     Put32(emf, 0, 1);
@@ -76,16 +76,16 @@ std::string MakeEmf(const EmfSpec& spec = {})
     Put32(emf, 16, 95);
     Put32(emf, 20, 95);
     for (int k = 0; k < 4; ++k)
-        Put32(emf, 24 + 4 * k, static_cast<uint32_t>(spec.frame[k]));
+        Put32(emf, 24 + 4 * k, static_cast<uint32_t>(layout.frame[k]));
     Put32(emf, 40, 0x464D4520);
     Put32(emf, 44, 0x10000);
     Put16(emf, 56, 1);  // handles
-    Put32(emf, 72, static_cast<uint32_t>(spec.device[0]));
-    Put32(emf, 76, static_cast<uint32_t>(spec.device[1]));
-    Put32(emf, 80, static_cast<uint32_t>(spec.millimeters[0]));
-    Put32(emf, 84, static_cast<uint32_t>(spec.millimeters[1]));
+    Put32(emf, 72, static_cast<uint32_t>(layout.device[0]));
+    Put32(emf, 76, static_cast<uint32_t>(layout.device[1]));
+    Put32(emf, 80, static_cast<uint32_t>(layout.millimeters[0]));
+    Put32(emf, 84, static_cast<uint32_t>(layout.millimeters[1]));
     uint32_t records = 1;
-    if (spec.blackSquare) {
+    if (layout.blackSquare) {
         for (uint32_t v : {37u, 12u, 0x80000004u})  // EMR_SELECTOBJECT BLACK_BRUSH
             Append32(emf, v);
         for (uint32_t v : {43u, 24u, 24u, 24u, 72u, 72u})  // EMR_RECTANGLE
@@ -99,19 +99,19 @@ std::string MakeEmf(const EmfSpec& spec = {})
     return emf;
 }
 
-struct WmfSpec {
+struct WmfLayout {
     int16_t bbox[4] = {0, 0, 1440, 720};
     uint16_t inch = 1440;
 };
 
 // A placeable Windows metafile that draws nothing.
-std::string MakeWmf(const WmfSpec& spec = {})
+std::string MakeWmf(const WmfLayout& layout = {})
 {
     std::string wmf(22 + 18, '\0');
     Put32(wmf, 0, 0x9AC6CDD7);
     for (int k = 0; k < 4; ++k)
-        Put16(wmf, 6 + 2 * k, static_cast<uint16_t>(spec.bbox[k]));
-    Put16(wmf, 14, spec.inch);
+        Put16(wmf, 6 + 2 * k, static_cast<uint16_t>(layout.bbox[k]));
+    Put16(wmf, 14, layout.inch);
     uint16_t checksum = 0;
     for (int k = 0; k < 10; ++k)
         checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(wmf[2 * k]) | static_cast<uint8_t>(wmf[2 * k + 1]) << 8);
@@ -322,9 +322,9 @@ TEST(Metafile, EmfFrameFillsTheBitmapAt96PixelsPerInch)
     for (const Case& c : {Case{{0, 0, 2540, 2540}, 96, 96, 0, 0},
                           Case{{1270, 635, 3810, 3175}, 96, 96, 48, 24},  // the frame moved: so is the picture
                           Case{{0, 0, 2540, 1270}, 96, 48, 0, 0}}) {
-        EmfSpec spec;
-        std::memcpy(spec.frame, c.frame, sizeof spec.frame);
-        const Bitmap b = LoadMetafileFromData(MakeEmf(spec), MetafileKind::Emf, "square.emf");
+        EmfLayout layout;
+        std::memcpy(layout.frame, c.frame, sizeof layout.frame);
+        const Bitmap b = LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "square.emf");
         ASSERT_EQ(b.Width(), c.width);
         ASSERT_EQ(b.Height(), c.height);
         // The square covers device units 24..72 (its right and bottom edges
@@ -356,10 +356,10 @@ TEST(Metafile, SizeIsRoundedToTheNearestPixel)
     };
     for (const EmfCase c : {EmfCase{2540, 96}, EmfCase{2553, 96}, EmfCase{2554, 97}, EmfCase{27, 1},
                             EmfCase{26, 1}, EmfCase{14, 1}}) {
-        EmfSpec spec;
-        spec.frame[2] = c.frameWidth;
-        spec.blackSquare = false;
-        const Bitmap b = LoadMetafileFromData(MakeEmf(spec), MetafileKind::Emf, "a.emf");
+        EmfLayout layout;
+        layout.frame[2] = c.frameWidth;
+        layout.blackSquare = false;
+        const Bitmap b = LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "a.emf");
         EXPECT_EQ(b.Width(), c.pixels) << c.frameWidth;
         EXPECT_EQ(b.Height(), 96);
         EXPECT_TRUE(AllWhite(b));
@@ -371,12 +371,12 @@ TEST(Metafile, SizeIsRoundedToTheNearestPixel)
     };
     for (const WmfCase c : {WmfCase{0, 1440, 1440, 96}, WmfCase{-8, 1897, 575, 318}, WmfCase{0, 1369, 1200, 110},
                             WmfCase{100, 108, 1440, 1}, WmfCase{0, 96, 96, 96}}) {
-        WmfSpec spec;
-        spec.bbox[0] = c.left;
-        spec.bbox[2] = c.right;
-        spec.bbox[3] = static_cast<int16_t>(c.inch / 2);
-        spec.inch = c.inch;
-        const Bitmap b = LoadMetafileFromData(MakeWmf(spec), MetafileKind::Wmf, "a.wmf");
+        WmfLayout layout;
+        layout.bbox[0] = c.left;
+        layout.bbox[2] = c.right;
+        layout.bbox[3] = static_cast<int16_t>(c.inch / 2);
+        layout.inch = c.inch;
+        const Bitmap b = LoadMetafileFromData(MakeWmf(layout), MetafileKind::Wmf, "a.wmf");
         EXPECT_EQ(b.Width(), c.pixels) << c.right << "/" << c.inch;
         EXPECT_EQ(b.Height(), 48);
         EXPECT_TRUE(AllWhite(b)) << "a metafile that draws nothing is white";
@@ -456,20 +456,20 @@ TEST(Metafile, EmptyAndHugeFramesAreRefusedBeforeDrawing)
                           Case{{-2000000000, -2000000000, 2000000000, 2000000000}, "too large"},
                           // 18919 x 18919 pixels: just over 1 GiB at 24 bits
                           Case{{0, 0, 500565, 500565}, "too large"}}) {
-        EmfSpec spec;
-        std::memcpy(spec.frame, c.frame, sizeof spec.frame);
+        EmfLayout layout;
+        std::memcpy(layout.frame, c.frame, sizeof layout.frame);
         try {
-            LoadMetafileFromData(MakeEmf(spec), MetafileKind::Emf, "big.emf");
+            LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "big.emf");
             ADD_FAILURE() << c.frame[2] << " was accepted";
         } catch (const EInvalidGraphic& e) {
             EXPECT_EQ(std::string(e.what()).rfind("big.emf: ", 0), 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    for (const WmfSpec& spec : {WmfSpec{{0, 0, 0, 720}, 1440}, WmfSpec{{0, 0, 1440, -720}, 1440},
-                                WmfSpec{{-32768, -32768, 32767, 32767}, 1}}) {
-        EXPECT_THROW(LoadMetafileFromData(MakeWmf(spec), MetafileKind::Wmf, "big.wmf"), EInvalidGraphic)
-            << spec.bbox[2] << " " << spec.bbox[3] << " " << spec.inch;
+    for (const WmfLayout& layout : {WmfLayout{{0, 0, 0, 720}, 1440}, WmfLayout{{0, 0, 1440, -720}, 1440},
+                                WmfLayout{{-32768, -32768, 32767, 32767}, 1}}) {
+        EXPECT_THROW(LoadMetafileFromData(MakeWmf(layout), MetafileKind::Wmf, "big.wmf"), EInvalidGraphic)
+            << layout.bbox[2] << " " << layout.bbox[3] << " " << layout.inch;
     }
 }
 

@@ -48,14 +48,8 @@ private:
 
 class FileInput final : public JpegInput {
 public:
-    explicit FileInput(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb"))
-    {
-        if (!file_)
-            throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    }
-    ~FileInput() override { std::fclose(file_); }
-    FileInput(const FileInput&) = delete;
-    FileInput& operator=(const FileInput&) = delete;
+    // Reads `file` from where it stands; the caller keeps it open.
+    explicit FileInput(std::FILE* file) : file_(file) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
         return std::fread(buffer, 1, size, file_);
@@ -64,6 +58,19 @@ public:
 private:
     std::FILE* file_;
 };
+
+std::FILE* OpenForReading(const std::string& fileName)
+{
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file)
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    // libjpeg asks for 4096 bytes at a time; a larger buffer here makes fewer
+    // system calls.
+    std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
+    return file;
+}
+
+std::atomic<bool> sourcesStayInFiles{false};
 
 class StreamOutput final : public JpegOutput {
 public:
@@ -302,8 +309,7 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
     sourceIsFile_ = true;
     sourceIsData_ = false;
     ForgetPicture();
-    FreeBytes(compressedData_);
-    hasCompressedData_ = false;
+    ReleaseCompressedData();
 
     IjlBlock block;
     if (!block.Init())
@@ -317,12 +323,34 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
     }
 }
 
+void TJpegImage::SetSourcesStayInFiles(bool stay) { sourcesStayInFiles = stay; }
+
+bool TJpegImage::SourcesStayInFiles() { return sourcesStayInFiles; }
+
 void TJpegImage::LoadFromFile(const std::string& fileName)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file)
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    LoadFromStream(file);
+    if (!sourcesStayInFiles) {
+        std::ifstream file(fileName, std::ios::binary);
+        if (!file)
+            throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        LoadFromStream(file);
+        return;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(fileName), &std::fclose);
+    sourceIsData_ = true;
+    sourceIsFile_ = false;
+    ForgetPicture();
+    ReleaseCompressedData();
+    compressedFile_ = std::move(file);
+    hasCompressedData_ = true;
+
+    FileInput input(compressedFile_.get());
+    JpegDecompressor decompressor(input);
+    decompressor.ReadHeader();
+    const jpeg_decompress_struct& info = decompressor.Info();
+    SetWidth(static_cast<int32_t>(info.image_width));
+    SetHeight(static_cast<int32_t>(info.image_height));
+    grayscaleSource_ = info.jpeg_color_space == JCS_GRAYSCALE;
 }
 
 void TJpegImage::LoadFromStream(std::istream& stream)
@@ -341,9 +369,16 @@ void TJpegImage::LoadFromStream(std::istream& stream)
     grayscaleSource_ = info.jpeg_color_space == JCS_GRAYSCALE;
 }
 
-void TJpegImage::CopySourceStream(std::istream& stream)
+void TJpegImage::ReleaseCompressedData()
 {
     FreeBytes(compressedData_);
+    compressedFile_.reset();
+    hasCompressedData_ = false;
+}
+
+void TJpegImage::CopySourceStream(std::istream& stream)
+{
+    ReleaseCompressedData();
     hasCompressedData_ = true;
     stream.clear();
     stream.seekg(0, std::ios::end);
@@ -401,10 +436,8 @@ void TJpegImage::DecodeBitmap(bool release)
         else
             SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
     }
-    if (sourceIsData_ && release) {
-        FreeBytes(compressedData_);
-        hasCompressedData_ = false;
-    }
+    if (sourceIsData_ && release)
+        ReleaseCompressedData();
     bitmapCurrent_ = true;
     sourceIsFile_ = false;
     sourceIsData_ = false;
@@ -446,11 +479,17 @@ void TJpegImage::DecodeWithIjl(bool release)
 
 void TJpegImage::DecodeWithLibjpeg(bool release)
 {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> openedHere{nullptr, &std::fclose};
     std::unique_ptr<JpegInput> input;
-    if (sourceIsFile_)
-        input = std::make_unique<FileInput>(sourceFileName_);
-    else
+    if (sourceIsFile_) {
+        openedHere.reset(OpenForReading(sourceFileName_));
+        input = std::make_unique<FileInput>(openedHere.get());
+    } else if (compressedFile_) {
+        std::rewind(compressedFile_.get());
+        input = std::make_unique<FileInput>(compressedFile_.get());
+    } else {
         input = std::make_unique<MemoryInput>(compressedData_);
+    }
 
     JpegDecompressor decompressor(*input);
     jpeg_decompress_struct& info = decompressor.Info();
@@ -492,7 +531,7 @@ void TJpegImage::DecodeWithLibjpeg(bool release)
     // now, and the picture below takes its memory instead of adding to the
     // peak. An error after this point leaves no pending source to decode
     // again; the callers throw the object away after an error.
-    if (release && sourceIsData_ && jpeg_input_complete(&info)) {
+    if (release && sourceIsData_ && !compressedFile_ && jpeg_input_complete(&info)) {
         FreeBytes(compressedData_);
         hasCompressedData_ = false;
         sourceIsData_ = false;

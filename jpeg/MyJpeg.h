@@ -9,7 +9,9 @@
 #include "platform/Errors.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,8 @@ public:
     // the vendor codec the whole file is read into memory at once.
     void LoadFromJpegFile(const std::string& fileName);
     // Opens the file and hands it to LoadFromStream; EInOutError naming the
-    // file when it cannot be opened.
+    // file when it cannot be opened. While sources stay in files (below), the
+    // opened file itself becomes the pending source instead of a copy.
     void LoadFromFile(const std::string& fileName);
     // Takes the stream's whole content, from its first byte, as the pending
     // source and reads its header: the full size, whatever ScaleLevel is.
@@ -89,6 +92,14 @@ public:
     // Appends the JPEG to `stream` (libjpeg); nothing for an empty picture.
     void SaveToStream(std::ostream& stream);
 
+    // For programs that decode one large picture after another and mind their
+    // memory: a file loaded without the vendor codec stays open as the
+    // pending source and is decoded from the file, instead of being copied
+    // into memory whole first. The decoded pixels are the same. Off unless
+    // set; it holds for every object of the process.
+    static void SetSourcesStayInFiles(bool stay);
+    static bool SourcesStayInFiles();
+
     bool GrayscaleSource() const { return grayscaleSource_; }
     const std::string& SourceFileName() const { return sourceFileName_; }
     bool SourceIsFile() const { return sourceIsFile_; }
@@ -101,6 +112,7 @@ private:
     void ForgetPicture();
     void SizeBitmapAsReported();
     void CopySourceStream(std::istream& stream);
+    void ReleaseCompressedData();
     void DecodeWithIjl(bool release);
     void DecodeWithLibjpeg(bool release);
     void SaveWithIjl(const std::string& fileName);
@@ -111,7 +123,9 @@ private:
     uint8_t scaleLevel_ = 0;
     bool grayscaleSource_ = false;
     std::string sourceFileName_;
+    // The pending compressed bytes: a copy in memory, or the opened file.
     std::vector<uint8_t> compressedData_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> compressedFile_{nullptr, &std::fclose};
     bool hasCompressedData_ = false;
     bool sourceIsFile_ = false;
     bool sourceIsData_ = false;

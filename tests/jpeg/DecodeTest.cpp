@@ -414,3 +414,109 @@ TEST(JpegDecode, AssignThenAssignToGivesTheSamePicture)
     jpeg.AssignTo(copy);
     EXPECT_EQ(copy.Width(), 9);
 }
+
+namespace {
+
+// Turns on, for one test, the decoding of JPEG files from the opened file.
+class SourcesStayInFiles {
+public:
+    SourcesStayInFiles() { TJpegImage::SetSourcesStayInFiles(true); }
+    ~SourcesStayInFiles() { TJpegImage::SetSourcesStayInFiles(false); }
+    SourcesStayInFiles(const SourcesStayInFiles&) = delete;
+    SourcesStayInFiles& operator=(const SourcesStayInFiles&) = delete;
+};
+
+}  // namespace
+
+TEST(JpegDecode, SourcesStayingInFilesDecodeTheSamePictures)
+{
+    test::TempDir dir;
+    const std::string colour = test::EncodeJpeg(test::SmoothPicture(301, 203));
+    std::vector<uint8_t> gray(97 * 61);
+    for (std::size_t i = 0; i < gray.size(); ++i)
+        gray[i] = uint8_t(i * 7 % 256);
+    std::vector<uint8_t> cmyk(33 * 17 * 4);
+    for (std::size_t i = 0; i < cmyk.size(); ++i)
+        cmyk[i] = uint8_t(i * 13 % 256);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"colour.jpg", colour},
+        {"cut.jpg", colour.substr(0, colour.size() / 2)},
+        {"gray.jpg", test::EncodeRaw(gray, 97, 61, 1, JCS_GRAYSCALE, false)},
+        {"cmyk.jpg", test::EncodeRaw(cmyk, 33, 17, 4, JCS_CMYK, true)},
+    };
+    for (const auto& [name, bytes] : files)
+        test::WriteFile(dir.Path(name), bytes);
+#ifdef ZORVIK_CJPEG
+    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
+              dir.Path("in.ppm") + "'");
+    files.emplace_back("progressive.jpg", "");
+#endif
+    for (const auto& file : files) {
+        for (const uint8_t level : {0, 2}) {
+            SCOPED_TRACE(file.first + " at level " + std::to_string(level));
+            const std::string path = dir.Path(file.first);
+            const Bitmap fromMemory = test::DecodeJpegFile(path, level);
+            SourcesStayInFiles stay;
+            TJpegImage jpeg;
+            jpeg.LoadFromJpegFile(path);
+            EXPECT_TRUE(jpeg.SourceIsData());
+            EXPECT_TRUE(jpeg.HasCompressedData());
+            jpeg.SetScaleLevel(level);
+            EXPECT_EQ(jpeg.GetWidth(), fromMemory.Width());
+            Bitmap fromFile;
+            jpeg.AssignTo(fromFile);
+            EXPECT_FALSE(jpeg.HasCompressedData());
+            EXPECT_EQ(fromFile.GetPixelFormat(), fromMemory.GetPixelFormat());
+            EXPECT_EQ(fromFile.Palette(), fromMemory.Palette());
+            EXPECT_EQ(fromFile, fromMemory);
+        }
+    }
+}
+
+TEST(JpegDecode, SourceStayingInItsFileIsTheFileOpenedAtTheLoad)
+{
+    test::TempDir dir;
+    const Bitmap picture = test::SmoothPicture(64, 48);
+    const std::string path = WriteJpeg(dir, "held.jpg", picture);
+    SourcesStayInFiles stay;
+
+    // Removed or replaced by name after the load, the file read is the one
+    // the header came from.
+    TJpegImage removed, replaced;
+    removed.LoadFromJpegFile(path);
+    replaced.LoadFromJpegFile(path);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    WriteJpeg(dir, "held.jpg", test::SmoothPicture(8, 8));
+    for (TJpegImage* jpeg : {&removed, &replaced}) {
+        Bitmap decoded;
+        jpeg->AssignTo(decoded);
+        EXPECT_EQ(decoded.Width(), 64);
+        EXPECT_LE(test::MaxDifference(decoded, picture), 12);
+    }
+
+    // A new load lets go of the pending file and takes the new one.
+    TJpegImage again;
+    again.LoadFromJpegFile(path);
+    again.LoadFromJpegFile(WriteJpeg(dir, "other.jpg", test::SmoothPicture(40, 30)));
+    Bitmap decoded;
+    again.AssignTo(decoded);
+    EXPECT_EQ(decoded.Width(), 40);
+
+    // The failures are those of a load into memory.
+    TJpegImage jpeg;
+    const std::string missing = dir.Path("nowhere.jpg");
+    try {
+        jpeg.LoadFromJpegFile(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+    test::WriteFile(dir.Path("text.jpg"), "GIF89a, not a JPEG at all");
+    try {
+        jpeg.LoadFromJpegFile(dir.Path("text.jpg"));
+        ADD_FAILURE() << "no error";
+    } catch (const EJPEG& e) {
+        EXPECT_EQ(e.Code(), JERR_NO_SOI);
+    }
+}

@@ -51,7 +51,9 @@ long long FileBytes(const std::string& path)
 
 // The groups, largest first by their files' bytes (a fair guess of the work):
 // with several threads, a big photo taken last would leave the others idle
-// at the end. Groups write different files, so their order changes nothing
+// at the end; on one thread, the buffers of the largest photo, taken first,
+// hold every later one, where the heap left by smaller ones would have to
+// grow for it. Groups write different files, so their order changes nothing
 // in the results.
 std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::string>>& groups)
 {
@@ -264,11 +266,7 @@ BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, cons
     // No more threads than format tasks: a thread without work only costs.
     const std::size_t tasks = std::max<std::size_t>(files.size() * frames.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), tasks);
-    std::vector<std::size_t> order(groups.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (threads > 1)
-        order = LargestFirst(groups);
-    Runner runner(frames, groups, std::move(order), static_cast<int>(files.size()), threads, callbacks);
+    Runner runner(frames, groups, LargestFirst(groups), static_cast<int>(files.size()), threads, callbacks);
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < threads; ++t)
         helpers.emplace_back([&runner] { runner.Work(); });

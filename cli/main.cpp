@@ -1,6 +1,7 @@
 // zorvik-batch: the window's job on files and folders, from the command line.
 #include "cli/BatchMain.h"
 #include "imaging/ZorvikProcs.h"
+#include "jpeg/MyJpeg.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
 #endif
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -30,11 +33,29 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 // afresh and unmaps it on release, so every file pays page faults and kernel
 // zeroing again: about a fifth of the run's CPU time on large photos. Kept in
 // the heap, they are reused from file to file.
-void KeepLargeBuffers()
+//
+// Even reused, the first touch of each page costs a fault; on a large
+// progressive photo the faults and the zeroing of fresh pages were a quarter
+// of its decode. So the heap is grown once, untouched, over a range marked
+// for huge pages (one fault per 2 MiB where the kernel allows them, nothing
+// where it does not), and every thread allocates from that one heap: a
+// thread's own arena would map its large buffers outside it.
+void PrepareHeap()
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
+    constexpr std::size_t kReserve = 256u * 1024 * 1024;
+    constexpr std::uintptr_t kHuge = 2u * 1024 * 1024;
+    if (void* block = std::malloc(kReserve)) {
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t last = (start + kReserve) & ~(kHuge - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        std::free(block);
+    }
 #endif
 }
 
@@ -42,7 +63,11 @@ void KeepLargeBuffers()
 
 int main(int argc, char* argv[])
 {
-    KeepLargeBuffers();
+    PrepareHeap();
+    // One photo after another: a JPEG is decoded from its file rather than
+    // from a whole copy in memory, which libjpeg's coefficients of a
+    // progressive photo would otherwise join at the peak.
+    zorvik::TJpegImage::SetSourcesStayInFiles(true);
     const std::vector<std::string> args(argv + 1, argv + argc);
 
     // Captions need fonts, and fonts need the application object; without a

@@ -4,8 +4,13 @@
 #include "platform/Metafile.h"
 
 #include <QFile>
+#include <QList>
 #include <QImageReader>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace zorvik {
 
@@ -34,6 +39,49 @@ void RaiseQtAllocationLimit()
     (void)done;
 }
 
+uint32_t Le32(const QByteArray& bytes, int at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+uint16_t Le16(const QByteArray& bytes, int at)
+{
+    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+}
+
+// Whether an uncompressed bitmap's rows go past the end of the file. Qt reads
+// such a file as far as it goes and leaves the rest of the picture unset; the
+// file is damaged, and refused like any other. Compressed bitmaps end where
+// their codes say, and are left to the reader.
+bool UncompressedRowsCutShort(const QByteArray& head, qint64 fileSize)
+{
+    if (head.size() < 30 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const uint32_t dataOffset = Le32(head, 10);
+    const uint32_t headerSize = Le32(head, 14);
+    uint64_t width = 0, height = 0, bitCount = 0;
+    if (headerSize == 12) {
+        width = Le16(head, 18);
+        height = Le16(head, 20);
+        bitCount = Le16(head, 24);
+    } else if (headerSize >= 40 && head.size() >= 34) {
+        const uint32_t compression = Le32(head, 30);
+        if (compression != 0 && compression != 3 && compression != 6)  // plain rows or bit fields
+            return false;
+        width = std::abs(int64_t(int32_t(Le32(head, 18))));
+        height = std::abs(int64_t(int32_t(Le32(head, 22))));
+        bitCount = Le16(head, 28);
+    } else {
+        return false;
+    }
+    // The rows start at the offset the file gives, or right after the header
+    // when that offset is not past it.
+    const uint64_t start = std::max<uint64_t>(dataOffset, 14 + uint64_t(headerSize));
+    const uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    return start + rowBytes * height > uint64_t(fileSize);
+}
+
 QImage ReadWithQt(const std::string& fileName, PictureKind kind)
 {
     RaiseQtAllocationLimit();
@@ -42,6 +90,7 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
 
+    const QByteArray head = file.peek(64);
     QImageReader reader(&file, kind == PictureKind::Bmp ? "bmp" : "ico");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
@@ -65,11 +114,34 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
         reader.jumpToImage(best);
     }
     CheckDecodedSize(fileName, reader.size());
-    QImage image = reader.read();
-    if (image.isNull())
+    if (kind == PictureKind::Bmp && UncompressedRowsCutShort(head, file.size()))
+        Fail(fileName, "not a valid Windows bitmap (the file is cut short)");
+
+    // Qt does not clear the picture it reads into, and pixels a compressed
+    // bitmap skips, or leaves after damaged codes, are never written. Read
+    // into a cleared picture of the reader's size and format (the reader
+    // takes it as it is), those pixels are palette entry 0, or black, on
+    // every run.
+    QImage image;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        image = QImage(size, format);
+        image.fill(0);
+    }
+    if (!reader.read(&image) || image.isNull())
         Fail(fileName, (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
                            reader.errorString().toStdString() + ")");
     CheckDecodedSize(fileName, image.size());
+
+    // Indexes past the palette are drawn black, the same on every run,
+    // instead of whatever lies beyond the colour table.
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
+        QList<QRgb> colours = image.colorTable();
+        while (colours.size() < 256)
+            colours.append(qRgb(0, 0, 0));
+        image.setColorTable(colours);
+    }
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include "jpeg/MyJpeg.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
+#include "platform/Picture.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -219,4 +220,109 @@ TEST(SourceLoading, EveryCorpusBitmapAndIconLoadsOrFailsClearly)
     }
     EXPECT_GT(loaded, 20);
     std::printf("corpus bitmaps and icons: %d loaded, %d refused\n", loaded, refused);
+}
+
+namespace {
+
+void Put32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char(value >> (8 * i));
+}
+
+void Put16(std::string& out, uint16_t value)
+{
+    out += char(value);
+    out += char(value >> 8);
+}
+
+// A Windows bitmap file with a 40-byte header; `palette` as 0xRRGGBB values.
+std::string BitmapFile(int width, int height, uint16_t bitCount, uint32_t compression,
+                       const std::vector<uint32_t>& palette, const std::string& pixels)
+{
+    const uint32_t offset = 14 + 40 + 4 * uint32_t(palette.size());
+    std::string out = "BM";
+    Put32(out, offset + uint32_t(pixels.size()));
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, uint32_t(width));
+    Put32(out, uint32_t(height));
+    Put16(out, 1);
+    Put16(out, bitCount);
+    Put32(out, compression);
+    Put32(out, uint32_t(pixels.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, uint32_t(palette.size()));
+    Put32(out, 0);
+    for (const uint32_t rgb : palette)
+        Put32(out, rgb);  // blue, green, red, 0
+    return out + pixels;
+}
+
+// Blue, green, red of a pixel of a 24-bit bitmap.
+uint32_t Rgb(const Bitmap& bitmap, int x, int y)
+{
+    const uint8_t* p = bitmap.ScanLine(y) + 3 * x;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+}  // namespace
+
+TEST(SourceLoading, PixelsADamagedOrSkippingBitmapLeavesAreTheSameEveryTime)
+{
+    test::TempDir dir;
+    constexpr uint32_t Purple = 0xC800C8, Blue = 0x0000FF, Green = 0x00FF00;
+
+    // Run-length codes, bottom row first: two pixels of entry 1, a skip of
+    // three, one pixel of entry 1, end of line; then end of the picture.
+    // Whatever the codes skip or never reach is palette entry 0.
+    const std::string rle("\x02\x01\x00\x02\x03\x00\x01\x01\x00\x00\x00\x01", 12);
+    test::WriteFile(dir.Path("skips.bmp"), BitmapFile(8, 6, 8, 1, {Purple, Blue}, rle));
+    // Indexes past a two-entry palette are black.
+    test::WriteFile(dir.Path("badindex.bmp"),
+                    BitmapFile(4, 3, 8, 0, {Purple, Green}, std::string("\x00\x01\xC8\xFF", 4) + std::string(8, '\x01')));
+
+    for (int run = 0; run < 2; ++run) {
+        // Memory freed dirty just before each read: a pixel left unset
+        // would likely show it.
+        for (int i = 0; i < 64; ++i) {
+            std::vector<uint8_t> dirt(std::size_t(16) << (i % 10), uint8_t(0x5A + run));
+            asm volatile("" : : "r"(dirt.data()) : "memory");
+        }
+        const Bitmap skips = LoadPictureOverWhite(dir.Path("skips.bmp"), PictureKind::Bmp);
+        ASSERT_EQ(skips.Width(), 8);
+        ASSERT_EQ(skips.Height(), 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool coded = y == 5 && (x == 0 || x == 1 || x == 5);
+                EXPECT_EQ(Rgb(skips, x, y), coded ? Blue : Purple) << x << "," << y << " run " << run;
+            }
+        const Bitmap badIndex = LoadPictureOverWhite(dir.Path("badindex.bmp"), PictureKind::Bmp);
+        ASSERT_EQ(badIndex.Width(), 4);
+        const uint32_t bottom[] = {Purple, Green, 0, 0};
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Rgb(badIndex, x, 2), bottom[x]) << x << " run " << run;
+        EXPECT_EQ(Rgb(badIndex, 0, 0), Green);
+    }
+}
+
+TEST(SourceLoading, UncompressedBitmapCutShortIsRefused)
+{
+    test::TempDir dir;
+    const std::string whole = BitmapFile(8, 6, 24, 0, {}, std::string(8 * 3 * 6, '\x40'));
+    const std::string path = dir.Path("cut.bmp");
+    for (const std::size_t missing : {std::size_t{1}, std::size_t{100}}) {
+        SCOPED_TRACE(missing);
+        test::WriteFile(path, whole.substr(0, whole.size() - missing));
+        try {
+            LoadPictureOverWhite(path, PictureKind::Bmp);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": not a valid Windows bitmap (the file is cut short)");
+        }
+    }
+    test::WriteFile(path, whole);
+    EXPECT_EQ(Rgb(LoadPictureOverWhite(path, PictureKind::Bmp), 7, 5), 0x404040u);
 }

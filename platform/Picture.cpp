@@ -79,6 +79,8 @@ bool UncompressedRowsCutShort(const QByteArray& head, qint64 fileSize)
     // when that offset is not past it.
     const uint64_t start = std::max<uint64_t>(dataOffset, 14 + uint64_t(headerSize));
     const uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    if (rowBytes != 0 && height > (uint64_t(fileSize) - std::min<uint64_t>(start, fileSize)) / rowBytes)
+        return true;
     return start + rowBytes * height > uint64_t(fileSize);
 }
 

@@ -31,8 +31,6 @@ public:
     explicit MemoryInput(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
-        // The bytes may be released while the decoder still exists (once it
-        // has taken them all): from then on there is nothing more to read.
         if (position_ >= bytes_.size())
             return 0;
         const std::size_t count = std::min(size, bytes_.size() - position_);
@@ -430,9 +428,9 @@ void TJpegImage::DecodeBitmap(bool release)
 {
     if (!bitmapCurrent_) {
         if (sourceIsFile_ && UseIjl())
-            DecodeWithIjl(release);
+            DecodeWithIjl();
         else if (sourceIsFile_ || sourceIsData_)
-            DecodeWithLibjpeg(release);
+            DecodeWithLibjpeg();
         else
             SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
     }
@@ -444,7 +442,7 @@ void TJpegImage::DecodeBitmap(bool release)
     sourceFileName_.clear();
 }
 
-void TJpegImage::DecodeWithIjl(bool release)
+void TJpegImage::DecodeWithIjl()
 {
     int result = -1;
     {
@@ -474,10 +472,10 @@ void TJpegImage::DecodeWithIjl(bool release)
         }
     }
     if (result != 0)
-        DecodeWithLibjpeg(release);
+        DecodeWithLibjpeg();
 }
 
-void TJpegImage::DecodeWithLibjpeg(bool release)
+void TJpegImage::DecodeWithLibjpeg()
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> openedHere{nullptr, &std::fclose};
     std::unique_ptr<JpegInput> input;
@@ -526,16 +524,6 @@ void TJpegImage::DecodeWithLibjpeg(bool release)
     CheckDecodedSize(width, height, format);
 
     decompressor.Start();
-    // A progressive picture is read whole by the start, into libjpeg's
-    // coefficients. The compressed copy that is to be released anyway goes
-    // now, and the picture below takes its memory instead of adding to the
-    // peak. An error after this point leaves no pending source to decode
-    // again; the callers throw the object away after an error.
-    if (release && sourceIsData_ && !compressedFile_ && jpeg_input_complete(&info)) {
-        FreeBytes(compressedData_);
-        hasCompressedData_ = false;
-        sourceIsData_ = false;
-    }
     // Every pixel is written by the rows read below.
     Bitmap picture(0, 0, format);
     picture.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));

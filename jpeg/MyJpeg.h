@@ -81,9 +81,8 @@ public:
     static void ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t level);
 
     // Decodes the pending source unless the picture is current; with
-    // `release` the in-memory compressed copy is dropped afterwards, or as
-    // soon as libjpeg has read all of it (a progressive picture, at the start
-    // of its decode), so that it is not held beside libjpeg's coefficients.
+    // `release` the compressed copy (or the kept file) is let go afterwards.
+    // After an error the object keeps its pending source.
     void DecodeBitmap(bool release);
 
     // Writes the picture as a JPEG file, replacing an existing one only once
@@ -113,8 +112,8 @@ private:
     void SizeBitmapAsReported();
     void CopySourceStream(std::istream& stream);
     void ReleaseCompressedData();
-    void DecodeWithIjl(bool release);
-    void DecodeWithLibjpeg(bool release);
+    void DecodeWithIjl();
+    void DecodeWithLibjpeg();
     void SaveWithIjl(const std::string& fileName);
     void Encode(JpegOutput& output);
     bool UseIjl() const;

@@ -253,8 +253,8 @@ TEST(JpegDecode, AssignToTwiceDecodesOnceAndCopiesTheSamePicture)
 #ifdef ZORVIK_CJPEG
 TEST(JpegDecode, ProgressiveDecodeKeepsTheCopyOnlyWhenNotReleasing)
 {
-    // A progressive file is read whole when the decode starts; a releasing
-    // decode drops the copy then, and must still give the same picture.
+    // A progressive file is read whole when the decode starts; the copy goes
+    // only at the end of a releasing decode, and both give the same picture.
     test::TempDir dir;
     test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
     test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("p.jpg") + "' '" +

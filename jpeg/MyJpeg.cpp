@@ -3,6 +3,7 @@
 #include "jpeg/IJL.h"
 #include "jpeg/JpegGlue.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileOpen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,9 +60,7 @@ private:
 
 std::FILE* OpenForReading(const std::string& fileName)
 {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file)
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    std::FILE* file = OpenFileForReading(fileName);
     // libjpeg asks for 4096 bytes at a time; a larger buffer here makes fewer
     // system calls.
     std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
@@ -328,6 +327,7 @@ bool TJpegImage::SourcesStayInFiles() { return sourcesStayInFiles; }
 void TJpegImage::LoadFromFile(const std::string& fileName)
 {
     if (!sourcesStayInFiles) {
+        RefuseFolder(fileName);
         std::ifstream file(fileName, std::ios::binary);
         if (!file)
             throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));

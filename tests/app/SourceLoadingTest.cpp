@@ -6,6 +6,7 @@
 #include "platform/Picture.h"
 
 #include <QDirIterator>
+#include <filesystem>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -325,4 +326,22 @@ TEST(SourceLoading, UncompressedBitmapCutShortIsRefused)
     }
     test::WriteFile(path, whole);
     EXPECT_EQ(Rgb(LoadPictureOverWhite(path, PictureKind::Bmp), 7, 5), 0x404040u);
+}
+
+TEST(SourceLoading, FolderNamedLikeAPictureRaisesTheFileOpenError)
+{
+    test::TempDir dir;
+    for (const char* name : {"trip.jpg", "trip.JPEG", "paint.bmp", "icon.ico", "drawing.emf", "drawing.wmf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path(name);
+        ASSERT_TRUE(std::filesystem::create_directory(path));
+        try {
+            LoadSourceBitmap(path, 640);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\".", 0), 0u) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a file-open error: " << e.what();
+        }
+    }
 }

@@ -1,0 +1,23 @@
+// Opening files for reading, with the error the rest of the program shows
+// for a file that cannot be opened.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zorvik {
+
+// The file opened for reading in binary mode. EInOutError
+// "Cannot open file "NAME". REASON" when it cannot be opened, or when it is a
+// folder (which the system would otherwise open, and reading it would fail
+// later with a less helpful error).
+std::FILE* OpenFileForReading(const std::string& fileName);
+
+// Raises the same error as OpenFileForReading when `fileName` is a folder.
+void RefuseFolder(const std::string& fileName);
+
+// The whole content of the file; EInOutError naming it when it cannot be
+// opened or read.
+std::string ReadWholeFile(const std::string& fileName);
+
+}  // namespace zorvik

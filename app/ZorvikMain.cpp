@@ -62,6 +62,10 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
         if (std::string_view(e.what()).starts_with(prefix))
             throw;
         throw EInvalidGraphic(prefix + e.what());
+    } catch (const EWriteError& e) {
+        if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
+            throw;
+        throw EWriteError(prefix + e.what());
     } catch (const EInOutError& e) {
         if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
             throw;

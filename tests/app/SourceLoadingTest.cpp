@@ -345,3 +345,30 @@ TEST(SourceLoading, FolderNamedLikeAPictureRaisesTheFileOpenError)
         }
     }
 }
+
+TEST(SourceLoading, ErrorsGainTheFileNameAndKeepTheirClass)
+{
+    const auto named = [](auto error) -> std::pair<std::string, std::string> {
+        try {
+            try {
+                throw error;
+            } catch (...) {
+                RethrowNamingFile("/pictures/a.jpg");
+            }
+        } catch (const Exception& e) {
+            return {typeid(e).name(), e.what()};
+        }
+        return {};
+    };
+    EXPECT_EQ(named(EWriteError("Error writing JPEG to file. disk full")),
+              std::make_pair(std::string(typeid(EWriteError).name()),
+                             std::string("/pictures/a.jpg: Error writing JPEG to file. disk full")));
+    EXPECT_EQ(named(EInOutError("Cannot create file")),
+              std::make_pair(std::string(typeid(EInOutError).name()),
+                             std::string("/pictures/a.jpg: Cannot create file")));
+    EXPECT_EQ(named(EInvalidGraphic("damaged")),
+              std::make_pair(std::string(typeid(EInvalidGraphic).name()), std::string("/pictures/a.jpg: damaged")));
+    EXPECT_EQ(named(EJPEG(53, "Not a JPEG file")),
+              std::make_pair(std::string(typeid(EJPEG).name()),
+                             std::string("/pictures/a.jpg: JPEG error #53 (Not a JPEG file)")));
+}

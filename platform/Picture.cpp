@@ -154,7 +154,17 @@ Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind)
     if (kind == PictureKind::Emf || kind == PictureKind::Wmf)
         return LoadMetafile(fileName, kind == PictureKind::Emf ? MetafileKind::Emf : MetafileKind::Wmf);
 
-    const QImage image = ReadWithQt(fileName, kind);
+    QImage image = ReadWithQt(fileName, kind);
+    // A bitmap is drawn as its pixels are, whatever an alpha channel in it
+    // says; only an icon's transparent parts let the white show through.
+    if (kind == PictureKind::Bmp && image.hasAlphaChannel()) {
+        image.convertTo(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+    }
     Bitmap bitmap(image.width(), image.height());  // white
     if (!bitmap.Empty()) {
         QImage view = bitmap.View();

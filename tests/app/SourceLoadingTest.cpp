@@ -372,3 +372,36 @@ TEST(SourceLoading, ErrorsGainTheFileNameAndKeepTheirClass)
               std::make_pair(std::string(typeid(EJPEG).name()),
                              std::string("/pictures/a.jpg: JPEG error #53 (Not a JPEG file)")));
 }
+
+TEST(SourceLoading, BitmapAlphaIsIgnored)
+{
+    // A 32-bit bitmap whose header gives an alpha mask: its colours are drawn
+    // as they are, fully transparent or half transparent alike.
+    std::string header;
+    Put32(header, 108);  // version 4 header
+    Put32(header, 2);
+    Put32(header, 1);
+    Put16(header, 1);
+    Put16(header, 32);
+    Put32(header, 3);  // bit fields
+    Put32(header, 8);
+    for (int i = 0; i < 4; ++i)
+        Put32(header, 0);
+    for (const uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        Put32(header, mask);
+    Put32(header, 0x73524742);  // sRGB
+    header += std::string(48, '\0');
+    std::string file = "BM";
+    Put32(file, 14 + 108 + 8);
+    Put32(file, 0);
+    Put32(file, 14 + 108);
+    file += header;
+    Put32(file, 0x00C80000);  // red 200, alpha 0
+    Put32(file, 0x8000C800);  // green 200, alpha 128
+    test::TempDir dir;
+    test::WriteFile(dir.Path("alpha.bmp"), file);
+    const Bitmap bitmap = LoadPictureOverWhite(dir.Path("alpha.bmp"), PictureKind::Bmp);
+    ASSERT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(Rgb(bitmap, 0, 0), 0xC80000u);
+    EXPECT_EQ(Rgb(bitmap, 1, 0), 0x00C800u);
+}

@@ -3,6 +3,7 @@
 #include "app/Pipeline.h"
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
+#include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
 #include "imaging/SpecialFolders.h"
@@ -134,6 +135,8 @@ void SetUpApplication()
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     InstallCursorHandler(ShowScreenCursor);
+    // Captions are bounded in points at the desktop's pixels per inch.
+    SetCaptionPixelsPerInch(DisplayPixelsPerInch());
 }
 
 TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)

@@ -1,5 +1,7 @@
 // zorvik-batch: the window's job on files and folders, from the command line.
 #include "cli/BatchMain.h"
+#include "formats/FontFaces.h"
+#include "formats/FormatRendering.h"
 #include "imaging/ZorvikProcs.h"
 #include "jpeg/MyJpeg.h"
 
@@ -86,7 +88,11 @@ int main(int argc, char* argv[])
     int status = zorvik::ExitFailure;
     {
         std::unique_ptr<QGuiApplication> app;
-        const auto makeApplication = [&] { app = std::make_unique<QGuiApplication>(qtArgc, qtArgv); };
+        // With a display, captions take its pixels per inch, as the window's do.
+        const auto makeApplication = [&] {
+            app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+            zorvik::SetCaptionPixelsPerInch(zorvik::DisplayPixelsPerInch());
+        };
         status = zorvik::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, makeApplication);
     }
     zorvik::FreeWeightTables();

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScreen>
 #include <mutex>
 
 namespace zorvik {
@@ -73,6 +74,15 @@ QString TahomaFamily()
 QString MsSansSerifFamily()
 {
     return ResolvedFamilies().msSansSerif;
+}
+
+double DisplayPixelsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return 96.0;
+    const double value = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
+    return value > 0 ? value : 96.0;
 }
 
 }  // namespace zorvik

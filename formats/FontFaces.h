@@ -13,6 +13,11 @@ namespace zorvik {
 // "Tahoma" when it is available, else the family of the default sans face.
 QString TahomaFamily();
 
+// The primary screen's logical pixels per inch, as the desktop scales it (96
+// at 100%, 144 at 150%); 96 without a screen. Call it on the thread of the
+// application object.
+double DisplayPixelsPerInch();
+
 // "MS Sans Serif" when it is available, else the family of the default sans
 // face.
 QString MsSansSerifFamily();

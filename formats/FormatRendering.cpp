@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +21,7 @@ constexpr int32_t CaptionLeft = 5;
 constexpr int32_t CaptionHeightDivisor = 8;
 constexpr long MinCaptionPoints = 9;
 constexpr long MaxCaptionPoints = 24;
-constexpr double PixelsPerInch = 96.0;
+std::atomic<double> pixelsPerInch{96.0};
 constexpr int32_t CornerEllipseDivisor = 6;
 // Corners are drawn at twice the output size and reduced with the picture,
 // which smooths their edge.
@@ -28,7 +29,7 @@ constexpr int32_t CornerWorkingScale = 2;
 
 int32_t PointsToPixels(long points)
 {
-    return static_cast<int32_t>(std::lround(points * PixelsPerInch / 72.0));
+    return static_cast<int32_t>(std::lround(points * pixelsPerInch.load() / 72.0));
 }
 
 // A copy of `picture` in which everything outside the rounded rectangle of
@@ -77,11 +78,19 @@ void SaveAsJpeg(const Bitmap& picture, int32_t quality, const std::string& path)
 
 }  // namespace
 
+void SetCaptionPixelsPerInch(double value)
+{
+    if (value > 0)
+        pixelsPerInch = value;
+}
+
+double CaptionPixelsPerInch() { return pixelsPerInch; }
+
 int32_t CaptionEmHeight(int32_t pictureHeight)
 {
     const int32_t em = pictureHeight / CaptionHeightDivisor;
     // lround takes halves away from zero.
-    const long points = std::lround(em * 72.0 / PixelsPerInch);
+    const long points = std::lround(em * 72.0 / pixelsPerInch.load());
     if (points < MinCaptionPoints)
         return PointsToPixels(MinCaptionPoints);
     if (points > MaxCaptionPoints)

@@ -26,8 +26,15 @@ void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictur
 void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureHeight);
 
 // The caption's em height in pixels for a picture height: one eighth of it,
-// kept between 9 and 24 points at 96 pixels per inch (12 to 32 pixels).
+// kept between 9 and 24 points at the display's pixels per inch (12 to 32
+// pixels at 96).
 int32_t CaptionEmHeight(int32_t pictureHeight);
+
+// The display's logical pixels per inch that the caption's bounds in points
+// are taken at: 96 until a program that has a display sets it, once, before
+// drawing (see DisplayPixelsPerInch in FontFaces.h).
+void SetCaptionPixelsPerInch(double pixelsPerInch);
+double CaptionPixelsPerInch();
 
 // Tahoma (or its stand-in), bold, at CaptionEmHeight.
 QFont CaptionFont(int32_t pictureHeight);

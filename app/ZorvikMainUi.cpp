@@ -282,14 +282,25 @@ void TZKMainForm::closeEvent(QCloseEvent* event)
 
 namespace {
 
-// The local files of a drop, in the order given; none when the source does
-// not offer a copy: a drop taken as a move would let the file manager delete
-// the originals.
+// The answer to a drag: a copy when the source offers one, else a link; a
+// source that only lets its files be moved is refused, since accepting a
+// move would have the file manager delete the originals.
+Qt::DropAction HarmlessAction(Qt::DropActions offered)
+{
+    if (offered.testFlag(Qt::CopyAction))
+        return Qt::CopyAction;
+    if (offered.testFlag(Qt::LinkAction))
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+// The local files of a drag, in the order given; none when it cannot be
+// taken harmlessly.
 std::vector<std::string> DroppedFiles(const QDropEvent& event)
 {
     std::vector<std::string> fileNames;
     const QMimeData* mime = event.mimeData();
-    if (mime == nullptr || !event.possibleActions().testFlag(Qt::CopyAction))
+    if (mime == nullptr || HarmlessAction(event.possibleActions()) == Qt::IgnoreAction)
         return fileNames;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
@@ -303,7 +314,7 @@ void TZKMainForm::dragEnterEvent(QDragEnterEvent* event)
 {
     if (DroppedFiles(*event).empty())
         return;
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(HarmlessAction(event->possibleActions()));
     event->accept();
 }
 
@@ -312,7 +323,7 @@ void TZKMainForm::dropEvent(QDropEvent* event)
     const std::vector<std::string> fileNames = DroppedFiles(*event);
     if (fileNames.empty())
         return;
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(HarmlessAction(event->possibleActions()));
     event->accept();
     DropFiles(fileNames);
 }

@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, TheLaterOfTwoSourcesWithOneNameReplacesTheOutputs)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
+TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndNeverAsAMove)
 {
     auto window = OpenWindow();
     const std::string source = MakeBmp("x.bmp", 64, 48, qRgb(1, 2, 3));
@@ -208,6 +208,7 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
         QString text;
         Qt::DropActions offered;
         bool accepted;
+        Qt::DropAction answer = Qt::CopyAction;
     };
     const Case cases[] = {
         {"a local file", {local}, {}, copyOrMove, true},
@@ -215,6 +216,8 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
         {"a web address", {QUrl("https://example.org/x.jpg")}, {}, copyOrMove, false},
         {"plain text", {}, QStringLiteral("x.jpg"), copyOrMove, false},
         {"a local file that may only be moved", {local}, {}, Qt::MoveAction, false},
+        {"a local file that may be linked or moved", {local}, {}, Qt::LinkAction | Qt::MoveAction, true,
+         Qt::LinkAction},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,14 +227,15 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
             mime.setUrls(c.urls);
         if (!c.text.isEmpty())
             mime.setText(c.text);
-        // The file manager proposes a move: the window must answer with a copy.
+        // The file manager proposes a move: the window must answer with a
+        // copy, or a link when no copy is offered.
         QDragEnterEvent enter(QPoint(100, 100), c.offered, &mime, Qt::LeftButton,
                               Qt::ShiftModifier);
         enter.setDropAction(Qt::MoveAction);
         QApplication::sendEvent(window.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(enter.dropAction(), c.answer);
         }
 
         QDropEvent drop(QPoint(100, 100), c.offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
@@ -239,7 +243,7 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndAlwaysAsACopy)
         QApplication::sendEvent(window.get(), &drop);
         EXPECT_EQ(drop.isAccepted(), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(drop.dropAction(), c.answer);
         }
         EXPECT_EQ(FolderExists(WorkPath("Zorvik")), c.accepted);  // the file was processed, or nothing happened
     }

@@ -65,7 +65,12 @@ void CreateSettingsFolder(const std::string& folder)
         throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
 }
 
-std::string ProgramPath() { return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(); }
+std::string ProgramPath()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    return StartedProgramPath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                              arguments.isEmpty() ? std::string() : QFile::encodeName(arguments.first()).toStdString());
+}
 
 QFont WindowFont(int pixelSize, bool italic)
 {
@@ -101,6 +106,20 @@ std::string SettingsFileTitle(const std::string& programPath)
     if (dot != std::string::npos)
         name.erase(dot);
     return name + ".ini";
+}
+
+std::string StartedProgramPath(const std::string& executable, const std::string& invokedAs)
+{
+    const auto nameStart = [](const std::string& path) {
+        std::size_t at = path.size();
+        while (at > 0 && !IsPathSeparator(path[at - 1]))
+            --at;
+        return at;
+    };
+    const std::size_t invokedName = nameStart(invokedAs);
+    if (invokedName == invokedAs.size())
+        return executable;
+    return executable.substr(0, nameStart(executable)) + invokedAs.substr(invokedName);
 }
 
 QString CreditText()

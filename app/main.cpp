@@ -1,4 +1,6 @@
-// The desktop program. It reads no command line.
+// The desktop program. It reads no command line: Qt sees only the program's
+// name, so that none of its own options (-reverse, -qwindowtitle ...) change
+// the window.
 #include "app/ZorvikMainUi.h"
 #include "imaging/ZorvikProcs.h"
 
@@ -8,7 +10,9 @@ int main(int argc, char* argv[])
 {
     int result = 0;
     {
-        QApplication app(argc, argv);
+        int qtArgc = argc > 0 ? 1 : 0;
+        char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+        QApplication app(qtArgc, qtArgv);
         zorvik::SetUpApplication();
         zorvik::TZKMainForm window;
         window.show();

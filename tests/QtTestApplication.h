@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,8 +21,14 @@ public:
 
 private:
     int argc_ = 1;
+    // The name the test program was started under, as a program's own
+    // command line would give it.
+#ifdef __GLIBC__
+    char* argv_[2] = {program_invocation_name, nullptr};
+#else
     char name_[16] = "zorvik_tests";
     char* argv_[2] = {name_, nullptr};
+#endif
     std::unique_ptr<Application> app_;
 };
 

@@ -151,6 +151,14 @@ TEST_F(MainWindowTest, TheSettingsFileIsNamedAfterTheProgram)
     for (const Case& c : cases)
         EXPECT_EQ(SettingsFileTitle(c.program), c.settings) << c.program;
 
+    // Started through a link under another name, or by its name alone from
+    // the search path: the name started under counts.
+    EXPECT_EQ(StartedProgramPath("/opt/zorvik/bin/zorvik", "/home/me/bin/Resize"), "/opt/zorvik/bin/Resize");
+    EXPECT_EQ(StartedProgramPath("/opt/zorvik/bin/zorvik", "Resize"), "/opt/zorvik/bin/Resize");
+    EXPECT_EQ(StartedProgramPath("/opt/zorvik/bin/zorvik", "./zorvik"), "/opt/zorvik/bin/zorvik");
+    EXPECT_EQ(StartedProgramPath("/opt/zorvik/bin/zorvik", ""), "/opt/zorvik/bin/zorvik");
+    EXPECT_EQ(StartedProgramPath("/opt/zorvik/bin/zorvik", "/home/me/bin/"), "/opt/zorvik/bin/zorvik");
+
     auto window = OpenWindow();
     EXPECT_EQ(window->SettingsFileName(), SettingsPath());
     EXPECT_EQ(window->SettingsFileName(),

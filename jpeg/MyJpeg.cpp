@@ -343,12 +343,7 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
     hasCompressedData_ = true;
 
     FileInput input(compressedFile_.get());
-    JpegDecompressor decompressor(input);
-    decompressor.ReadHeader();
-    const jpeg_decompress_struct& info = decompressor.Info();
-    SetWidth(static_cast<int32_t>(info.image_width));
-    SetHeight(static_cast<int32_t>(info.image_height));
-    grayscaleSource_ = info.jpeg_color_space == JCS_GRAYSCALE;
+    ReadSourceHeader(input);
 }
 
 void TJpegImage::LoadFromStream(std::istream& stream)
@@ -359,6 +354,11 @@ void TJpegImage::LoadFromStream(std::istream& stream)
     CopySourceStream(stream);
 
     MemoryInput input(compressedData_);
+    ReadSourceHeader(input);
+}
+
+void TJpegImage::ReadSourceHeader(JpegInput& input)
+{
     JpegDecompressor decompressor(input);
     decompressor.ReadHeader();
     const jpeg_decompress_struct& info = decompressor.Info();

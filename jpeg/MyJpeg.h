@@ -17,6 +17,7 @@
 
 namespace zorvik {
 
+class JpegInput;
 class JpegOutput;
 
 // A JPEG that libjpeg refused. what() is "JPEG error #N" with libjpeg's
@@ -112,6 +113,9 @@ private:
     void SizeBitmapAsReported();
     void CopySourceStream(std::istream& stream);
     void ReleaseCompressedData();
+    // The full size and the colour space from the header: the size is
+    // reported as it is, whatever ScaleLevel is.
+    void ReadSourceHeader(JpegInput& input);
     void DecodeWithIjl();
     void DecodeWithLibjpeg();
     void SaveWithIjl(const std::string& fileName);

@@ -38,11 +38,17 @@ bool AnyCaptionDrawn(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
     return false;
 }
 
-std::string NoFormatText(const std::string& settingsPath)
+std::string NoFormatText(const std::string& settingsPath, const BatchOptions& options)
 {
     std::string where = settingsPath.empty() ? std::string("no settings file")
                         : IsFile(settingsPath) ? "settings file " + settingsPath
                                                : "no settings file at " + settingsPath;
+    if (options.only) {
+        std::string names;
+        for (const std::string& name : *options.only)
+            names += (names.empty() ? "" : ",") + name;
+        where += "; --only " + names + " leaves the others off";
+    }
     return "zorvik-batch: no format is turned on (" + where +
            ").\nTurn one on for this run with -f, e.g. -f N=640 (long side 640 pixels), or tick it in the "
            "Zorvik window.\n";
@@ -82,7 +88,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
     if (!AnyFormatProduces(frames)) {
-        err << NoFormatText(settingsPath);
+        err << NoFormatText(settingsPath, options);
         return ExitUsage;
     }
 

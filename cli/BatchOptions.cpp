@@ -215,8 +215,9 @@ Options:
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
-  -r, --recursive     descend into sub-folders (never into "Zorvik" folders,
-                      nor through links to folders)
+  -r, --recursive     descend into sub-folders (never through links to
+                      folders); "Zorvik" folders, where the outputs go, are
+                      left out, even when named as a PATH
   -j, --jobs N        process N files at once (default: one per core)
   -q, --quiet         no progress line and no summary; failures still show
   -h, --help          show this text

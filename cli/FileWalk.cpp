@@ -28,6 +28,15 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// The last name of a path, trailing separators aside.
+std::string LastName(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 class Walker {
 public:
     Walker(FileList& list, bool recursive) : list_(list), recursive_(recursive) {}
@@ -39,9 +48,12 @@ public:
             list_.failures.push_back({path, std::strerror(errno)});
             return;
         }
-        if (S_ISDIR(info.st_mode))
-            TakeFolder(path, info);
-        else
+        if (S_ISDIR(info.st_mode)) {
+            // Output folders are never walked, named or not: their pictures
+            // would be made again from the outputs (photos/* names one).
+            if (LastName(path) != OutputFolderName)
+                TakeFolder(path, info);
+        } else
             TakeFile(path, info);
     }
 

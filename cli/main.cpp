@@ -76,9 +76,16 @@ int main(int argc, char* argv[])
     // display it runs on the offscreen platform. It is made only for a run
     // that draws captions: it costs some megabytes and some start-up time,
     // and nothing else of the job uses it.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A display named but out of reach (a stale DISPLAY in a script or over
+    // ssh) falls back to the offscreen platform instead of stopping Qt.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+            ::setenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen", 1);
+        else if (std::getenv("DISPLAY") != nullptr)
+            ::setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
+        else
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     qInstallMessageHandler(QuietMessages);
 
     // Qt takes some arguments (-platform, -display ...) for itself: it sees

@@ -26,12 +26,21 @@ struct RunResult {
 
 // Runs zorvik-batch with its own empty configuration folder, so that no
 // settings file of the user's takes part.
-RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>& args)
+// Runs the program with the offscreen platform, or with `display` as the only
+// display named when it is given.
+RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>& args,
+                     const char* display = nullptr)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display) {
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("DISPLAY", display);
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
     process.setProcessEnvironment(env);
     QStringList arguments;
     for (const std::string& arg : args)
@@ -318,4 +327,15 @@ TEST(BatchProgram, FailingFormatFailsItsFileAndTheOthersAreStillWritten)
         EXPECT_EQ(run.err.find(bad + ": ", at + 1), std::string::npos) << "reported twice";
         EXPECT_NE(run.err.find("2 files, 5 outputs written, 0 skipped, 1 failed"), std::string::npos);
     }
+}
+
+TEST(BatchProgram, CaptionsWithADisplayOutOfReachFallBackToOffscreen)
+{
+    // A stale DISPLAY (from a script or over ssh) must not stop the run.
+    test::TempDir config;
+    test::TempDir dir;
+    MakeJpeg(dir.Path("photo.jpg"), 400, 300);
+    const RunResult run = RunProgram(config, {"-q", "-f", "N=160,caption=Jane", dir.Path()}, ":97");
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_TRUE(fs::exists(dir.Path("Zorvik/photo-N.jpg")));
 }

@@ -56,6 +56,25 @@ TEST(FileWalk, FoldersFlatAndRecursive)
     }
 }
 
+TEST(FileWalk, OutputFoldersNamedAsPathsAreLeftOut)
+{
+    // "photos/*" names the output folder beside the pictures: walking it would
+    // make outputs of the outputs.
+    test::TempDir dir;
+    for (const char* file : {"top.jpg", "Zorvik/top-N.jpg", "sub/Zorvik/x-S.jpg"})
+        Touch(dir, file);
+    for (const bool recursive : {false, true}) {
+        const FileList list = CollectFiles(
+            {dir.Path("top.jpg"), dir.Path("Zorvik"), dir.Path("Zorvik/"), dir.Path("sub/Zorvik"),
+             dir.Path("Zorvik/top-N.jpg")},
+            recursive);
+        // A file named inside one is still taken: it was asked for by name.
+        EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"top.jpg", "Zorvik/top-N.jpg"}));
+        EXPECT_EQ(list.skipped, 0);
+        EXPECT_TRUE(list.failures.empty());
+    }
+}
+
 TEST(FileWalk, ExplicitFilesMissingPathsAndSpecialFiles)
 {
     test::TempDir dir;
@@ -67,8 +86,8 @@ TEST(FileWalk, ExplicitFilesMissingPathsAndSpecialFiles)
     const FileList list = CollectFiles(
         {dir.Path("a.jpg"), dir.Path("readme.txt"), dir.Path("missing.jpg"), dir.Path("pipe.jpg"), dir.Path("Zorvik")},
         false);
-    // A Zorvik folder named on the command line is the user's choice.
-    EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"a.jpg", "Zorvik/old-S.jpg"}));
+    // A Zorvik folder is left out even when named (see below).
+    EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"a.jpg"}));
     EXPECT_EQ(list.skipped, 2);  // readme.txt and the pipe
     ASSERT_EQ(list.failures.size(), 1u);
     EXPECT_EQ(list.failures[0].path, dir.Path("missing.jpg"));

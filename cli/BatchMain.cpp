@@ -99,6 +99,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const FileList list = CollectFiles(options.paths, options.recursive);
     for (const PathFailure& failure : list.failures)
         progress.Message(FailureMessage(failure.path, failure.reason));
+    for (const std::vector<std::string>& group : GroupBySharedOutputs(list.pictures))
+        if (group.size() > 1)
+            progress.Message(SharedOutputsText(group));
 
     BatchCallbacks callbacks;
     callbacks.failure = [&](const std::string& message) { progress.Message(message); };

@@ -252,6 +252,15 @@ std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std
     return groups;
 }
 
+std::string SharedOutputsText(const std::vector<std::string>& group)
+{
+    std::string names;
+    for (std::size_t i = 0; i < group.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == group.size() ? " and " : ", ") + group[i];
+    return "zorvik-batch: " + names + " make outputs of the same names; those of " + group.back() +
+           ", written last, stay";
+}
+
 std::string FailureMessage(const std::string& path, const std::string& reason)
 {
     if (reason.starts_with(path + ": "))

@@ -15,6 +15,10 @@ class TZKFormatFrame;
 // two spellings of one folder share a group.
 std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
 
+// The warning for a group of files that make outputs of the same names: they
+// are written one after the other, and the last file's outputs stay.
+std::string SharedOutputsText(const std::vector<std::string>& group);
+
 // "PATH: reason"; the reason alone when it already begins with "PATH: ".
 std::string FailureMessage(const std::string& path, const std::string& reason);
 

@@ -26,6 +26,14 @@ TEST(BatchRunner, FilesSharingOutputNamesShareAGroupInTheirOrder)
         {p + "a.jpg"},
     };
     EXPECT_EQ(GroupBySharedOutputs(files), expected);
+
+    EXPECT_EQ(SharedOutputsText(expected[1]),
+              "zorvik-batch: " + p + "sun.jpg and " + dir.Path("link/sun.bmp") +
+                  " make outputs of the same names; those of " + dir.Path("link/sun.bmp") + ", written last, stay");
+    EXPECT_EQ(SharedOutputsText(expected[0]),
+              "zorvik-batch: " + p + "beach.jpg, " + p + "beach.bmp and " + p +
+                  "q/../beach.JPEG make outputs of the same names; those of " + p +
+                  "q/../beach.JPEG, written last, stay");
 }
 
 TEST(BatchRunner, FailureMessageNamesThePathOnce)

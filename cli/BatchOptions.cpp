@@ -57,7 +57,11 @@ std::vector<std::string> ParseOnly(const std::string& text)
     return names;
 }
 
-int ParseJobs(const std::string& text) { return Number(text, 1, 1024, "job count", "-j " + text); }
+// `option` is the option as typed (-j or --jobs), for the messages.
+int ParseJobs(const std::string& text, const std::string& option)
+{
+    return Number(text, 1, 1024, "job count", option + " " + text);
+}
 
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
@@ -70,9 +74,9 @@ std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::st
 
 }  // namespace
 
-FormatOverride ParseFormatOverride(const std::string& text)
+FormatOverride ParseFormatOverride(const std::string& text, const std::string& option)
 {
-    const std::string context = "-f " + text;
+    const std::string context = option + " " + text;
     FormatOverride format;
 
     // The caption may hold commas: it takes the rest of the text.
@@ -149,9 +153,9 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
             else if (name == "--quiet" && !attached)
                 options.quiet = true;
             else if (name == "--jobs")
-                options.jobs = ParseJobs(value(name, attached));
+                options.jobs = ParseJobs(value(name, attached), name);
             else if (name == "--format")
-                options.formats.push_back(ParseFormatOverride(value(name, attached)));
+                options.formats.push_back(ParseFormatOverride(value(name, attached), name));
             else if (name == "--only")
                 options.only = ParseOnly(value(name, attached));
             else if (name == "--settings") {
@@ -176,7 +180,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
             } else if (c == 'h') {
                 options.help = true;
             } else if (c == 'j') {
-                options.jobs = ParseJobs(value("-j", rest));
+                options.jobs = ParseJobs(value("-j", rest), "-j");
                 break;
             } else if (c == 'f') {
                 options.formats.push_back(ParseFormatOverride(value("-f", rest)));

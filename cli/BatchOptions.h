@@ -49,7 +49,7 @@ inline const std::vector<std::string> BatchFormatNames = {"S", "N", "B"};
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 
 // Parses the value of one -f.
-FormatOverride ParseFormatOverride(const std::string& text);
+FormatOverride ParseFormatOverride(const std::string& text, const std::string& option = "-f");
 
 // The --help text: every option and an example.
 std::string UsageText();

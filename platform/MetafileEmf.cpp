@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -122,10 +123,90 @@ EmfHeader ValidateEnhancedMetafile(std::string_view data, const std::string& nam
 int64_t FrameWidth(const EmfHeader& h) { return int64_t{h.frame.right} - h.frame.left; }
 int64_t FrameHeight(const EmfHeader& h) { return int64_t{h.frame.bottom} - h.frame.top; }
 
+// libemf2svg turns text written as glyph indexes back into characters
+// through the installed fonts and, when the selected font is Hebrew or
+// Arabic, reverses the result without checking it: a glyph the lookup cannot
+// name crashes it (found by fuzzing). Those text records become comments.
+// Without a character libemf2svg draws nothing of them anyway, and what it
+// named depended on the fonts installed, not on the file.
+void DropGlyphTextOfRightToLeftFonts(std::vector<char>& contents, std::size_t size)
+{
+    constexpr uint32_t kEof = 14, kSaveDc = 33, kRestoreDc = 34, kSelectObject = 37, kDeleteObject = 40,
+                       kComment = 70, kCreateFont = 82, kTextOutA = 83, kTextOutW = 84;
+    constexpr uint32_t kGlyphIndexes = 0x10;      // ETO_GLYPH_INDEX
+    constexpr uint32_t kStockObject = 0x80000000;
+    constexpr std::size_t kCharSetOffset = 35;    // lfCharSet of the font's LOGFONTW
+    constexpr std::size_t kTextOptionsOffset = 52;
+    const auto rightToLeft = [](unsigned char charSet) { return charSet == 177 || charSet == 178; };
+
+    auto* p = reinterpret_cast<unsigned char*>(contents.data());
+    std::map<uint32_t, bool> fonts;  // object index -> right-to-left font
+    bool selected = false;           // the selected font is right-to-left
+    std::vector<bool> savedStates;
+    for (std::size_t offset = 0; offset + 8 <= size;) {
+        unsigned char* record = p + offset;
+        const uint32_t type = ReadU32(record);
+        const uint32_t recordSize = ReadU32(record + 4);
+        if (recordSize < 8 || recordSize > size - offset)
+            break;
+        switch (type) {
+        case kCreateFont:
+            if (recordSize > kCharSetOffset)
+                fonts[ReadU32(record + 8)] = rightToLeft(record[kCharSetOffset]);
+            break;
+        case kSelectObject:
+            if (recordSize >= 12) {
+                const uint32_t object = ReadU32(record + 8);
+                if (object & kStockObject) {
+                    const uint32_t stock = object & ~kStockObject;
+                    if ((stock >= 10 && stock <= 14) || stock == 16 || stock == 17)  // the stock fonts
+                        selected = false;
+                } else if (const auto font = fonts.find(object); font != fonts.end()) {
+                    selected = font->second;
+                }
+            }
+            break;
+        case kDeleteObject:
+            if (recordSize >= 12)
+                fonts.erase(ReadU32(record + 8));
+            break;
+        case kSaveDc:
+            savedStates.push_back(selected);
+            break;
+        case kRestoreDc:
+            if (recordSize >= 12) {
+                const int32_t relative = ReadI32(record + 8);
+                for (int32_t i = 0; i < -int64_t{relative} && !savedStates.empty(); ++i) {
+                    selected = savedStates.back();
+                    savedStates.pop_back();
+                }
+            }
+            break;
+        case kTextOutA:
+        case kTextOutW:
+            if (selected && recordSize >= kTextOptionsOffset + 4 &&
+                (ReadU32(record + kTextOptionsOffset) & kGlyphIndexes)) {
+                std::memset(record + 8, 0, recordSize - 8);
+                for (int k = 0; k < 4; ++k) {
+                    record[k] = static_cast<unsigned char>(kComment >> (8 * k));
+                    record[8 + k] = static_cast<unsigned char>((recordSize - 12) >> (8 * k));
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        if (type == kEof)
+            break;
+        offset += recordSize;
+    }
+}
+
 std::string ConvertToSvg(std::string_view data, const std::string& name)
 {
-    std::vector<char> contents(data.size() + kConverterPadding, 0);
-    std::memcpy(contents.data(), data.data(), data.size());
+    std::vector<char> contents(data.begin(), data.end());
+    contents.resize(data.size() + kConverterPadding, 0);
+    DropGlyphTextOfRightToLeftFonts(contents, data.size());
     // libemf2svg divides by the bounds' width and height; a file whose
     // bounds are empty gets one device unit, which changes no coordinate.
     auto* bounds = reinterpret_cast<unsigned char*>(contents.data()) + kBoundsOffset;

@@ -727,3 +727,22 @@ TEST(Metafile, HeaderClaimOfAHugeRecordAllocatesNothingHuge)
         EXPECT_EQ(std::string(e.what()).rfind(path + ": not a valid Windows metafile", 0), 0u) << e.what();
     }
 }
+
+TEST(Metafile, GlyphIndexTextUnderAHebrewFontIsLeftOut)
+{
+    // The converter names glyph indexes through the installed fonts and, under
+    // a Hebrew or Arabic font, reverses what it named without checking it: a
+    // fuzzed file whose glyph it cannot name crashed it.
+    const Bitmap fuzzed = LoadMetafile(test::TestData("regress/emf-glyph-text-hebrew-font.emf"), MetafileKind::Emf);
+    EXPECT_FALSE(fuzzed.Empty());
+
+    // A real Hebrew document holding only text written as glyph indexes: the
+    // text (which came out as unrelated Latin letters) is left out.
+    const Bitmap hebrew = LoadMetafile(test::Corpus("libemf2svg/tests/resources/emf/test-185.emf"), MetafileKind::Emf);
+    ASSERT_FALSE(hebrew.Empty());
+    int darkest = 255;
+    for (int y = 0; y < hebrew.Height(); ++y)
+        for (int x = 0; x < 3 * hebrew.Width(); ++x)
+            darkest = std::min<int>(darkest, hebrew.ScanLine(y)[x]);
+    EXPECT_GE(darkest, 250);
+}

@@ -569,11 +569,12 @@ TEST(Metafile, EveryCorpusMetafileGivesAPictureOrAClearError)
 TEST(Metafile, KnownGoodFilesDraw)
 {
     // Valid files of both kinds, placeable or not, with text, bitmaps, and a
-    // frame that does not start at 0.
+    // frame that does not start at 0. (test-185.emf, all glyph-index Hebrew
+    // text, draws nothing: see GlyphIndexTextUnderAHebrewFontIsLeftOut.)
     for (const char* file :
          {"Pillow/Tests/images/drawing.emf", "libemf2svg/tests/resources/emf/test-000.emf",
           "libemf2svg/tests/resources/emf/test-022.emf", "libemf2svg/tests/resources/emf/test-118.emf",
-          "libemf2svg/tests/resources/emf/test-185.emf", "libwmf/examples/2doorvan.wmf",
+          "libwmf/examples/2doorvan.wmf",
           "libwmf/examples/fulltest.wmf", "libwmf/examples/text.wmf", "libwmf/examples/p0000001.wmf"}) {
         const std::filesystem::path path = test::Corpus(file);
         Bitmap b = LoadMetafile(path.string(), KindOf(path));

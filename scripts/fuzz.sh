@@ -11,7 +11,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ZORVIK_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
-CORPUS="${ZORVIK_CORPUS:-$ROOT/../shared/corpus}"
+CORPUS="${ZORVIK_CORPUS:-$ROOT/tests/data/corpus}"
 SECONDS_EACH="${1:-150}"
 shift || true
 TARGETS=("$@")

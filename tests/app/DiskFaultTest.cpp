@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -222,4 +223,21 @@ TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderShowsTheMessage)
         EXPECT_EQ(messages, std::vector<std::string>{SubfolderErrorText(english)});
     }
     EXPECT_EQ(FileNames(disk.Path()), std::vector<std::string>{"photo.jpg"});
+}
+
+// An output or a settings file that the user made read-only in a writable
+// folder is not replaced: the error names it and it keeps its bytes and mode.
+TEST(DiskFaults, ReadOnlyFilesInAWritableFolderAreKept)
+{
+    test::TempDir dir;
+    const Scene scene = MakeScene(dir.Path());
+    const std::string settings = dir.Path("Zorvik.ini");
+    test::WriteFile(settings, OldSettings);
+    ASSERT_EQ(::chmod(scene.oldOutput.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+    ExpectFailedWriteLeavesOldOutput(scene);
+    ExpectFailedUpdateLeavesOldSettings(settings, "new");
+    struct stat info;
+    ASSERT_EQ(::stat(scene.oldOutput.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }

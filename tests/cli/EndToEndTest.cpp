@@ -300,32 +300,45 @@ TEST(BatchProgram, RecursiveRunLeavesOutputFoldersAlone)
 
 TEST(BatchProgram, FailingFormatFailsItsFileAndTheOthersAreStillWritten)
 {
-    // A folder stands where the N output goes: that format cannot be written.
-    // On one thread and on several, the file is reported once, with N's
-    // output named, and S and B are written all the same.
-    for (const char* jobs : {"1", "2"}) {
-        SCOPED_TRACE(std::string("-j") + jobs);
-        test::TempDir config;
-        test::TempDir dir;
-        MakeJpeg(dir.Path("a.jpg"), 1200, 900);
-        MakeJpeg(dir.Path("z.jpg"), 400, 300);
-        fs::create_directories(dir.Path("Zorvik/a-N.jpg"));
+    // Something stands where the N output goes: a folder, or an older output
+    // the user made read-only (which must keep its bytes). On one thread and
+    // on several, the file is reported once, with N's output named, and S and
+    // B are written all the same.
+    for (const bool readOnlyFile : {false, true}) {
+        for (const char* jobs : {"1", "2"}) {
+            SCOPED_TRACE(std::string(readOnlyFile ? "read-only output" : "folder in the way") + ", -j" + jobs);
+            test::TempDir config;
+            test::TempDir dir;
+            MakeJpeg(dir.Path("a.jpg"), 1200, 900);
+            MakeJpeg(dir.Path("z.jpg"), 400, 300);
+            const std::string blocked = dir.Path("Zorvik/a-N.jpg");
+            if (readOnlyFile) {
+                fs::create_directories(dir.Path("Zorvik"));
+                test::WriteFile(blocked, "kept");
+                fs::permissions(blocked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            } else {
+                fs::create_directories(blocked);
+            }
 
-        const RunResult run =
-            RunProgram(config, {"-j", jobs, "-f", "S=160", "-f", "N=640", "-f", "B=1024", dir.Path()});
-        SCOPED_TRACE(Describe(run));
-        EXPECT_EQ(run.exitCode, 1);
-        for (const char* output : {"a-S.jpg", "a-B.jpg", "z-S.jpg", "z-N.jpg", "z-B.jpg"})
-            EXPECT_TRUE(fs::is_regular_file(dir.Path("Zorvik/" + std::string(output)))) << output;
-        EXPECT_TRUE(fs::is_directory(dir.Path("Zorvik/a-N.jpg")));
+            const RunResult run =
+                RunProgram(config, {"-j", jobs, "-f", "S=160", "-f", "N=640", "-f", "B=1024", dir.Path()});
+            SCOPED_TRACE(Describe(run));
+            EXPECT_EQ(run.exitCode, 1);
+            for (const char* output : {"a-S.jpg", "a-B.jpg", "z-S.jpg", "z-N.jpg", "z-B.jpg"})
+                EXPECT_TRUE(fs::is_regular_file(dir.Path("Zorvik/" + std::string(output)))) << output;
+            if (readOnlyFile)
+                EXPECT_EQ(test::ReadFile(blocked), "kept");
+            else
+                EXPECT_TRUE(fs::is_directory(blocked));
 
-        const std::string bad = dir.Path("a.jpg");
-        const std::size_t at = run.err.find(bad + ": ");
-        ASSERT_NE(at, std::string::npos);
-        const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
-        EXPECT_NE(line.find("a-N.jpg"), std::string::npos) << line;
-        EXPECT_EQ(run.err.find(bad + ": ", at + 1), std::string::npos) << "reported twice";
-        EXPECT_NE(run.err.find("2 files, 5 outputs written, 0 skipped, 1 failed"), std::string::npos);
+            const std::string bad = dir.Path("a.jpg");
+            const std::size_t at = run.err.find(bad + ": ");
+            ASSERT_NE(at, std::string::npos);
+            const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+            EXPECT_NE(line.find("a-N.jpg"), std::string::npos) << line;
+            EXPECT_EQ(run.err.find(bad + ": ", at + 1), std::string::npos) << "reported twice";
+            EXPECT_NE(run.err.find("2 files, 5 outputs written, 0 skipped, 1 failed"), std::string::npos);
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 int FileCount(const test::TempDir& dir)
 {
-    return static_cast<int>(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files).size());
+    return static_cast<int>(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size());
 }
 
 // A stream buffer that takes only so many bytes.

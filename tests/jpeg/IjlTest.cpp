@@ -55,7 +55,7 @@ protected:
     }
     int FileCount() const
     {
-        return static_cast<int>(QDir(QString::fromStdString(files_.Path())).entryList(QDir::Files).size());
+        return static_cast<int>(QDir(QString::fromStdString(files_.Path())).entryList(QDir::Files | QDir::Hidden).size());
     }
 
     test::TempDir libraries_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QMimeData>
 
 using namespace zorvik;
@@ -101,6 +102,27 @@ TEST_F(MainWindowTest, ACorruptFileStopsTheRestOfTheDrop)
     // The window goes on: the next drop is processed.
     ASSERT_TRUE(Drop(*window, {third}));
     EXPECT_TRUE(FileExists(WorkPath("Zorvik/c-S.jpg")));
+}
+
+// An older output the user made read-only is an error like any other: the
+// box names it, the file keeps its bytes, the outputs before it stay and the
+// rest of the drop is not processed.
+TEST_F(MainWindowTest, AReadOnlyOutputStopsTheDropAndIsKept)
+{
+    WriteSettings(SettingsText(SmallFormats));
+    const std::string first = MakeJpeg("a.jpg", 120, 90);
+    const std::string second = MakeJpeg("c.jpg", 120, 90);
+    QDir().mkpath(QString::fromStdString(WorkPath("Zorvik")));
+    const std::string locked = WorkPath("Zorvik/a-N.jpg");
+    WriteFile(locked, "kept");
+    QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    auto window = OpenWindow();
+    ASSERT_TRUE(Drop(*window, {first, second}));
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(locked), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadFile(locked), "kept");
+    EXPECT_EQ(FolderEntries(WorkPath("Zorvik")), QStringList({"a-N.jpg", "a-S.jpg"}));
 }
 
 TEST_F(MainWindowTest, WithNoFormatEnabledTheSubFolderIsStillMade)

@@ -93,7 +93,7 @@ bool FolderExists(const std::string& path) { return QFileInfo(QString::fromStdSt
 
 QStringList FolderEntries(const std::string& folder)
 {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 std::pair<int, int> JpegSize(const std::string& path)

@@ -26,6 +26,7 @@
 #include <QStyleFactory>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace zorvik {
 
@@ -55,13 +56,31 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& te
     box.exec();
 }
 
-// One level, as the settings folder sits right in the configuration folder.
+// The configuration folder need not exist yet (a new account, a container):
+// its missing levels are made private (0700), as the XDG base-directory rules
+// ask; the settings folder itself takes the usual mode.
 void CreateSettingsFolder(const std::string& folder)
 {
+    namespace fs = std::filesystem;
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
+    if (fs::is_directory(folder, error))
         return;
-    if (!std::filesystem::create_directory(folder, error) && error)
+    fs::path target = fs::path(folder);
+    if (!target.has_filename())
+        target = target.parent_path();
+    std::vector<fs::path> missing;
+    for (fs::path level = target.parent_path(); !level.empty() && !fs::exists(level, error);
+         level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, error) && error)
+            throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
+        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, error);
+    }
+    if (!fs::create_directory(target, error) && error)
         throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
 }
 

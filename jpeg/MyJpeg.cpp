@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <unistd.h>
 
 #include <jerror.h>
 
@@ -198,30 +197,6 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool adobeIn
 // Frees the memory itself: assigning {} would only empty the vector and keep
 // its capacity.
 void FreeBytes(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(bytes); }
-
-std::string TemporaryNameBeside(const std::string& fileName)
-{
-    static std::atomic<unsigned> counter{0};
-    return fileName + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-// Removes a file on the way out unless told to keep it.
-class RemoveUnlessKept {
-public:
-    explicit RemoveUnlessKept(std::string fileName) : fileName_(std::move(fileName)) {}
-    ~RemoveUnlessKept()
-    {
-        if (!kept_)
-            std::remove(fileName_.c_str());
-    }
-    RemoveUnlessKept(const RemoveUnlessKept&) = delete;
-    RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
-    void Keep() { kept_ = true; }
-
-private:
-    std::string fileName_;
-    bool kept_ = false;
-};
 
 }  // namespace
 
@@ -616,17 +591,16 @@ void TJpegImage::SaveWithIjl(const std::string& fileName)
     if (!block.Init())
         return;  // the library cannot work: nothing is written, as without it
 
-    // The library writes a file of its own choosing; a temporary one beside
-    // the target, renamed into place, keeps a failure from leaving a broken
-    // file where a good one was.
-    const std::string temporary = TemporaryNameBeside(fileName);
-    RemoveUnlessKept cleanup(temporary);
+    // The library writes a file of its own choosing: the hidden temporary file
+    // of an AtomicFile, renamed into place once the library is done, so that
+    // a failure never leaves a broken file where a good one was.
+    AtomicFile file(fileName);
     const std::string comment = Comment.substr(0, MaxCommentLength);
     const uint32_t width = static_cast<uint32_t>(decodedBitmap_.Width());
     const uint32_t height = static_cast<uint32_t>(decodedBitmap_.Height());
 
     DescribeBitmap(*block.get(), decodedBitmap_);
-    block->JPGFile = temporary.c_str();
+    block->JPGFile = file.TemporaryPath().c_str();
     block->JPGWidth = width;
     block->JPGHeight = height;
     block->JPGChannels = 3;
@@ -641,9 +615,7 @@ void TJpegImage::SaveWithIjl(const std::string& fileName)
         const char* text = ijlErrorStr(result);
         throw EWriteError("Error writing JPEG to file. " + std::string(text ? text : ""));
     }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
-        throw EWriteError("Error writing file \"" + fileName + "\". " + std::strerror(errno));
-    cleanup.Keep();
+    file.Commit();
 }
 
 }  // namespace zorvik

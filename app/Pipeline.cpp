@@ -48,10 +48,11 @@ bool EnsureFolder(const std::string& folder)
     return IsFolder(folder);
 }
 
-DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName)
+DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+                                const SourceOptions& options)
 {
     DroppedSource loaded;
-    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(frames));
+    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(frames), options);
     if (!source)
         return loaded;
     loaded.supported = true;
@@ -75,10 +76,11 @@ bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::st
 }
 
 DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
-                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage)
+                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage,
+                                     const SourceOptions& options)
 {
     DroppedFileResult result;
-    const DroppedSource source = LoadDroppedSource(frames, fileName);
+    const DroppedSource source = LoadDroppedSource(frames, fileName, options);
     result.supported = source.supported;
     if (source.folderFailed) {
         result.folderFailed = true;

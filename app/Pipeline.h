@@ -2,6 +2,7 @@
 // window, and of each file that zorvik-batch processes.
 #pragma once
 
+#include "app/ZorvikMain.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -39,7 +40,8 @@ struct DroppedSource {
     bool supported = false;
     bool folderFailed = false;
 };
-DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName);
+DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+                                const SourceOptions& options = {});
 
 // The step of ProcessDroppedFile for one format: writes its copy of `source`
 // beside the other outputs of `outputBase` (OutputBase of the file). True when
@@ -53,6 +55,7 @@ bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::st
 // gets the message in the interface's language and the file is skipped.
 // Errors of loading and writing propagate; outputs already written stay.
 DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
-                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage);
+                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage,
+                                     const SourceOptions& options = {});
 
 }  // namespace zorvik

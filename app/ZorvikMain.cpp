@@ -1,5 +1,8 @@
 #include "app/ZorvikMain.h"
 
+#include "imaging/ColourProfile.h"
+#include "imaging/Orientation.h"
+#include "jpeg/JpegMetadata.h"
 #include "jpeg/MyJpeg.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
@@ -33,14 +36,32 @@ std::size_t ExtensionStart(const std::string& path)
     return dot;
 }
 
-std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize)
+// A photo as its viewer sees it: colours from its embedded profile to sRGB
+// right after decoding, then turned upright. The decoding scale does not
+// depend on the orientation: the framed long side is the same either way.
+std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize, const SourceOptions& options)
 {
+    const JpegMetadata metadata =
+        options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
+    const std::vector<uint8_t> noProfile;
+    const std::vector<uint8_t>& profile = options.convertColours ? metadata.iccProfile : noProfile;
+
     TJpegImage jpeg;
+    // A CMYK profile works on the inks, before they become blue, green, red.
+    const std::shared_ptr<const SrgbTransform> inks = SrgbTransform::For(profile, SrgbTransform::Kind::Cmyk);
+    if (inks)
+        jpeg.CmykConverter = [inks](const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted) {
+            inks->ToBgr(cmyk, bgr, width, inverted);
+        };
     jpeg.LoadFromJpegFile(fileName);
     const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
     jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
     auto bitmap = std::make_unique<Bitmap>();
     jpeg.AssignTo(*bitmap);
+    if (!inks)
+        ConvertToSrgb(*bitmap, profile);
+    if (options.autoOrient && metadata.orientation != 1)
+        *bitmap = Oriented(*bitmap, metadata.orientation);
     return bitmap;
 }
 
@@ -144,7 +165,8 @@ void CutTo4x3(Bitmap& bitmap)
     }
 }
 
-std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize)
+std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
+                                         const SourceOptions& options)
 {
     const std::string key = ExtensionKey(fileName);
     if (!IsSupportedPicture(fileName))
@@ -154,7 +176,7 @@ std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t re
     std::unique_ptr<Bitmap> bitmap;
     try {
         if (key == "JPG" || key == "JPEG") {
-            bitmap = LoadJpeg(fileName, requestedSize);
+            bitmap = LoadJpeg(fileName, requestedSize, options);
         } else {
             const PictureKind kind = key == "BMP"   ? PictureKind::Bmp
                                      : key == "ICO" ? PictureKind::Ico

@@ -33,10 +33,20 @@ int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize);
 // width or height: the top-left part stays.
 void CutTo4x3(Bitmap& bitmap);
 
+// How a photo is turned into the picture its viewer sees. Both are on by
+// default; a file without an orientation or with an sRGB (or no) profile
+// gives the same pixels either way.
+struct SourceOptions {
+    bool autoOrient = true;      // turn it upright as its EXIF orientation says
+    bool convertColours = true;  // convert from its embedded ICC profile to sRGB
+};
+
 // The source picture, decoded (a JPEG at the smallest scale that serves
-// `requestedSize`) and cut to 4:3. nullptr when the file's extension is not a
-// supported picture kind. Errors name the file.
-std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize);
+// `requestedSize`), converted and turned upright as `options` say, and cut to
+// 4:3. nullptr when the file's extension is not a supported picture kind.
+// Errors name the file.
+std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
+                                         const SourceOptions& options = {});
 
 // Rethrows the exception being handled, a zorvik::Exception, with the file's
 // name leading its message (unless it names the file already), keeping its

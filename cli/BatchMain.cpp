@@ -106,7 +106,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     BatchCallbacks callbacks;
     callbacks.failure = [&](const std::string& message) { progress.Message(message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
-    const BatchTotals totals = RunBatchFiles(FramePointers(frames), list.pictures, JobCount(options), callbacks);
+    const SourceOptions source{options.autoOrient, options.convertColours};
+    const BatchTotals totals =
+        RunBatchFiles(FramePointers(frames), list.pictures, JobCount(options), callbacks, source);
 
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());

@@ -152,6 +152,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.recursive = true;
             else if (name == "--quiet" && !attached)
                 options.quiet = true;
+            else if (name == "--no-auto-orient" && !attached)
+                options.autoOrient = false;
+            else if (name == "--keep-colours" && !attached)
+                options.convertColours = false;
             else if (name == "--jobs")
                 options.jobs = ParseJobs(value(name, attached), name);
             else if (name == "--format")
@@ -204,6 +208,9 @@ Writes resized 4:3 JPEG copies of pictures (jpg, jpeg, bmp, ico, emf, wmf),
 exactly as a drop on the Zorvik window does: for photos/beach.jpg and the
 formats S, N and B, photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg.
 A PATH is a picture or a folder; other files are skipped and counted.
+Photos are turned upright as their EXIF orientation says (portraits give 3:4
+copies) and converted to sRGB from an embedded colour profile; the copies
+carry no EXIF data.
 
 The formats are the window's own, read from its settings file; nothing is
 ever written back to that file.
@@ -222,6 +229,13 @@ Options:
   -r, --recursive     descend into sub-folders (never through links to
                       folders); "Zorvik" folders, where the outputs go, are
                       left out, even when named as a PATH
+      --no-auto-orient
+                      keep photos as stored: do not turn them upright as
+                      their EXIF orientation says (portraits then come out
+                      4:3 and lying on their side)
+      --keep-colours  take the pixels of a photo with an embedded colour
+                      profile (Adobe RGB, Display P3...) as sRGB, instead of
+                      converting them to sRGB
   -j, --jobs N        process N files at once (default: one per core)
   -q, --quiet         no progress line and no summary; failures still show
   -h, --help          show this text

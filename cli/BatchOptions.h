@@ -36,6 +36,8 @@ struct BatchOptions {
     bool recursive = false;
     int jobs = 0;  // 0: one per core
     bool quiet = false;
+    bool autoOrient = true;      // --no-auto-orient turns it off
+    bool convertColours = true;  // --keep-colours turns it off
     bool help = false;
     bool version = false;
 };

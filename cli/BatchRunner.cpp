@@ -85,8 +85,10 @@ struct FormatTask {
 class Runner {
 public:
     Runner(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::vector<std::string>>& groups,
-           std::vector<std::size_t> order, int total, std::size_t threads, const BatchCallbacks& callbacks)
-        : frames_(frames), groups_(groups), order_(std::move(order)), callbacks_(callbacks), shared_(threads > 1),
+           std::vector<std::size_t> order, int total, std::size_t threads, const BatchCallbacks& callbacks,
+           const SourceOptions& source)
+        : frames_(frames), groups_(groups), order_(std::move(order)), callbacks_(callbacks), source_(source),
+          shared_(threads > 1),
           loaders_(threads)
     {
         totals_.files = total;
@@ -120,7 +122,7 @@ private:
         std::string failure;
         int outputs = 0;
         try {
-            DroppedSource loaded = LoadDroppedSource(frames_, file);
+            DroppedSource loaded = LoadDroppedSource(frames_, file, source_);
             if (loaded.folderFailed)
                 failure = FailureMessage(file, SubfolderErrorText(true) + " (" + OutputFolder(file) + ")");
             if (loaded.bitmap) {
@@ -224,6 +226,7 @@ private:
     const std::vector<std::vector<std::string>>& groups_;
     const std::vector<std::size_t> order_;
     const BatchCallbacks& callbacks_;
+    const SourceOptions source_;
     const bool shared_;
     std::atomic<std::size_t> next_{0};
 
@@ -269,13 +272,13 @@ std::string FailureMessage(const std::string& path, const std::string& reason)
 }
 
 BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
-                          int jobs, const BatchCallbacks& callbacks)
+                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source)
 {
     const std::vector<std::vector<std::string>> groups = GroupBySharedOutputs(files);
     // No more threads than format tasks: a thread without work only costs.
     const std::size_t tasks = std::max<std::size_t>(files.size() * frames.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), tasks);
-    Runner runner(frames, groups, LargestFirst(groups), static_cast<int>(files.size()), threads, callbacks);
+    Runner runner(frames, groups, LargestFirst(groups), static_cast<int>(files.size()), threads, callbacks, source);
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < threads; ++t)
         helpers.emplace_back([&runner] { runner.Work(); });

@@ -1,6 +1,8 @@
 // Runs the window's per-file pipeline over many files, several at once.
 #pragma once
 
+#include "app/ZorvikMain.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +47,6 @@ struct BatchTotals {
 // format in frame order, and the others go on. The callbacks are called one
 // at a time.
 BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
-                          int jobs, const BatchCallbacks& callbacks);
+                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {});
 
 }  // namespace zorvik

@@ -517,8 +517,13 @@ void TJpegImage::DecodeWithLibjpeg()
         const bool adobeInverted = info.saw_Adobe_marker;
         while (info.output_scanline < height) {
             const JDIMENSION y = info.output_scanline;
-            if (decompressor.ReadScanlines(&row, 1) == 1)
-                CmykToBgr(row, picture.ScanLine(static_cast<int>(y)), width, adobeInverted);
+            if (decompressor.ReadScanlines(&row, 1) != 1)
+                continue;
+            uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
+            if (CmykConverter)
+                CmykConverter(row, bgr, width, adobeInverted);
+            else
+                CmykToBgr(row, bgr, width, adobeInverted);
         }
     } else {
         JSAMPROW rows[RowBatch];

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     uint8_t Quality = 90;
     // Written into the JPEG as its comment; empty writes none through libjpeg.
     std::string Comment;
+    // Turns a row of `width` CMYK samples into blue, green, red when the
+    // picture is CMYK or YCCK (`inverted`: Adobe's files, 0 is full ink). When
+    // empty, a plain ink-times-black conversion is used.
+    std::function<void(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted)> CmykConverter;
 
     // The picture becomes a copy of `source`; nothing needs decoding after.
     void Assign(const Bitmap& source);

@@ -11,11 +11,11 @@ if(TARGET zorvik_tests_jpeg)
   target_compile_definitions(zorvik_tests_jpeg PRIVATE
     ZORVIK_FAKE_IJL="$<TARGET_FILE:zorvik_fakeijl_complete>"
     ZORVIK_FAKE_IJL_NO_ERRORSTR="$<TARGET_FILE:zorvik_fakeijl_noerrorstr>")
-  # libjpeg-turbo's own command-line coders, for cross-checks.
+  # libjpeg-turbo's own command-line coders, for cross-checks (scripts/setup.sh
+  # installs them). Empty when missing: the tests that need them say so.
   find_program(ZORVIK_DJPEG djpeg)
   find_program(ZORVIK_CJPEG cjpeg)
-  if(ZORVIK_DJPEG AND ZORVIK_CJPEG)
-    target_compile_definitions(zorvik_tests_jpeg PRIVATE
-      ZORVIK_DJPEG="${ZORVIK_DJPEG}" ZORVIK_CJPEG="${ZORVIK_CJPEG}")
-  endif()
+  target_compile_definitions(zorvik_tests_jpeg PRIVATE
+    ZORVIK_DJPEG="$<$<BOOL:${ZORVIK_DJPEG}>:${ZORVIK_DJPEG}>"
+    ZORVIK_CJPEG="$<$<BOOL:${ZORVIK_CJPEG}>:${ZORVIK_CJPEG}>")
 endif()

@@ -12,8 +12,6 @@
 
 using namespace zorvik;
 
-#if defined(ZORVIK_DJPEG) && defined(ZORVIK_CJPEG)
-
 namespace {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -42,6 +40,7 @@ std::vector<uint8_t> Samples(const Bitmap& bitmap)
 
 TEST(JpegCrossCheck, DecodeAtEveryScaleEqualsDjpeg)
 {
+    ZORVIK_NEED_JPEG_TOOLS();
     test::TempDir dir;
     test::WriteFile(dir.Path("ramps.jpg"), test::EncodeJpeg(test::SmoothPicture(1001, 750), 85));
     test::WriteFile(dir.Path("noisy.jpg"), test::EncodeJpeg(test::Gradient(333, 217), 75));
@@ -83,6 +82,7 @@ TEST(JpegCrossCheck, DecodeAtEveryScaleEqualsDjpeg)
 
 TEST(JpegCrossCheck, EncodeEqualsCjpegApartFromTheComment)
 {
+    ZORVIK_NEED_JPEG_TOOLS();
     test::TempDir dir;
     struct Case {
         Bitmap picture;
@@ -108,8 +108,6 @@ TEST(JpegCrossCheck, EncodeEqualsCjpegApartFromTheComment)
         EXPECT_TRUE(test::WithoutComments(ours) == theirs);
     }
 }
-
-#endif
 
 TEST(JpegCorpus, EveryJpegDecodesOrFailsWithEJPEG)
 {

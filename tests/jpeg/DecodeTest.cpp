@@ -250,9 +250,9 @@ TEST(JpegDecode, AssignToTwiceDecodesOnceAndCopiesTheSamePicture)
     EXPECT_LE(test::MaxDifference(first, test::SmoothPicture(64, 48)), 12);
 }
 
-#ifdef ZORVIK_CJPEG
 TEST(JpegDecode, ProgressiveDecodeKeepsTheCopyOnlyWhenNotReleasing)
 {
+    ZORVIK_NEED_JPEG_TOOLS();
     // A progressive file is read whole when the decode starts; the copy goes
     // only at the end of a releasing decode, and both give the same picture.
     test::TempDir dir;
@@ -283,7 +283,6 @@ TEST(JpegDecode, ProgressiveDecodeKeepsTheCopyOnlyWhenNotReleasing)
         }
     }
 }
-#endif
 
 TEST(JpegDecode, LoadFromStreamTakesTheWholeStreamWhateverItsPosition)
 {
@@ -446,12 +445,11 @@ TEST(JpegDecode, SourcesStayingInFilesDecodeTheSamePictures)
     };
     for (const auto& [name, bytes] : files)
         test::WriteFile(dir.Path(name), bytes);
-#ifdef ZORVIK_CJPEG
+    ZORVIK_NEED_JPEG_TOOLS();
     test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
     test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
               dir.Path("in.ppm") + "'");
     files.emplace_back("progressive.jpg", "");
-#endif
     for (const auto& file : files) {
         for (const uint8_t level : {0, 2}) {
             SCOPED_TRACE(file.first + " at level " + std::to_string(level));

@@ -7,7 +7,7 @@
 # oom-*, leak-*) land in build-fuzz/findings/<target>/.
 #
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-#   targets: jpeg picture settings source (all by default)
+#   targets: jpeg picture settings source metadata (all by default)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ZORVIK_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -15,9 +15,9 @@ CORPUS="${ZORVIK_CORPUS:-$ROOT/tests/data/corpus}"
 SECONDS_EACH="${1:-150}"
 shift || true
 TARGETS=("$@")
-((${#TARGETS[@]})) || TARGETS=(jpeg picture settings source)
+((${#TARGETS[@]})) || TARGETS=(jpeg picture settings source metadata)
 
-declare -A MAX_LEN=([jpeg]=65536 [picture]=65536 [settings]=8192 [source]=65536)
+declare -A MAX_LEN=([jpeg]=65536 [picture]=65536 [settings]=8192 [source]=65536 [metadata]=65536)
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DZORVIK_FUZZ=ON -DZORVIK_SANITIZE=ON >/dev/null
 ninja -C "$BUILD" -j2 $(printf 'zorvik_fuzz_%s ' "${TARGETS[@]}") >/dev/null
@@ -68,6 +68,9 @@ make_seeds() {
     for k in 0 1 2 3 4 5; do
       prefix_name=${exts[$k]} add_seeds "$folder" "$limit" "$k $((k + 4))" $(corpus_files "${exts[$k]}")
     done ;;
+  metadata)
+    # Photos with EXIF blocks and ICC chunks, and profiles on their own.
+    prefix_name=meta add_seeds "$folder" "$limit" "" $(corpus_files jpg jpeg icc) ;;
   esac
   echo "$(find "$folder" -type f | wc -l) seeds"
 }

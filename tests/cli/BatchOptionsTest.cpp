@@ -112,6 +112,13 @@ TEST(BatchOptions, OptionsAndPaths)
     EXPECT_FALSE(defaults.recursive);
     EXPECT_FALSE(defaults.only.has_value());
     EXPECT_FALSE(defaults.settingsFile.has_value());
+    EXPECT_TRUE(defaults.autoOrient);
+    EXPECT_TRUE(defaults.convertColours);
+
+    const BatchOptions asStored = ParseCommandLine({"--no-auto-orient", "--keep-colours", "p"});
+    EXPECT_FALSE(asStored.autoOrient);
+    EXPECT_FALSE(asStored.convertColours);
+    EXPECT_EQ(UsageMessage({"--keep-colours=1", "p"}), "unknown option '--keep-colours=1'");
 
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
@@ -121,7 +128,7 @@ TEST(BatchOptions, UsageTextNamesEveryOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet", "--help",
-                               "--version", "Example:", "Exit status"})
+                               "--version", "--no-auto-orient", "--keep-colours", "Example:", "Exit status"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
 }

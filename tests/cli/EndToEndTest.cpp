@@ -352,3 +352,40 @@ TEST(BatchProgram, CaptionsWithADisplayOutOfReachFallBackToOffscreen)
     EXPECT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_TRUE(fs::exists(dir.Path("Zorvik/photo-N.jpg")));
 }
+
+// Photos come out upright and in sRGB unless the run says otherwise.
+TEST(BatchProgram, PhotosAreTurnedUprightAndConvertedUnlessAskedNotTo)
+{
+    test::TempDir config;
+    test::TempDir dir;
+    fs::copy_file(test::TestData("photos/orient-6.jpg"), dir.Path("turned.jpg"));
+    fs::copy_file(test::TestData("photos/colour-adobe-rgb.jpg"), dir.Path("wide.jpg"));
+    fs::copy_file(test::TestData("photos/orient-1.jpg"), dir.Path("plain.jpg"));
+    const auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"-j", "1", "-f", "N=96"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(dir.Path());
+        const RunResult result = RunProgram(config, args);
+        EXPECT_EQ(result.exitCode, 0) << Describe(result);
+        std::map<std::string, std::string> outputs = Tree(dir.Path("Zorvik"));
+        fs::remove_all(dir.Path("Zorvik"));
+        return outputs;
+    };
+    const auto upright = run({});
+    const auto asStored = run({"--no-auto-orient"});
+    const auto kept = run({"--keep-colours"});
+    const auto size = [&](const std::string& bytes) {
+        const std::string path = dir.Path("probe.jpg");
+        test::WriteFile(path, bytes);
+        TJpegImage jpeg;
+        jpeg.LoadFromJpegFile(path);
+        return std::make_pair(jpeg.GetWidth(), jpeg.GetHeight());
+    };
+    EXPECT_EQ(size(upright.at("turned-N.jpg")), std::make_pair(96, 72));
+    EXPECT_EQ(size(asStored.at("turned-N.jpg")), std::make_pair(72, 96));
+    EXPECT_NE(upright.at("wide-N.jpg"), kept.at("wide-N.jpg"));
+    EXPECT_EQ(upright.at("wide-N.jpg"), asStored.at("wide-N.jpg"));
+    // A photo with neither is the same whatever the options.
+    EXPECT_EQ(upright.at("plain-N.jpg"), asStored.at("plain-N.jpg"));
+    EXPECT_EQ(upright.at("plain-N.jpg"), kept.at("plain-N.jpg"));
+}

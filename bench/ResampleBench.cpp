@@ -1,6 +1,6 @@
 // Resampling speed on typical output sizes, tables already cached, in
-// destination megapixels per second; the plain-kernel passes and the
-// column-by-column reference beside the fast passes.
+// destination megapixels per second: each path of the passes that this
+// processor runs, and the column-by-column reference.
 #include "imaging/ResamplePasses.h"
 #include "imaging/ResampleReference.h"
 #include "imaging/ZorvikProcs.h"
@@ -29,16 +29,21 @@ Bitmap Photo(int width, int height)
     return bitmap;
 }
 
-// The fast passes with the horizontal kernel every processor runs.
-void ResamplePlain(Bitmap& source, Bitmap& dest)
+// The passes on one path, forced.
+template <ResampleKernel Kernel>
+void ResampleOn(Bitmap& source, Bitmap& dest)
 {
     ResampleTwoPass(source, dest, GetWeightTable(source.Width(), dest.Width()),
-                    GetWeightTable(source.Height(), dest.Height()), ResampleKernel::Plain);
+                    GetWeightTable(source.Height(), dest.Height()), Kernel);
 }
 
-template <void (*Resample)(Bitmap&, Bitmap&)>
+template <void (*Resample)(Bitmap&, Bitmap&), ResampleKernel Kernel = ResampleKernel::Plain>
 void Resize(benchmark::State& state)
 {
+    if (!ResampleKernelRuns(Kernel)) {
+        state.SkipWithError("this processor does not run the path");
+        return;
+    }
     const int sourceWidth = static_cast<int>(state.range(0)), sourceHeight = static_cast<int>(state.range(1));
     const int destWidth = static_cast<int>(state.range(2)), destHeight = static_cast<int>(state.range(3));
     Bitmap source = Photo(sourceWidth, sourceHeight);
@@ -60,11 +65,17 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({2000, 1500, 640, 480});
     b->Args({2048, 1536, 1024, 768});
     b->Args({1000, 750, 160, 120});
+    // A photo decoded at half scale, cut to 4:3, to the three formats.
+    b->Args({1280, 960, 1024, 768});
+    b->Args({1280, 960, 640, 480});
+    b->Args({1280, 960, 160, 120});
     b->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(Resize<ResampleBitmap>)->Name("ResampleBitmap")->Apply(Sizes);
-BENCHMARK(Resize<ResamplePlain>)->Name("ResampleBitmapPlainKernel")->Apply(Sizes);
+BENCHMARK(Resize<ResampleOn<ResampleKernel::Avx512>, ResampleKernel::Avx512>)->Name("Avx512")->Apply(Sizes);
+BENCHMARK(Resize<ResampleOn<ResampleKernel::Avx2>, ResampleKernel::Avx2>)->Name("Avx2")->Apply(Sizes);
+BENCHMARK(Resize<ResampleOn<ResampleKernel::Plain>>)->Name("Plain")->Apply(Sizes);
 BENCHMARK(Resize<ResampleBitmapReference>)->Name("ResampleBitmapReference")->Apply(Sizes);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <iostream>
 #include <thread>
 
 namespace zorvik {
@@ -57,11 +58,18 @@ std::string NoFormatText(const std::string& settingsPath, const BatchOptions& op
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
-             const std::function<void()>& needFonts)
+             const std::function<void()>& needFonts, std::istream* in)
 {
     BatchOptions options;
     try {
         options = ParseCommandLine(args);
+        // The list is read before anything else is done, so that a list that
+        // cannot be read stops the run as a bad command line does.
+        if (options.filesFrom && !options.help && !options.version) {
+            const std::vector<std::string> listed =
+                ReadNameList(*options.filesFrom, options.nullSeparated, in ? *in : std::cin);
+            options.paths.insert(options.paths.end(), listed.begin(), listed.end());
+        }
     } catch (const UsageError& e) {
         err << "zorvik-batch: " << e.what() << "\nTry 'zorvik-batch --help' for more information.\n";
         return ExitUsage;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ inline constexpr int ExitUsage = 2;    // bad command line, settings or no forma
 // `out`; failures, the progress line (when `terminal`) and the summary go to
 // `err`. Captions need a QGuiApplication for their fonts: when a format that
 // is on draws one, `needFonts` (when given) is called once before the first
-// file, to make it; without captions nothing needs it.
+// file, to make it; without captions nothing needs it. `--files-from -`
+// reads `in` (standard input when none is given).
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
-             const std::function<void()>& needFonts = {});
+             const std::function<void()>& needFonts = {}, std::istream* in = nullptr);
 
 }  // namespace zorvik

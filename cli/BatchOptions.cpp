@@ -5,7 +5,13 @@
 #include "platform/Errors.h"
 #include "platform/SysUtils.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace zorvik {
@@ -156,6 +162,13 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.autoOrient = false;
             else if (name == "--keep-colours" && !attached)
                 options.convertColours = false;
+            else if (name == "--null" && !attached)
+                options.nullSeparated = true;
+            else if (name == "--files-from") {
+                options.filesFrom = value(name, attached);
+                if (options.filesFrom->empty())
+                    throw UsageError("option '--files-from' needs a file name ('-' for standard input)");
+            }
             else if (name == "--jobs")
                 options.jobs = ParseJobs(value(name, attached), name);
             else if (name == "--format")
@@ -183,6 +196,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.quiet = true;
             } else if (c == 'h') {
                 options.help = true;
+            } else if (c == '0') {
+                options.nullSeparated = true;
             } else if (c == 'j') {
                 options.jobs = ParseJobs(value("-j", rest), "-j");
                 break;
@@ -195,14 +210,56 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
             }
         }
     }
-    if (!options.help && !options.version && options.paths.empty())
+    if (options.help || options.version)
+        return options;
+    if (options.nullSeparated && !options.filesFrom)
+        throw UsageError("option '-0' (--null) is for the names of --files-from; no --files-from given");
+    if (options.paths.empty() && !options.filesFrom)
         throw UsageError("no PATH given: name the pictures or folders to process");
     return options;
+}
+
+std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated)
+{
+    const char end = nullSeparated ? '\0' : '\n';
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find(end, start);
+        if (stop == std::string::npos) stop = text.size();
+        if (stop > start) names.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return names;
+}
+
+std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparated,
+                                      std::istream& standardInput)
+{
+    auto failed = [&](const std::string& reason) {
+        return UsageError("cannot read the list of --files-from " + Quoted(file) + ": " + reason);
+    };
+    std::string text;
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(standardInput), std::istreambuf_iterator<char>());
+        if (standardInput.bad()) throw failed("read error on standard input");
+        return SplitNameList(text, nullSeparated);
+    }
+    // A folder opens like a file, and reads as nothing.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) throw failed(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw failed("it is a folder");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw failed(std::strerror(errno));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw failed("read error");
+    return SplitNameList(text, nullSeparated);
 }
 
 std::string UsageText()
 {
     return R"(Usage: zorvik-batch [OPTIONS] PATH...
+       zorvik-batch [OPTIONS] --files-from FILE [PATH...]
 
 Writes resized 4:3 JPEG copies of pictures (jpg, jpeg, bmp, ico, emf, wmf),
 exactly as a drop on the Zorvik window does: for photos/beach.jpg and the
@@ -236,6 +293,12 @@ Options:
       --keep-colours  take the pixels of a photo with an embedded colour
                       profile (Adobe RGB, Display P3...) as sRGB, instead of
                       converting them to sRGB
+      --files-from FILE
+                      take further PATHs from FILE, one a line ('-': read
+                      them from standard input); each is taken as a PATH
+                      given on the command line is, after those
+  -0, --null          the names of --files-from end in NUL bytes (as find
+                      -print0 writes them), not in line ends
   -j, --jobs N        process N files at once (default: one per core)
   -q, --quiet         no progress line and no summary; failures still show
   -h, --help          show this text
@@ -248,6 +311,7 @@ settings file or no format turned on.
 Example:
   zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
+  find ~/Pictures -name '*.jpg' -print0 | zorvik-batch -0 --files-from - -f N=640
 )";
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,8 @@ struct FormatOverride {
 
 struct BatchOptions {
     std::vector<std::string> paths;
+    std::optional<std::string> filesFrom;  // --files-from: a file of further PATHs, "-" for standard input
+    bool nullSeparated = false;            // -0, --null: its names end in NUL bytes, not line ends
     std::optional<std::string> settingsFile;   // --settings; else the window's own file
     std::vector<FormatOverride> formats;       // in the order given; a later one for a name wins
     std::optional<std::vector<std::string>> only;  // --only: the formats left on, upper case
@@ -49,6 +52,16 @@ inline const std::vector<std::string> BatchFormatNames = {"S", "N", "B"};
 // the option or value at fault. With --help or --version the rest is not
 // checked for paths.
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
+
+// The names of a --files-from list: separated by NUL bytes when
+// `nullSeparated` (as find -print0 writes them), else one per line (a line
+// end is "\n"; a name is never trimmed). Empty names are left out.
+std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated);
+
+// Reads the --files-from list `file` ("-": `standardInput`) and splits it.
+// Raises UsageError naming the file when it cannot be read.
+std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparated,
+                                      std::istream& standardInput);
 
 // Parses the value of one -f.
 FormatOverride ParseFormatOverride(const std::string& text, const std::string& option = "-f");

@@ -46,3 +46,45 @@ TEST(BatchMain, FontsAreAskedForOnlyWhenAFormatThatIsOnDrawsACaption)
         EXPECT_EQ(calls, c.calls);
     }
 }
+
+TEST(BatchMain, FilesFromReadsAListOrStandardInputAndRejectsAnUnreadableOne)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("empty.ini");
+    test::WriteFile(ini, "");
+    std::filesystem::create_directories(dir.Path("pictures"));
+    test::WriteFile(dir.Path("pictures/notes.txt"), "not a picture");
+    test::WriteFile(dir.Path("list.txt"),
+                    dir.Path("pictures/notes.txt") + "\n" + dir.Path("pictures") + "\n");
+    const std::vector<std::string> common = {"--settings", ini, "-f", "S=160"};
+    auto run = [&](std::vector<std::string> args, const std::string& input, std::string& err) {
+        args.insert(args.begin(), common.begin(), common.end());
+        std::istringstream in(input);
+        std::ostringstream out, errors;
+        const int status = RunBatch(args, out, errors, false, {}, &in);
+        err = errors.str();
+        return status;
+    };
+    std::string err;
+    // The listed file and the folder's one file, both skipped: the names are
+    // taken as PATHs are.
+    EXPECT_EQ(run({"--files-from", dir.Path("list.txt")}, "", err), ExitSuccess) << err;
+    EXPECT_NE(err.find("2 skipped"), std::string::npos) << err;
+    EXPECT_EQ(run({"-0", "--files-from", "-"}, dir.Path("gone.jpg") + std::string(1, '\0'), err),
+              ExitFailure);
+    EXPECT_NE(err.find("gone.jpg: No such file"), std::string::npos) << err;
+
+    struct Bad {
+        std::string list;
+        const char* reason;
+    };
+    const Bad bad[] = {{dir.Path("no-list.txt"), "No such file or directory"},
+                       {dir.Path("pictures"), "it is a folder"}};
+    for (const Bad& b : bad) {
+        EXPECT_EQ(run({"--files-from", b.list}, "", err), ExitUsage) << b.list;
+        EXPECT_NE(err.find("cannot read the list of --files-from '" + b.list + "': " + b.reason),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("Try 'zorvik-batch --help'"), std::string::npos) << err;
+    }
+}

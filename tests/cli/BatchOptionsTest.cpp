@@ -51,6 +51,11 @@ TEST(BatchOptions, BadCommandLinesNameTheirFault)
         {{"p", "--settings"}, "'--settings' needs a value"},
         {{"-f", "S=640"}, "no PATH"},
         {{}, "no PATH"},
+        {{"p", "--files-from"}, "'--files-from' needs a value"},
+        {{"--files-from=", "p"}, "'--files-from' needs a file name"},
+        {{"-0", "p"}, "no --files-from"},
+        {{"--null", "p"}, "no --files-from"},
+        {{"--null=1", "p"}, "'--null=1'"},
     };
     for (const Case& c : cases) {
         const std::string message = UsageMessage(c.args);
@@ -120,6 +125,17 @@ TEST(BatchOptions, OptionsAndPaths)
     EXPECT_FALSE(asStored.convertColours);
     EXPECT_EQ(UsageMessage({"--keep-colours=1", "p"}), "unknown option '--keep-colours=1'");
 
+    // A list of paths may stand for them all; -0 groups with other flags.
+    const BatchOptions listed = ParseCommandLine({"-q0", "--files-from", "-"});
+    EXPECT_TRUE(listed.paths.empty());
+    EXPECT_EQ(listed.filesFrom.value_or(""), "-");
+    EXPECT_TRUE(listed.nullSeparated);
+    const BatchOptions both = ParseCommandLine({"--files-from=list.txt", "a.jpg"});
+    EXPECT_EQ(both.filesFrom.value_or(""), "list.txt");
+    EXPECT_FALSE(both.nullSeparated);
+    EXPECT_EQ(both.paths, std::vector<std::string>{"a.jpg"});
+    EXPECT_TRUE(ParseCommandLine({"--null", "--files-from", "l"}).nullSeparated);
+
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
 }
@@ -128,7 +144,30 @@ TEST(BatchOptions, UsageTextNamesEveryOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet", "--help",
-                               "--version", "--no-auto-orient", "--keep-colours", "Example:", "Exit status"})
+                               "--version", "--no-auto-orient", "--keep-colours", "--files-from", "--null",
+                               "-print0", "Example:", "Exit status"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
+}
+
+TEST(BatchOptions, NameListsSplitAtLineEndsOrNulBytes)
+{
+    using Names = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        bool nullSeparated;
+        Names names;
+    };
+    const Case cases[] = {
+        {"a.jpg\nb c.jpg\n", false, {"a.jpg", "b c.jpg"}},
+        {"a.jpg\nlast", false, {"a.jpg", "last"}},  // no line end after the last name
+        {"\n\na\n\n", false, {"a"}},                // empty lines are no names
+        {" lead and trail \n", false, {" lead and trail "}},
+        {std::string("a\nb.jpg\0c.jpg\0", 15), true, {"a\nb.jpg", "c.jpg"}},  // a line end inside a name
+        {std::string("x\0\0y", 5), true, {"x", "y"}},
+        {"", false, {}},
+        {"only one", true, {"only one"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitNameList(c.text, c.nullSeparated), c.names) << ::testing::PrintToString(c.text);
 }

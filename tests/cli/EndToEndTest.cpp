@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -274,6 +275,50 @@ TEST(BatchProgram, ParallelRunWritesWhatASerialRunWrites)
     EXPECT_TRUE(serial == Tree(dir.Path("parallel/Zorvik")));
     // Of beach.bmp and beach.jpg, the later in the walk (the JPEG) wins.
     EXPECT_EQ(serial.at("beach-B.jpg"), Tree(dir.Path("alone/Zorvik")).at("beach-B.jpg"));
+}
+
+TEST(BatchProgram, ListSplitOverTwoProcessesWritesWhatOneRunWrites)
+{
+    // As `find -print0 | xargs -0 -P2` or GNU parallel would split a job:
+    // each process takes half of a NUL-separated list.
+    test::TempDir config;
+    test::TempDir dir;
+    MakeDozen(dir.Path("one"));
+    MakeDozen(dir.Path("split"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path("one")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 12u);
+    // beach.bmp and beach.jpg write the same outputs: they stay in one half,
+    // in their order, as they must in any split.
+    ASSERT_EQ(names[0], "beach.bmp");
+    ASSERT_EQ(names[1], "beach.jpg");
+    auto list = [&](const std::string& folder, std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i)
+            text += dir.Path(folder + "/" + names[i]) + std::string(1, '\0');
+        return text;
+    };
+    test::WriteFile(dir.Path("all.list"), list("one", 0, 12));
+    test::WriteFile(dir.Path("first.list"), list("split", 0, 6));
+    test::WriteFile(dir.Path("second.list"), list("split", 6, 12));
+    const std::vector<std::string> formats = {"-q", "-j1",   "-f", "S=160,corners=clRed",
+                                              "-f", "N=640", "-f", "B=1024"};
+    for (const char* listFile : {"all.list", "first.list", "second.list"}) {
+        std::vector<std::string> args = formats;
+        args.insert(args.end(), {"-0", "--files-from", dir.Path(listFile)});
+        const RunResult run = RunProgram(config, args);
+        EXPECT_EQ(run.exitCode, 0) << listFile << "\n" << Describe(run);
+    }
+    const auto whole = Tree(dir.Path("one/Zorvik"));
+    EXPECT_EQ(whole.size(), 3u * 11u);
+    EXPECT_TRUE(whole == Tree(dir.Path("split/Zorvik")));
+
+    // A list that cannot be read is a bad command line.
+    const RunResult bad = RunProgram(config, {"-f", "S=64", "--files-from", dir.Path("none.list")});
+    EXPECT_EQ(bad.exitCode, 2) << Describe(bad);
+    EXPECT_NE(bad.err.find("none.list"), std::string::npos) << Describe(bad);
 }
 
 TEST(BatchProgram, RecursiveRunLeavesOutputFoldersAlone)

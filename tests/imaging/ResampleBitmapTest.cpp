@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace zorvik {
@@ -187,23 +189,59 @@ TEST(ResampleBitmap, WidthPairTableServesAnEqualHeightPair)
     EXPECT_EQ(&GetWeightTable(13, 29), table);
 }
 
-// The fast passes, with the best and with the plain horizontal kernel,
-// against the column-by-column reference, byte for byte.
+// Every path of the two passes against the column-by-column reference, byte
+// for byte. Each path is forced in turn; one this processor lacks is skipped.
+class ResamplePath : public ::testing::TestWithParam<ResampleKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!ResampleKernelRuns(GetParam()))
+            GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " path";
+        SetResampleKernel(GetParam());
+    }
+    void TearDown() override { SetResampleKernel(ResampleKernel::Best); }
+
+public:
+    static const char* Name(ResampleKernel kernel)
+    {
+        switch (kernel) {
+            case ResampleKernel::Best:
+                return "Best";
+            case ResampleKernel::Plain:
+                return "Plain";
+            case ResampleKernel::Avx2:
+                return "Avx2";
+            case ResampleKernel::Avx512:
+                return "Avx512";
+        }
+        return "?";
+    }
+};
+
+// ResampleBitmap on the forced path, and ResampleTwoPass asked for the path
+// by name, against the reference.
 void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int destHeight, uint32_t seed)
 {
     Bitmap source = Noise(sourceWidth, sourceHeight, seed);
-    Bitmap fast = Canvas(destWidth, destHeight), plain = fast, reference = fast;
+    Bitmap fast = Canvas(destWidth, destHeight), named = fast, reference = fast;
     ResampleBitmap(source, fast);
-    ResampleTwoPass(source, plain, GetWeightTable(sourceWidth, destWidth),
-                    GetWeightTable(sourceHeight, destHeight), ResampleKernel::Plain);
+    ResampleTwoPass(source, named, GetWeightTable(sourceWidth, destWidth),
+                    GetWeightTable(sourceHeight, destHeight), ChosenResampleKernel());
     ResampleBitmapReference(source, reference);
-    ASSERT_TRUE(fast == reference) << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
-                                   << destHeight << " (seed " << seed << ")";
-    ASSERT_TRUE(plain == reference) << "plain kernel, " << sourceWidth << "x" << sourceHeight << " -> "
-                                    << destWidth << "x" << destHeight << " (seed " << seed << ")";
+    ASSERT_TRUE(fast == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path, " << sourceWidth
+                                   << "x" << sourceHeight << " -> " << destWidth << "x" << destHeight
+                                   << " (seed " << seed << ")";
+    ASSERT_TRUE(named == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path by name, "
+                                    << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
+                                    << destHeight << " (seed " << seed << ")";
 }
 
-TEST(ResampleBitmap, MatchesTheColumnByColumnReference)
+TEST_P(ResamplePath, IsTheOneChosen)
+{
+    EXPECT_EQ(ChosenResampleKernel(), GetParam());
+}
+
+TEST_P(ResamplePath, MatchesTheColumnByColumnReference)
 {
     const int sizes[] = {1, 2, 3, 5, 6, 7, 16, 17, 31, 40};
     uint32_t seed = 1;
@@ -215,7 +253,7 @@ TEST(ResampleBitmap, MatchesTheColumnByColumnReference)
             ExpectSameAsReference(sizes[seed % 10], sh, sizes[(seed * 3) % 10], dh, seed), ++seed;
 }
 
-TEST(ResampleBitmap, MatchesTheReferenceOnLargerPictures)
+TEST_P(ResamplePath, MatchesTheReferenceOnLargerPictures)
 {
     struct Case {
         int sw, sh, dw, dh;
@@ -228,12 +266,79 @@ TEST(ResampleBitmap, MatchesTheReferenceOnLargerPictures)
     for (const Case& c : cases) ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
 }
 
-TEST(ResampleBitmap, MatchesTheReferenceWhenAStrongShrinkWorksInStrips)
+TEST_P(ResamplePath, MatchesTheReferenceOnStrongShrinks)
+{
+    // 1130 -> 160 is a photo's row going to the small format (28 taps a
+    // pixel); 9000 -> 50 needs 720 taps, more than the vector paths keep on
+    // the stack for a column they gather.
+    ExpectSameAsReference(1130, 40, 160, 6, 11);
+    ExpectSameAsReference(2001, 9, 101, 3, 12);
+    ExpectSameAsReference(9000, 3, 50, 2, 13);
+    ExpectSameAsReference(5, 9000, 3, 40, 14);
+}
+
+TEST_P(ResamplePath, MatchesTheReferenceOnRandomSizes)
+{
+    // Reductions of every strength (narrow weights below a factor of about
+    // 0.56, wide ones above), enlargements (wide), sides of 1 and widths that
+    // are no multiple of any vector's width.
+    std::mt19937 random(2024);
+    auto side = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int i = 0; i < 60; ++i) {
+        const int sw = i % 10 == 0 ? 1 : side(1, 700);
+        const int sh = i % 10 == 1 ? 1 : side(1, 60);
+        int dw, dh;
+        switch (i % 3) {
+            case 0:
+                dw = std::max(1, sw / side(2, 30)), dh = std::max(1, sh / side(1, 8));
+                break;
+            case 1:
+                dw = side(sw, 3 * sw + 5), dh = side(sh, 2 * sh + 3);
+                break;
+            default:
+                dw = side(1, 400), dh = side(1, 50);
+                break;
+        }
+        if (i % 10 == 2) dw = 1;
+        if (i % 10 == 3) dh = 1;
+        ExpectSameAsReference(sw, sh, dw, dh, 1000 + i);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(ResamplePath, MatchesTheReferenceWhenAStrongShrinkWorksInStrips)
 {
     // Tens of thousands of source rows for one destination row do not all
     // fit the row cache at full width.
     ExpectSameAsReference(150, 30000, 150, 1, 5);
     ExpectSameAsReference(90, 20000, 70, 3, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resampler, ResamplePath,
+                         ::testing::Values(ResampleKernel::Plain, ResampleKernel::Avx2,
+                                           ResampleKernel::Avx512),
+                         [](const ::testing::TestParamInfo<ResampleKernel>& info) {
+                             return std::string(ResamplePath::Name(info.param));
+                         });
+
+TEST(ResampleBitmap, ThePathsAreNamedByWhatTheProcessorRuns)
+{
+    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Plain));
+    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Best));
+    EXPECT_NE(ChosenResampleKernel(), ResampleKernel::Best);
+    EXPECT_TRUE(ResampleKernelRuns(ChosenResampleKernel()));
+    // The fastest path is the widest the processor has.
+    if (ResampleKernelRuns(ResampleKernel::Avx512))
+        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx512);
+    else if (ResampleKernelRuns(ResampleKernel::Avx2))
+        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx2);
+    for (ResampleKernel kernel : {ResampleKernel::Avx2, ResampleKernel::Avx512})
+        if (!ResampleKernelRuns(kernel)) {
+            EXPECT_THROW(SetResampleKernel(kernel), std::invalid_argument);
+            Bitmap source(4, 4), dest(2, 2);
+            EXPECT_THROW(ResampleTwoPass(source, dest, GetWeightTable(4, 2), GetWeightTable(4, 2), kernel),
+                         std::invalid_argument);
+        }
 }
 
 TEST(ResampleBitmap, WritesEveryDestinationPixel)

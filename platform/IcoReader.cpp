@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zorvik {
@@ -56,7 +57,10 @@ Image LocateImage(const uint8_t* entry, const uint8_t* data, std::size_t size)
     image.size = std::size_t(std::min<uint64_t>(bytes, size - offset));
     if (image.size >= 24 && std::memcmp(image.data, PngSignature, sizeof PngSignature) == 0) {
         image.png = true;
-        image.area = static_cast<long long>(Be32(image.data + 16)) * Be32(image.data + 20);
+        // PNG sizes are below 2^31, which keeps the product in range.
+        const long long width = std::min<uint32_t>(Be32(image.data + 16), INT32_MAX);
+        const long long height = std::min<uint32_t>(Be32(image.data + 20), INT32_MAX);
+        image.area = width * height;
     } else if (image.size >= 16) {
         const long long width = int32_t(Le32(image.data + 4)), height = int32_t(Le32(image.data + 8)) / 2;
         if (width > 0 && height > 0) image.area = width * height;

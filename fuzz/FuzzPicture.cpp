@@ -1,8 +1,12 @@
 // The picture loader for bitmaps, icons, enhanced metafiles and metafiles.
 // The first byte picks the kind, the rest is the file. Every failure must be
-// a zorvik::Exception that names the file; a picture must be 24-bit.
+// a zorvik::Exception that names the file; a picture must be 24-bit. Bitmaps
+// and icons also go straight to our own readers, which the loader gives only
+// the variants Qt cannot read.
 #include "fuzz/FuzzSupport.h"
+#include "platform/BmpReader.h"
 #include "platform/Errors.h"
+#include "platform/IcoReader.h"
 #include "platform/Metafile.h"
 #include "platform/Picture.h"
 
@@ -40,6 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (metafile && fuzz::MetafileClaimsMoreThan(data + 1, size - 1, kind.kind == PictureKind::Emf, MaxFuzzedPixels))
         return 0;
     const std::string path = fuzz::ScratchPath(kind.fileName);
+    if (kind.kind == PictureKind::Bmp || kind.kind == PictureKind::Ico) {
+        try {
+            const QImage image = kind.kind == PictureKind::Bmp ? ReadBitmapFile(path, data + 1, size - 1)
+                                                               : ReadIconFile(path, data + 1, size - 1);
+            fuzz::Require(!image.isNull(), "our reader gave no picture", path);
+            fuzz::Require(Bitmap::ImageBytes(image.width(), image.height(), PixelFormat::pf24bit) <= MaxDecodedBytes,
+                          "picture above the decode bound", path);
+        } catch (const Exception& e) {
+            fuzz::Require(std::string(e.what()).rfind(path + ": ", 0) == 0, "error does not name the file", e.what());
+        }
+    }
     fuzz::WriteScratch(path, data + 1, size - 1);
     try {
         const Bitmap bitmap = LoadPictureOverWhite(path, kind.kind);

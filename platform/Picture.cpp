@@ -1,6 +1,8 @@
 #include "platform/Picture.h"
 
+#include "platform/BmpReader.h"
 #include "platform/Errors.h"
+#include "platform/IcoReader.h"
 #include "platform/Metafile.h"
 
 #include <QFile>
@@ -84,6 +86,33 @@ bool UncompressedRowsCutShort(const QByteArray& head, qint64 fileSize)
     return start + rowBytes * height > uint64_t(fileSize);
 }
 
+// Runs one of our own readers over the whole file, mapped into memory.
+QImage ReadWholeFile(QFile& file, const std::string& fileName,
+                     QImage (*read)(const std::string&, const uint8_t*, std::size_t))
+{
+    const qint64 size = file.size();
+    if (size <= 0)
+        return read(fileName, nullptr, 0);
+    const uchar* data = file.map(0, size);
+    if (data == nullptr)
+        throw EInOutError("Cannot read file \"" + fileName + "\". " + file.errorString().toStdString());
+    QImage image = read(fileName, data, std::size_t(size));
+    file.unmap(const_cast<uchar*>(data));
+    return image;
+}
+
+// An icon Qt's reader refuses is given to ours, which sizes each image by
+// its own header instead of the directory's; when ours refuses it too, the
+// error stays Qt's, as it was before ours existed.
+QImage ReadIconOrFail(QFile& file, const std::string& fileName, const std::string& qtError)
+{
+    try {
+        return ReadWholeFile(file, fileName, ReadIconFile);
+    } catch (const EInvalidGraphic&) {
+        Fail(fileName, qtError);
+    }
+}
+
 QImage ReadWithQt(const std::string& fileName, PictureKind kind)
 {
     RaiseQtAllocationLimit();
@@ -92,12 +121,21 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
 
-    const QByteArray head = file.peek(64);
+    const QByteArray head = file.peek(128);
+    // Bitmap variants that Qt refuses or draws wrongly go to our own reader;
+    // every other bitmap stays with Qt, whose pixels must not change.
+    if (kind == PictureKind::Bmp &&
+        IsBitmapVariantForOwnReader(reinterpret_cast<const uint8_t*>(head.constData()), std::size_t(head.size())))
+        return ReadWholeFile(file, fileName, ReadBitmapFile);
+
     QImageReader reader(&file, kind == PictureKind::Bmp ? "bmp" : "ico");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    if (!reader.canRead())
-        Fail(fileName, kind == PictureKind::Bmp ? "not a valid Windows bitmap" : "not a valid icon");
+    if (!reader.canRead()) {
+        if (kind == PictureKind::Ico)
+            return ReadIconOrFail(file, fileName, "not a valid icon");
+        Fail(fileName, "not a valid Windows bitmap");
+    }
 
     if (kind == PictureKind::Ico) {
         // The largest image of the icon; the first of equal ones.
@@ -131,9 +169,13 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
         image = QImage(size, format);
         image.fill(0);
     }
-    if (!reader.read(&image) || image.isNull())
-        Fail(fileName, (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
-                           reader.errorString().toStdString() + ")");
+    if (!reader.read(&image) || image.isNull()) {
+        const std::string qtError = (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
+                                    reader.errorString().toStdString() + ")";
+        if (kind == PictureKind::Ico)
+            return ReadIconOrFail(file, fileName, qtError);
+        Fail(fileName, qtError);
+    }
     CheckDecodedSize(fileName, image.size());
 
     // Indexes past the palette are drawn black, the same on every run,

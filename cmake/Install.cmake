@@ -1,6 +1,6 @@
-# Zorvik as a Linux desktop program: its application id and what
-# `cmake --install` puts under the prefix (GNU layout, /usr/local by default;
-# DESTDIR is honoured).
+# Zorvik as a Linux desktop program: its application id, the icon built into
+# the window, and what `cmake --install` puts under the prefix (GNU layout,
+# /usr/local by default; DESTDIR is honoured).
 include(GNUInstallDirs)
 # The documentation folder is named after the program, not the CMake project
 # (Zorvik), unless it was chosen.
@@ -9,7 +9,8 @@ if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAM
 endif()
 
 # The reverse-DNS id names the desktop entry, the icon and the AppStream
-# metadata. By default it is the home page's host turned
+# metadata, and is the window's desktop file name, so that docks group the
+# window with its menu entry. By default it is the home page's host turned
 # round: zorvik.example.org gives org.example.zorvik.Zorvik.
 string(REGEX REPLACE "^[a-zA-Z]+://([^/:]+).*$" "\\1" _zorvik_host "${ZORVIK_HOMEPAGE}")
 string(REPLACE "." ";" _zorvik_labels "${_zorvik_host}")
@@ -19,6 +20,15 @@ set(ZORVIK_APP_ID "${_zorvik_reversed}.Zorvik" CACHE STRING "Reverse-DNS id of t
 
 set(ZORVIK_DIST ${CMAKE_SOURCE_DIR}/dist)
 set(ZORVIK_ICON_SIZES 48 128 256)
+
+# The window's icon is built in, so that it shows from the build folder too.
+set(_zorvik_icon_files)
+foreach(size IN LISTS ZORVIK_ICON_SIZES)
+  list(APPEND _zorvik_icon_files ${ZORVIK_DIST}/icons/zorvik-${size}.png)
+endforeach()
+qt_add_resources(zorvik zorvik_icons PREFIX /icons BASE ${ZORVIK_DIST}/icons
+  FILES ${_zorvik_icon_files})
+target_compile_definitions(zorvik PRIVATE ZORVIK_APP_ID="${ZORVIK_APP_ID}")
 
 configure_file(${ZORVIK_DIST}/zorvik.desktop.in ${CMAKE_BINARY_DIR}/dist/${ZORVIK_APP_ID}.desktop @ONLY)
 configure_file(${ZORVIK_DIST}/zorvik.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${ZORVIK_APP_ID}.metainfo.xml @ONLY)

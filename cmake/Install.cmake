@@ -1,6 +1,7 @@
 # Zorvik as a Linux desktop program: its application id, the icon built into
 # the window, and what `cmake --install` puts under the prefix (GNU layout,
-# /usr/local by default; DESTDIR is honoured).
+# /usr/local by default; DESTDIR is honoured). The Debian package is made
+# from the same rules (Package.cmake).
 include(GNUInstallDirs)
 # The documentation folder is named after the program, not the CMake project
 # (Zorvik), unless it was chosen.
@@ -50,3 +51,5 @@ install(FILES ${ZORVIK_DIST}/zorvik.1 ${ZORVIK_DIST}/zorvik-batch.1
 install(FILES ${ZORVIK_DIST}/zorvik-batch.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zorvik-batch)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

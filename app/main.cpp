@@ -5,6 +5,7 @@
 #include "imaging/ZorvikProcs.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +15,14 @@ int main(int argc, char* argv[])
         char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
         QApplication app(qtArgc, qtArgv);
         zorvik::SetUpApplication();
+        // The icon is built in (cmake/Install.cmake), so that it shows from
+        // the build folder too; the desktop file name lets docks group the
+        // window with its menu entry.
+        QIcon icon;
+        for (const int size : {48, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/zorvik-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+        QGuiApplication::setDesktopFileName(QStringLiteral(ZORVIK_APP_ID));
         zorvik::TZKMainForm window;
         window.show();
         result = QApplication::exec();

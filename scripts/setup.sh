@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-wine fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
 )
 
 missing=()

@@ -1,0 +1,28 @@
+# The Debian package, made by `cpack -G DEB` (scripts/package.sh) from the
+# install rules, under /usr. The libraries it needs are found by
+# dpkg-shlibdeps; the fonts are named here, since the programs open them by
+# path or through fontconfig and no linker sees them:
+#   fonts-wine         Tahoma for captions (formats/FontFaces.cpp)
+#   fonts-urw-base35   the faces libwmf draws WMF text with
+#   fonts-dejavu-core  what fontconfig gives EMF text (librsvg) when the
+#                      metafile's own face is missing
+set(CPACK_PACKAGE_NAME zorvik)
+# Values reach CPack as written, quotes included.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_VENDOR "The Zorvik developers")
+set(CPACK_PACKAGE_CONTACT "The Zorvik developers <zorvik@${_zorvik_host}>" CACHE STRING "Maintainer of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make web-ready copies of pictures")
+set(CPACK_PACKAGE_DESCRIPTION "Zorvik keeps a narrow, always-on-top window open: pictures dropped on it
+(JPEG, BMP, ICO, EMF, WMF) are copied into resized JPEGs, cut to 4:3, in up
+to three formats (long side, rounded corners, caption, JPEG quality), into a
+\"Zorvik\" sub-folder beside each source. zorvik-batch does the same from
+scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVIK_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-urw-base35, fonts-dejavu-core")
+include(CPack)

@@ -1,0 +1,15 @@
+# The files that `cmake --install` puts under the prefix, relative to it, for
+# the application id $1. Sourced by install_test.sh and scripts/package.sh.
+zorvik_installed_files() {
+    local id=$1 size
+    printf '%s\n' bin/zorvik bin/zorvik-batch \
+        "share/applications/$id.desktop" \
+        "share/metainfo/$id.metainfo.xml" \
+        "share/icons/hicolor/scalable/apps/$id.svg" \
+        share/man/man1/zorvik.1 share/man/man1/zorvik-batch.1 \
+        share/bash-completion/completions/zorvik-batch \
+        share/doc/zorvik/LICENSE
+    for size in 48 128 256; do
+        echo "share/icons/hicolor/${size}x$size/apps/$id.png"
+    done
+}

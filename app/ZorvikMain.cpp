@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "platform/PictureHeif.h"
 
 #include <array>
 #include <string_view>
@@ -15,7 +16,40 @@ namespace zorvik {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> ExtensionTable = {"BMP", "JPG", "JPEG", "ICO", "EMF", "WMF"};
+enum class SourceKind { Jpeg, Bmp, Ico, Emf, Wmf, Png, Gif, Tiff, WebP, Heif };
+
+struct SourceExtension {
+    std::string_view key;  // as ExtensionKey gives it
+    SourceKind kind;
+};
+
+// Every picture kind read, by extension: the original six first, then those
+// of today's cameras, phones and web.
+constexpr std::array<SourceExtension, 14> ExtensionTable = {{
+    {"BMP", SourceKind::Bmp},
+    {"JPG", SourceKind::Jpeg},
+    {"JPEG", SourceKind::Jpeg},
+    {"ICO", SourceKind::Ico},
+    {"EMF", SourceKind::Emf},
+    {"WMF", SourceKind::Wmf},
+    {"PNG", SourceKind::Png},
+    {"GIF", SourceKind::Gif},
+    {"TIF", SourceKind::Tiff},
+    {"TIFF", SourceKind::Tiff},
+    {"WEBP", SourceKind::WebP},
+    {"HEIC", SourceKind::Heif},
+    {"HEIF", SourceKind::Heif},
+    {"AVIF", SourceKind::Heif},
+}};
+
+const SourceExtension* FindExtension(const std::string& fileName)
+{
+    const std::string key = ExtensionKey(fileName);
+    for (const SourceExtension& entry : ExtensionTable)
+        if (key == entry.key)
+            return &entry;
+    return nullptr;
+}
 
 // Index of the last separator, or npos.
 std::size_t LastSeparator(const std::string& path)
@@ -63,6 +97,36 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
     if (options.autoOrient && metadata.orientation != 1)
         *bitmap = Oriented(*bitmap, metadata.orientation);
     return bitmap;
+}
+
+// Bitmaps, icons and metafiles: drawn over white, as they always were.
+std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind kind)
+{
+    const PictureKind picture = kind == SourceKind::Bmp   ? PictureKind::Bmp
+                                : kind == SourceKind::Ico ? PictureKind::Ico
+                                : kind == SourceKind::Emf ? PictureKind::Emf
+                                                          : PictureKind::Wmf;
+    return std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, picture));
+}
+
+// PNG, GIF, TIFF, WebP, HEIF and AVIF: drawn over white, turned upright by
+// their reader, then converted from their colour profile as a JPEG is.
+std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, int32_t requestedSize,
+                                  const SourceOptions& options)
+{
+    ProfiledPicture picture;
+    if (kind == SourceKind::Heif) {
+        picture = LoadHeifPicture(fileName, requestedSize, options.autoOrient);
+    } else {
+        const PhotoKind photo = kind == SourceKind::Png   ? PhotoKind::Png
+                                : kind == SourceKind::Gif ? PhotoKind::Gif
+                                : kind == SourceKind::Tiff ? PhotoKind::Tiff
+                                                           : PhotoKind::WebP;
+        picture = LoadPhotoOverWhite(fileName, photo, options.autoOrient);
+    }
+    if (options.convertColours)
+        ConvertToSrgb(picture.bitmap, picture.iccProfile);
+    return std::make_unique<Bitmap>(std::move(picture.bitmap));
 }
 
 }  // namespace
@@ -117,13 +181,18 @@ std::string ExtensionKey(const std::string& fileName)
     return key;
 }
 
-bool IsSupportedPicture(const std::string& fileName)
+bool IsSupportedPicture(const std::string& fileName) { return FindExtension(fileName) != nullptr; }
+
+std::string SupportedExtensionsText()
 {
-    const std::string key = ExtensionKey(fileName);
-    for (std::string_view entry : ExtensionTable)
-        if (key == entry)
-            return true;
-    return false;
+    std::string text;
+    for (const SourceExtension& entry : ExtensionTable) {
+        if (!text.empty())
+            text += ", ";
+        for (const char c : entry.key)
+            text += static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
 }
 
 int32_t FramedLongSide(int32_t w, int32_t h)
@@ -168,21 +237,20 @@ void CutTo4x3(Bitmap& bitmap)
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options)
 {
-    const std::string key = ExtensionKey(fileName);
-    if (!IsSupportedPicture(fileName))
+    const SourceExtension* extension = FindExtension(fileName);
+    if (!extension)
         return nullptr;
 
     WaitCursor cursor;
     std::unique_ptr<Bitmap> bitmap;
     try {
-        if (key == "JPG" || key == "JPEG") {
-            bitmap = LoadJpeg(fileName, requestedSize, options);
-        } else {
-            const PictureKind kind = key == "BMP"   ? PictureKind::Bmp
-                                     : key == "ICO" ? PictureKind::Ico
-                                     : key == "EMF" ? PictureKind::Emf
-                                                    : PictureKind::Wmf;
-            bitmap = std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, kind));
+        switch (extension->kind) {
+        case SourceKind::Jpeg: bitmap = LoadJpeg(fileName, requestedSize, options); break;
+        case SourceKind::Bmp:
+        case SourceKind::Ico:
+        case SourceKind::Emf:
+        case SourceKind::Wmf: bitmap = LoadOriginalKind(fileName, extension->kind); break;
+        default: bitmap = LoadPhoto(fileName, extension->kind, requestedSize, options); break;
         }
     } catch (const Exception&) {
         RethrowNamingFile(fileName);

@@ -20,6 +20,9 @@ std::string ExtensionKey(const std::string& fileName);
 // Whether LoadSourceBitmap reads files of this name.
 bool IsSupportedPicture(const std::string& fileName);
 
+// The extensions LoadSourceBitmap reads, lower case, separated by ", ".
+std::string SupportedExtensionsText();
+
 // The long side of the largest 4:3 (landscape) or 3:4 (portrait or square)
 // frame that fits in a width x height picture.
 int32_t FramedLongSide(int32_t width, int32_t height);

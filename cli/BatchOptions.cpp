@@ -1,5 +1,6 @@
 #include "cli/BatchOptions.h"
 
+#include "app/ZorvikMain.h"
 #include "formats/ZorvikFrame.h"
 #include "platform/Colors.h"
 #include "platform/Errors.h"
@@ -256,15 +257,41 @@ std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparate
     return SplitNameList(text, nullSeparated);
 }
 
+namespace {
+
+// The extensions read, in lines of at most 78 characters, indented by two.
+std::string WrappedExtensions()
+{
+    std::string text, line = " ";
+    const std::string all = SupportedExtensionsText();
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = all.find(", ", at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        const std::string word = all.substr(at, end - at);
+        if (line.size() + 1 + word.size() > 78) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + word;
+        at = end + (end < all.size() ? 1 : 0);
+    }
+    return text + line;
+}
+
+}  // namespace
+
 std::string UsageText()
 {
     return R"(Usage: zorvik-batch [OPTIONS] PATH...
        zorvik-batch [OPTIONS] --files-from FILE [PATH...]
 
-Writes resized 4:3 JPEG copies of pictures (jpg, jpeg, bmp, ico, emf, wmf),
-exactly as a drop on the Zorvik window does: for photos/beach.jpg and the
-formats S, N and B, photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg.
-A PATH is a picture or a folder; other files are skipped and counted.
+Writes resized 4:3 JPEG copies of pictures, exactly as a drop on the Zorvik
+window does: for photos/beach.jpg and the formats S, N and B,
+photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg. A PATH is a picture
+or a folder; other files are skipped and counted. Pictures are the files
+named, in any letter case,
+)" + WrappedExtensions() + R"(.
 Photos are turned upright as their EXIF orientation says (portraits give 3:4
 copies) and converted to sRGB from an embedded colour profile; the copies
 carry no EXIF data.
@@ -297,8 +324,8 @@ Options:
                       take further PATHs from FILE, one a line ('-': read
                       them from standard input); each is taken as a PATH
                       given on the command line is, after those
-  -0, --null          the names of --files-from end in NUL bytes (as find
-                      -print0 writes them), not in line ends
+  -0, --null          the names of --files-from end in NUL bytes, not in
+                      line ends (as find -print0 writes them)
   -j, --jobs N        process N files at once (default: one per core)
   -q, --quiet         no progress line and no summary; failures still show
   -h, --help          show this text

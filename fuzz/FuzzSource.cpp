@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 7> FileNames = {"fuzz.jpg", "fuzz.JPEG", "fuzz.bmp", "fuzz.ico",
-                                                  "fuzz.emf", "fuzz.wmf",  "fuzz.png"};
+constexpr std::array<const char*, 12> FileNames = {"fuzz.jpg",  "fuzz.JPEG", "fuzz.bmp", "fuzz.ico",
+                                                   "fuzz.emf",  "fuzz.wmf",  "fuzz.png", "fuzz.gif",
+                                                   "fuzz.tif",  "fuzz.webp", "fuzz.heic", "fuzz.avif"};
 // Without 0 (full size): a garbage JPEG whose header claims 16384 x 16384
 // pixels would then decode, legitimately, for many seconds.
 constexpr std::array<int32_t, 8> RequestedSizes = {1, 48, 64, 320, 640, 800, 1024, 1200};

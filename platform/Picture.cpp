@@ -2,9 +2,11 @@
 
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
+#include "platform/FileOpen.h"
 #include "platform/IcoReader.h"
 #include "platform/Metafile.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QList>
 #include <QImageReader>
@@ -25,9 +27,8 @@ namespace {
 
 void CheckDecodedSize(const std::string& fileName, QSize size)
 {
-    if (size.isValid() && Bitmap::ImageBytes(size.width(), size.height(), PixelFormat::pf24bit) > MaxDecodedBytes)
-        Fail(fileName, "picture too large to decode (" + std::to_string(size.width()) + " x " +
-                           std::to_string(size.height()) + " pixels)");
+    if (size.isValid())
+        RefuseOversizedPicture(fileName, size.width(), size.height());
 }
 
 // Qt refuses decodes above its own allocation limit (256 MiB by default); ours
@@ -189,7 +190,115 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     return image;
 }
 
+const char* QtFormatOf(PhotoKind kind)
+{
+    switch (kind) {
+    case PhotoKind::Png: return "png";
+    case PhotoKind::Gif: return "gif";
+    case PhotoKind::Tiff: return "tiff";
+    default: return "webp";
+    }
+}
+
+const char* KindName(PhotoKind kind)
+{
+    switch (kind) {
+    case PhotoKind::Png: return "PNG picture";
+    case PhotoKind::Gif: return "GIF picture";
+    case PhotoKind::Tiff: return "TIFF picture";
+    default: return "WebP picture";
+    }
+}
+
+// Whether a GIF holds its first frame whole: Qt's reader draws as much of a
+// cut-short frame as there is and reports no error. The blocks are walked
+// up to the end of the first image's data.
+bool GifFirstFrameComplete(const QByteArray& gif)
+{
+    const auto byte = [&](qsizetype at) { return at < gif.size() ? int(uint8_t(gif[at])) : -1; };
+    // Skips data sub-blocks from `at`; the position after their terminator,
+    // or -1 when the file ends first.
+    const auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        for (int length = byte(at); length > 0; length = byte(at))
+            at += 1 + length;
+        return byte(at) == 0 ? at + 1 : -1;
+    };
+    if (gif.size() < 13)
+        return false;
+    qsizetype at = 13;
+    if (byte(10) & 0x80)  // global colour table
+        at += 3 * (qsizetype{2} << (byte(10) & 7));
+    for (;;) {
+        const int introducer = byte(at);
+        if (introducer == 0x21) {  // extension: label, then sub-blocks
+            at = skipSubBlocks(at + 2);
+        } else if (introducer == 0x2C) {  // image: descriptor, colour table, code size, data
+            const int flags = byte(at + 9);
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * (qsizetype{2} << (flags & 7));
+            return byte(at) >= 0 && skipSubBlocks(at + 1) >= 0;
+        } else {
+            return false;  // the trailer or garbage before any image
+        }
+        if (at < 0)
+            return false;
+    }
+}
+
+// The picture drawn over a white 24-bit bitmap of its size.
+Bitmap OverWhite(const QImage& image)
+{
+    Bitmap bitmap(image.width(), image.height());  // white
+    if (!bitmap.Empty()) {
+        QImage view = bitmap.View();
+        QPainter painter(&view);
+        painter.drawImage(0, 0, image);
+    }
+    return bitmap;
+}
+
 }  // namespace
+
+void RefuseOversizedPicture(const std::string& fileName, long long width, long long height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : (width * 3 + 3) / 4 * 4;
+    if (rowBytes > MaxDecodedBytes / height)
+        Fail(fileName, "picture too large to decode (" + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels)");
+}
+
+ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient)
+{
+    RaiseQtAllocationLimit();
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
+    RefuseFolder(fileName);
+
+    if (kind == PhotoKind::Gif && !GifFirstFrameComplete(file.peek(file.size())))
+        Fail(fileName, "not a valid GIF picture (the file is cut short)");
+
+    QImageReader reader(&file, QtFormatOf(kind));
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(autoOrient);
+    if (!reader.canRead())
+        Fail(fileName, std::string("not a valid ") + KindName(kind));
+    // The size before any pixel is decoded, turned as the picture will be.
+    CheckDecodedSize(fileName, reader.size());
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        Fail(fileName, std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
+    CheckDecodedSize(fileName, image.size());
+
+    ProfiledPicture picture;
+    const QByteArray icc = image.colorSpace().iccProfile();
+    picture.iccProfile.assign(icc.begin(), icc.end());
+    picture.bitmap = OverWhite(image);
+    return picture;
+}
 
 Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind)
 {
@@ -207,13 +316,7 @@ Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind)
                 line[x] |= 0xFF000000u;
         }
     }
-    Bitmap bitmap(image.width(), image.height());  // white
-    if (!bitmap.Empty()) {
-        QImage view = bitmap.View();
-        QPainter painter(&view);
-        painter.drawImage(0, 0, image);
-    }
-    return bitmap;
+    return OverWhite(image);
 }
 
 }  // namespace zorvik

@@ -1,12 +1,16 @@
 // The picture loader for the kinds that are not JPEG: Windows bitmaps and
-// icons through Qt's readers, enhanced metafiles and metafiles through the
-// metafile reader. The kind comes from the caller (the file's extension),
-// never from the contents.
+// icons through Qt's readers (and our own for the variants Qt refuses),
+// enhanced metafiles and metafiles through the metafile reader, and the
+// picture kinds of today's cameras, phones and web (PNG, GIF, TIFF, WebP)
+// through Qt's readers. The kind comes from the caller (the file's
+// extension), never from the contents.
 #pragma once
 
 #include "platform/Bitmap.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zorvik {
 
@@ -17,5 +21,23 @@ enum class PictureKind { Bmp, Ico, Emf, Wmf };
 // icon, its largest image. Raises EInvalidGraphic naming the file when it is
 // missing, unreadable, not a picture of its kind, or too large to decode.
 Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind);
+
+// A decoded picture with the ICC colour profile it carries (empty: none).
+struct ProfiledPicture {
+    Bitmap bitmap;
+    std::vector<uint8_t> iccProfile;
+};
+
+enum class PhotoKind { Png, Gif, Tiff, WebP };
+
+// The picture (the first frame or page of an animation or a multi-page
+// file) drawn over white like LoadPictureOverWhite, 16-bit samples reduced
+// to 8 bits, turned upright as its own orientation says when `autoOrient`.
+// The profile is returned, not applied. Errors as LoadPictureOverWhite.
+ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient);
+
+// Raises EInvalidGraphic "NAME: picture too large to decode (W x H pixels)"
+// when a 24-bit picture of that size would pass the decoded-size bound.
+void RefuseOversizedPicture(const std::string& fileName, long long width, long long height);
 
 }  // namespace zorvik

@@ -63,9 +63,10 @@ make_seeds() {
   settings)
     prefix_name=ini add_seeds "$folder" "$limit" "" "$ROOT"/fuzz/seeds/settings/* ;;
   source)
-    # First byte: jpg, JPEG, bmp, ico, emf, wmf, png; second: requested size.
-    local exts=(jpg jpeg bmp ico emf wmf) k
-    for k in 0 1 2 3 4 5; do
+    # First byte: jpg, JPEG, bmp, ico, emf, wmf, png, gif, tif, webp, heic,
+    # avif; second: requested size.
+    local exts=(jpg jpeg bmp ico emf wmf png gif tif webp heic avif) k
+    for k in "${!exts[@]}"; do
       prefix_name=${exts[$k]} add_seeds "$folder" "$limit" "$k $((k + 4))" $(corpus_files "${exts[$k]}")
     done ;;
   metadata)

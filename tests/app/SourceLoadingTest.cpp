@@ -44,7 +44,7 @@ TEST(SourceLoading, ExtensionKeys)
     struct Case { const char* name; const char* key; bool supported; };
     const Case cases[] = {
         {"/p/photo.jpeg", "JPEG", true},    {"/p/photo.JpG", "JPG", true},  {"/p/photo.jpegx", "JPEG", true},
-        {"/p/photo.jpe", "JPE", false},     {"/p/photo.png", "PNG", false}, {"/p/photo", "", false},
+        {"/p/photo.jpe", "JPE", false},     {"/p/photo.png", "PNG", true}, {"/p/photo", "", false},
         {"/p/photo.", "", false},           {"/p.d/photo", "", false},      {"/p/a.b.BMP", "BMP", true},
         {"/p/x.Ico", "ICO", true},          {"/p/x.emf", "EMF", true},      {"/p/x.wmf", "WMF", true},
         {"/p/x.bmpx", "BMPX", false},       {"/p/x.é", "\xC3\xA9", false},  {"/p/c:x.jpg", "JPG", true},
@@ -167,7 +167,7 @@ TEST(SourceLoading, BitmapFilesAreReadAndCut)
 TEST(SourceLoading, UnsupportedFilesAreNotTouched)
 {
     CursorRecorder recorder;
-    EXPECT_EQ(LoadSourceBitmap("/nowhere/photo.png", 640), nullptr);
+    EXPECT_EQ(LoadSourceBitmap("/nowhere/photo.psd", 640), nullptr);
     EXPECT_EQ(LoadSourceBitmap("/nowhere/photo", 640), nullptr);
     EXPECT_TRUE(cursorCalls.empty());
 }

@@ -33,7 +33,7 @@ std::vector<std::string> Relative(const test::TempDir& dir, const std::vector<st
 TEST(FileWalk, FoldersFlatAndRecursive)
 {
     test::TempDir dir;
-    for (const char* file : {"top.jpg", "b.BMP", "a.txt", "notes", "sub/one.jpeg", "sub/two.png", "sub/deep/three.ico",
+    for (const char* file : {"top.jpg", "b.BMP", "a.txt", "notes", "sub/one.jpeg", "sub/two.psd", "sub/deep/three.ico",
                              "sub/Zorvik/top-S.jpg", "Zorvik/top-N.jpg", "zorvik/lower.wmf", "sub/deep/x.emf"})
         Touch(dir, file);
 

@@ -328,10 +328,11 @@ TEST(ResampleBitmap, ThePathsAreNamedByWhatTheProcessorRuns)
     EXPECT_NE(ChosenResampleKernel(), ResampleKernel::Best);
     EXPECT_TRUE(ResampleKernelRuns(ChosenResampleKernel()));
     // The fastest path is the widest the processor has.
-    if (ResampleKernelRuns(ResampleKernel::Avx512))
+    if (ResampleKernelRuns(ResampleKernel::Avx512)) {
         EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx512);
-    else if (ResampleKernelRuns(ResampleKernel::Avx2))
+    } else if (ResampleKernelRuns(ResampleKernel::Avx2)) {
         EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx2);
+    }
     for (ResampleKernel kernel : {ResampleKernel::Avx2, ResampleKernel::Avx512})
         if (!ResampleKernelRuns(kernel)) {
             EXPECT_THROW(SetResampleKernel(kernel), std::invalid_argument);

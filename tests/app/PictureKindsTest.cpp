@@ -1,0 +1,190 @@
+// The picture kinds of today's cameras, phones and web: PNG, GIF, TIFF, WebP,
+// HEIF and AVIF, each drawn over white, turned as the file says and
+// converted from its colour profile, then cut and written as every source.
+// The fixtures and how they were made: tests/data/kinds/make-fixtures.sh.
+#include "TestSupport.h"
+#include "app/ZorvikMain.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace zorvik;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// The quadrants every fixture holds (see make-fixtures.sh).
+constexpr Rgb Red = {220, 30, 30}, Green = {30, 200, 40}, Blue = {30, 40, 210}, Yellow = {240, 220, 20};
+constexpr Rgb White = {255, 255, 255};
+// Gray as the fixtures' maker computes it from each colour (ITU-R 601 luma).
+constexpr Rgb Gray(Rgb c)
+{
+    const int v = (c[0] * 299 + c[1] * 587 + c[2] * 114 + 500) / 1000;
+    return {v, v, v};
+}
+// The Adobe RGB fixtures' quadrants in sRGB, as Little CMS's tificc gives
+// them (relative colorimetric, black-point compensation).
+constexpr Rgb AdobeRed = {255, 24, 24}, AdobeGreen = {0, 201, 0}, AdobeBlue = {18, 35, 215},
+              AdobeYellow = {248, 221, 0};
+
+std::string Kind(const std::string& name) { return test::TestData("kinds/" + name); }
+
+Rgb PixelAt(const Bitmap& bitmap, int x, int y)
+{
+    const uint8_t* p = bitmap.ScanLine(y) + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+// Checks the colour in the middle of each quadrant: top left, top right,
+// bottom left, bottom right.
+void ExpectQuadrants(const Bitmap& bitmap, const std::array<Rgb, 4>& expected, int tolerance)
+{
+    const int w = bitmap.Width(), h = bitmap.Height();
+    const std::array<std::pair<int, int>, 4> points = {
+        {{w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Rgb got = PixelAt(bitmap, points[i].first, points[i].second);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(got[c] - expected[i][c]), tolerance)
+                << "quadrant " << i << ": " << Describe(got) << ", expected " << Describe(expected[i]);
+    }
+}
+
+}  // namespace
+
+TEST(PictureKinds, EveryKindLoadsAsAViewerShowsIt)
+{
+    struct Case {
+        const char* file;
+        int width, height;
+        std::array<Rgb, 4> quadrants;
+        int tolerance;  // lossy codecs move colours a little
+    };
+    const std::array<Rgb, 4> plain = {Red, Green, Blue, Yellow};
+    const std::array<Rgb, 4> transparentCorner = {Red, Green, Blue, White};
+    const std::array<Rgb, 4> adobe = {AdobeRed, AdobeGreen, AdobeBlue, AdobeYellow};
+    const Case cases[] = {
+        {"rgb.png", 40, 30, plain, 0},
+        {"alpha.png", 40, 30, transparentCorner, 0},
+        {"rgb16.png", 40, 30, plain, 0},
+        {"adobe.png", 40, 30, adobe, 2},
+        {"animated.gif", 40, 30, transparentCorner, 2},  // the first frame; the second is black
+        {"rgb.tif", 40, 30, plain, 0},
+        {"rgb16.tif", 40, 30, plain, 0},
+        {"gray.tif", 40, 30, {Gray(Red), Gray(Green), Gray(Blue), Gray(Yellow)}, 1},
+        {"palette.tif", 40, 30, plain, 0},
+        {"cmyk.tif", 40, 30, plain, 1},
+        {"pages.tif", 40, 30, plain, 0},  // the first page; the second is black
+        {"turned.tif", 40, 30, plain, 0},  // stored on its side, orientation 6
+        {"adobe.tif", 40, 30, adobe, 2},
+        {"lossy.webp", 40, 30, plain, 16},
+        {"alpha.webp", 40, 30, transparentCorner, 0},
+        {"animated.webp", 40, 30, transparentCorner, 0},
+        {"photo.heic", 40, 30, plain, 12},
+        {"alpha.heic", 40, 30, transparentCorner, 12},
+        {"turned.heic", 30, 40, {Green, Yellow, Red, Blue}, 12},  // a quarter turn counter-clockwise
+        {"adobe.heic", 40, 30, adobe, 12},
+        {"photo.avif", 40, 30, plain, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<Bitmap> bitmap;
+        try {
+            bitmap = LoadSourceBitmap(Kind(c.file), 0);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Width(), c.width);
+        EXPECT_EQ(bitmap->Height(), c.height);
+        if (bitmap->Width() == c.width && bitmap->Height() == c.height)
+            ExpectQuadrants(*bitmap, c.quadrants, c.tolerance);
+    }
+}
+
+// Turning and converting follow the options, as for a JPEG.
+TEST(PictureKinds, OrientationAndColourFollowTheOptions)
+{
+    const std::unique_ptr<Bitmap> stored = LoadSourceBitmap(Kind("turned.tif"), 0, {.autoOrient = false});
+    EXPECT_EQ(stored->Width(), 30);
+    EXPECT_EQ(stored->Height(), 40);
+    const std::unique_ptr<Bitmap> heif = LoadSourceBitmap(Kind("turned.heic"), 0, {.autoOrient = false});
+    EXPECT_EQ(heif->Width(), 40);
+    EXPECT_EQ(heif->Height(), 30);
+    ExpectQuadrants(*heif, {Red, Green, Blue, Yellow}, 12);
+
+    for (const char* file : {"adobe.png", "adobe.tif"})
+        ExpectQuadrants(*LoadSourceBitmap(Kind(file), 0, {.convertColours = false}), {Red, Green, Blue, Yellow}, 0);
+
+    // An AVIF that names Display P3's primaries (no ICC profile): its red is
+    // deeper than sRGB's, so in sRGB it comes out redder and less green.
+    const std::unique_ptr<Bitmap> p3 = LoadSourceBitmap(Kind("p3.avif"), 0);
+    const std::unique_ptr<Bitmap> p3AsStored = LoadSourceBitmap(Kind("p3.avif"), 0, {.convertColours = false});
+    ExpectQuadrants(*p3AsStored, {Red, Green, Blue, Yellow}, 12);
+    const Rgb converted = PixelAt(*p3, 10, 7), asStored = PixelAt(*p3AsStored, 10, 7);
+    EXPECT_GT(converted[0], asStored[0] + 8) << Describe(converted) << " vs " << Describe(asStored);
+    EXPECT_LT(converted[1], asStored[1]) << Describe(converted) << " vs " << Describe(asStored);
+}
+
+// Damaged and cut-short copies of every kind fail with an error that names
+// the file; none crashes or hangs.
+TEST(PictureKinds, DamagedFilesFailNamingTheFile)
+{
+    test::TempDir dir;
+    for (const char* file : {"rgb.png", "rgb16.png", "animated.gif", "rgb.tif", "cmyk.tif", "lossy.webp",
+                             "alpha.webp", "photo.heic", "photo.avif"}) {
+        const std::string bytes = test::ReadFile(Kind(file));
+        const std::string ext = std::filesystem::path(file).extension().string();
+        struct Damage {
+            const char* what;
+            std::string bytes;
+        };
+        std::string garbled = bytes;
+        for (std::size_t i = 0; i < std::min<std::size_t>(16, garbled.size()); ++i)
+            garbled[i] = static_cast<char>(0x5A ^ i);
+        const Damage damages[] = {
+            {"empty", ""},
+            {"first half", bytes.substr(0, bytes.size() / 2)},
+            {"first 20 bytes", bytes.substr(0, 20)},
+            {"header garbled", garbled},
+        };
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(file) + ", " + d.what);
+            const std::string path = dir.Path(std::string("damaged") + ext);
+            test::WriteFile(path, d.bytes);
+            try {
+                LoadSourceBitmap(path, 0);
+                ADD_FAILURE() << "loaded";
+            } catch (const Exception& e) {
+                EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+            }
+        }
+    }
+    // A missing file and a folder are the usual file errors.
+    for (const std::string& path : {dir.Path("missing.heic"), dir.Path("folder.png")}) {
+        if (path.ends_with("folder.png"))
+            std::filesystem::create_directory(path);
+        EXPECT_THROW(LoadSourceBitmap(path, 0), EInOutError) << path;
+    }
+}
+
+TEST(PictureKinds, TheExtensionListIsOneList)
+{
+    EXPECT_EQ(SupportedExtensionsText(), "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif");
+    for (const char* name : {"a.PNG", "a.gif", "a.Tif", "a.tiff", "a.webp", "a.HEIC", "a.heif", "a.avif"})
+        EXPECT_TRUE(IsSupportedPicture(name)) << name;
+    for (const char* name : {"a.jxl", "a.psd", "a.svg", "a.raw"})
+        EXPECT_FALSE(IsSupportedPicture(name)) << name;
+}

@@ -92,10 +92,18 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
     jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
     auto bitmap = std::make_unique<Bitmap>();
     jpeg.AssignTo(*bitmap);
-    if (!inks)
+    // Turned and cut in one copy, and the colours converted after the cut:
+    // both steps then touch only the pixels the copies are made of.
+    if (options.autoOrient && metadata.orientation != 1) {
+        const bool swap = OrientationSwapsSides(metadata.orientation);
+        const auto [width, height] = swap ? CutSize(bitmap->Height(), bitmap->Width())
+                                          : CutSize(bitmap->Width(), bitmap->Height());
+        *bitmap = Oriented(*bitmap, metadata.orientation, width, height);
+    }
+    if (!inks && !profile.empty()) {
+        CutTo4x3(*bitmap);
         ConvertToSrgb(*bitmap, profile);
-    if (options.autoOrient && metadata.orientation != 1)
-        *bitmap = Oriented(*bitmap, metadata.orientation);
+    }
     return bitmap;
 }
 
@@ -218,20 +226,30 @@ int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize)
     return 3;
 }
 
-void CutTo4x3(Bitmap& bitmap)
+std::pair<int32_t, int32_t> CutSize(int32_t width, int32_t height)
 {
-    const int64_t W = bitmap.Width(), H = bitmap.Height();
+    const int64_t W = width, H = height;
     if (W > H) {
         if (3 * W > 4 * H)
-            bitmap.SetWidth(static_cast<int>((4 * H) / 3));
-        else if (3 * W < 4 * H)
-            bitmap.SetHeight(static_cast<int>((3 * W) / 4));
+            return {static_cast<int32_t>((4 * H) / 3), height};
+        if (3 * W < 4 * H)
+            return {width, static_cast<int32_t>((3 * W) / 4)};
     } else {
         if (4 * W > 3 * H)
-            bitmap.SetWidth(static_cast<int>((3 * H) / 4));
-        else if (4 * W < 3 * H)
-            bitmap.SetHeight(static_cast<int>((4 * W) / 3));
+            return {static_cast<int32_t>((3 * H) / 4), height};
+        if (4 * W < 3 * H)
+            return {width, static_cast<int32_t>((4 * W) / 3)};
     }
+    return {width, height};
+}
+
+void CutTo4x3(Bitmap& bitmap)
+{
+    const auto [width, height] = CutSize(bitmap.Width(), bitmap.Height());
+    if (width != bitmap.Width())
+        bitmap.SetWidth(width);
+    else if (height != bitmap.Height())
+        bitmap.SetHeight(height);
 }
 
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace zorvik {
 
@@ -31,6 +32,10 @@ int32_t FramedLongSide(int32_t width, int32_t height);
 // still leaves the framed long side at least `requestedSize`. A requested
 // size of 0 or less decodes at full size.
 int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize);
+
+// The size of the 4:3 (landscape) or 3:4 (portrait, square) cut of a
+// width x height picture: one side stays, the other is shortened.
+std::pair<int32_t, int32_t> CutSize(int32_t width, int32_t height);
 
 // Cuts the bitmap to 4:3 (landscape) or 3:4 (portrait, square) by setting its
 // width or height: the top-left part stays.

@@ -1,5 +1,6 @@
 #include "imaging/Orientation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zorvik {
@@ -34,11 +35,21 @@ bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orienta
 
 Bitmap Oriented(const Bitmap& source, int orientation)
 {
-    if (orientation < 2 || orientation > 8)
-        return source;
     const bool swap = OrientationSwapsSides(orientation);
-    const int width = swap ? source.Height() : source.Width();
-    const int height = swap ? source.Width() : source.Height();
+    return Oriented(source, orientation, swap ? source.Height() : source.Width(),
+                    swap ? source.Width() : source.Height());
+}
+
+Bitmap Oriented(const Bitmap& source, int orientation, int width, int height)
+{
+    const bool swap = OrientationSwapsSides(orientation);
+    width = std::clamp(width, 0, swap ? source.Height() : source.Width());
+    height = std::clamp(height, 0, swap ? source.Width() : source.Height());
+    if (orientation < 2 || orientation > 8) {
+        Bitmap copy = source;
+        copy.SetSize(width, height);
+        return copy;
+    }
     Bitmap result(0, 0, source.GetPixelFormat());
     result.Palette() = source.Palette();
     result.SetSizeForOverwrite(width, height);

@@ -14,4 +14,8 @@ bool OrientationSwapsSides(int orientation);
 // an unchanged copy.
 Bitmap Oriented(const Bitmap& source, int orientation);
 
+// The same, keeping only the top-left `width` x `height` part of the turned
+// picture (at most its size), in one copy.
+Bitmap Oriented(const Bitmap& source, int orientation, int width, int height);
+
 }  // namespace zorvik

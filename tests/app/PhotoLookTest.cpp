@@ -209,6 +209,13 @@ TEST(PhotoLook, OrientedMovesEveryPixelWhereTheViewerExpectsIt)
                 pixels.push_back(turned.ScanLine(y)[x]);
         EXPECT_EQ(pixels, c.pixels) << "orientation " << c.orientation;
     }
+    // Turned and cut in one copy: the top-left part of the turned picture.
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{9, 9}}) {
+            Bitmap expected = Oriented(source, orientation);
+            expected.SetSize(std::min(w, expected.Width()), std::min(h, expected.Height()));
+            EXPECT_TRUE(Oriented(source, orientation, w, h) == expected) << orientation << ": " << w << " x " << h;
+        }
     // 24-bit pixels move as wholes.
     const Bitmap gradient = test::Gradient(5, 3);
     const Bitmap turned = Oriented(gradient, 6);

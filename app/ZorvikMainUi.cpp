@@ -6,7 +6,7 @@
 #include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
-#include "imaging/SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"

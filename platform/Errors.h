@@ -36,12 +36,6 @@ public:
     using Exception::Exception;
 };
 
-// Copying a picture from or to an object that cannot take part.
-class EAssignError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // Decoded pictures larger than this are refused before any allocation.
 inline constexpr long long MaxDecodedBytes = 1LL << 30;
 

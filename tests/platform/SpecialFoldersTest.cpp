@@ -1,4 +1,4 @@
-#include "imaging/SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "app/ZorvikMain.h"
+#include "app/SourceLoading.h"
 
+#include "app/FileErrors.h"
+#include "app/FileNames.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
 #include "jpeg/JpegMetadata.h"
@@ -49,25 +51,6 @@ const SourceExtension* FindExtension(const std::string& fileName)
         if (key == entry.key)
             return &entry;
     return nullptr;
-}
-
-// Index of the last separator, or npos.
-std::size_t LastSeparator(const std::string& path)
-{
-    for (std::size_t i = path.size(); i-- > 0;)
-        if (IsPathSeparator(path[i]))
-            return i;
-    return std::string::npos;
-}
-
-// Index of the extension's '.', or npos when the file name has none.
-std::size_t ExtensionStart(const std::string& path)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t separator = LastSeparator(path);
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return std::string::npos;
-    return dot;
 }
 
 // A photo as its viewer sees it: colours from its embedded profile to sRGB
@@ -138,56 +121,6 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
 }
 
 }  // namespace
-
-[[noreturn]] void RethrowNamingFile(const std::string& fileName)
-{
-    const std::string prefix = fileName + ": ";
-    try {
-        throw;
-    } catch (const EJPEG& e) {
-        if (std::string_view(e.what()).starts_with(prefix))
-            throw;
-        std::string message = prefix + e.what();
-        if (!e.LibraryMessage().empty())
-            message += " (" + e.LibraryMessage() + ")";
-        throw EJPEG::Own(e.Code(), message);
-    } catch (const EInvalidGraphic& e) {
-        if (std::string_view(e.what()).starts_with(prefix))
-            throw;
-        throw EInvalidGraphic(prefix + e.what());
-    } catch (const EWriteError& e) {
-        if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
-            throw;
-        throw EWriteError(prefix + e.what());
-    } catch (const EInOutError& e) {
-        if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
-            throw;
-        throw EInOutError(prefix + e.what());
-    } catch (const Exception& e) {
-        throw Exception(prefix + e.what());
-    }
-}
-
-bool IsPathSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-std::string ExtensionKey(const std::string& fileName)
-{
-    const std::size_t dot = ExtensionStart(fileName);
-    if (dot == std::string::npos)
-        return {};
-    std::string key = fileName.substr(dot + 1, 4);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
 
 bool IsSupportedPicture(const std::string& fileName) { return FindExtension(fileName) != nullptr; }
 
@@ -275,30 +208,6 @@ std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t re
     }
     CutTo4x3(*bitmap);
     return bitmap;
-}
-
-std::string OutputFolder(const std::string& fileName)
-{
-    const std::size_t separator = LastSeparator(fileName);
-    const std::string folder = separator == std::string::npos ? std::string() : fileName.substr(0, separator + 1);
-#ifdef _WIN32
-    return folder + "Zorvik\\";
-#else
-    return folder + "Zorvik/";
-#endif
-}
-
-std::string OutputBase(const std::string& fileName)
-{
-    const std::size_t separator = LastSeparator(fileName);
-    return OutputFolder(fileName) + (separator == std::string::npos ? fileName : fileName.substr(separator + 1));
-}
-
-std::string OutputFileName(const std::string& outputBase, const std::string& formatName)
-{
-    const std::size_t dot = ExtensionStart(outputBase);
-    const std::string stem = dot == std::string::npos ? outputBase : outputBase.substr(0, dot);
-    return stem + "-" + formatName + ".jpg";
 }
 
 }  // namespace zorvik

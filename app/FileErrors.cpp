@@ -1,0 +1,39 @@
+#include "app/FileErrors.h"
+
+#include "jpeg/MyJpeg.h"
+#include "platform/Errors.h"
+
+#include <string_view>
+
+namespace zorvik {
+
+[[noreturn]] void RethrowNamingFile(const std::string& fileName)
+{
+    const std::string prefix = fileName + ": ";
+    try {
+        throw;
+    } catch (const EJPEG& e) {
+        if (std::string_view(e.what()).starts_with(prefix))
+            throw;
+        std::string message = prefix + e.what();
+        if (!e.LibraryMessage().empty())
+            message += " (" + e.LibraryMessage() + ")";
+        throw EJPEG::Own(e.Code(), message);
+    } catch (const EInvalidGraphic& e) {
+        if (std::string_view(e.what()).starts_with(prefix))
+            throw;
+        throw EInvalidGraphic(prefix + e.what());
+    } catch (const EWriteError& e) {
+        if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
+            throw;
+        throw EWriteError(prefix + e.what());
+    } catch (const EInOutError& e) {
+        if (std::string_view(e.what()).find(fileName) != std::string_view::npos)
+            throw;
+        throw EInOutError(prefix + e.what());
+    } catch (const Exception& e) {
+        throw Exception(prefix + e.what());
+    }
+}
+
+}  // namespace zorvik

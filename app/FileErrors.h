@@ -1,0 +1,13 @@
+// Errors that name the file they are about.
+#pragma once
+
+#include <string>
+
+namespace zorvik {
+
+// Rethrows the exception being handled, a zorvik::Exception, with the file's
+// name leading its message (unless it names the file already), keeping its
+// class and, for EJPEG, its code.
+[[noreturn]] void RethrowNamingFile(const std::string& fileName);
+
+}  // namespace zorvik

@@ -1,0 +1,24 @@
+// The names of things on disk: path separators, the extension that decides
+// a file's kind, and the names of the files written for a source.
+#pragma once
+
+#include <string>
+
+namespace zorvik {
+
+// Folder separators of this system's paths.
+bool IsPathSeparator(char c);
+
+// The upper-cased first four characters after the last '.' of the file name
+// (empty when the name has no extension).
+std::string ExtensionKey(const std::string& fileName);
+
+// "Zorvik" beside the source: the source's folder (with its separator)
+// followed by "Zorvik" and a separator.
+std::string OutputFolder(const std::string& fileName);
+// The output folder followed by the source's own file name.
+std::string OutputBase(const std::string& fileName);
+// The output base with its extension replaced by "-" + format name + ".jpg".
+std::string OutputFileName(const std::string& outputBase, const std::string& formatName);
+
+}  // namespace zorvik

@@ -1,0 +1,53 @@
+// Loading a dropped file as the source picture of every format: the kinds
+// read (one list, by extension), the JPEG decoding scale, turning and colour
+// conversion, and the 4:3 cut.
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace zorvik {
+
+// Whether LoadSourceBitmap reads files of this name.
+bool IsSupportedPicture(const std::string& fileName);
+
+// The extensions LoadSourceBitmap reads, lower case, separated by ", ".
+std::string SupportedExtensionsText();
+
+// The long side of the largest 4:3 (landscape) or 3:4 (portrait or square)
+// frame that fits in a width x height picture.
+int32_t FramedLongSide(int32_t width, int32_t height);
+
+// The JPEG decoding scale (0 full size, 1 half, 2 quarter, 3 eighth) that
+// still leaves the framed long side at least `requestedSize`. A requested
+// size of 0 or less decodes at full size.
+int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize);
+
+// The size of the 4:3 (landscape) or 3:4 (portrait, square) cut of a
+// width x height picture: one side stays, the other is shortened.
+std::pair<int32_t, int32_t> CutSize(int32_t width, int32_t height);
+
+// Cuts the bitmap to 4:3 (landscape) or 3:4 (portrait, square) by setting its
+// width or height: the top-left part stays.
+void CutTo4x3(Bitmap& bitmap);
+
+// How a photo is turned into the picture its viewer sees. Both are on by
+// default; a file without an orientation or with an sRGB (or no) profile
+// gives the same pixels either way.
+struct SourceOptions {
+    bool autoOrient = true;      // turn it upright as its EXIF orientation says
+    bool convertColours = true;  // convert from its embedded ICC profile to sRGB
+};
+
+// The source picture, decoded (a JPEG at the smallest scale that serves
+// `requestedSize`), converted and turned upright as `options` say, and cut to
+// 4:3. nullptr when the file's extension is not a supported picture kind.
+// Errors name the file.
+std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
+                                         const SourceOptions& options = {});
+
+}  // namespace zorvik

@@ -138,6 +138,22 @@ TEST(PictureKinds, OrientationAndColourFollowTheOptions)
     EXPECT_LT(converted[1], asStored[1]) << Describe(converted) << " vs " << Describe(asStored);
 }
 
+// A HEIF file's thumbnail stands in for its picture when it is large enough
+// for the largest format, and only then.
+TEST(PictureKinds, AHeifThumbnailServesSmallFormats)
+{
+    struct Case {
+        int32_t requested;
+        int width;  // of the picture decoded: the thumbnail's 160 or the whole 640
+    };
+    for (const Case c : {Case{0, 640}, Case{100, 160}, Case{160, 160}, Case{161, 640}, Case{1024, 640}}) {
+        const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(Kind("thumbnailed.heic"), c.requested);
+        EXPECT_EQ(bitmap->Width(), c.width) << "requested " << c.requested;
+        EXPECT_EQ(bitmap->Height(), c.width * 3 / 4) << "requested " << c.requested;
+        ExpectQuadrants(*bitmap, {Red, Green, Blue, Yellow}, 16);
+    }
+}
+
 // Damaged and cut-short copies of every kind fail with an error that names
 // the file; none crashes or hangs.
 TEST(PictureKinds, DamagedFilesFailNamingTheFile)

@@ -99,3 +99,10 @@ PY
 heif-enc -q 90 -p chroma=444 -o adobe.heic adobe.png >/dev/null
 heif-enc -q 90 -p chroma=444 -o p3.avif rgb.png >/dev/null
 /usr/bin/python3 set-nclx.py p3.avif 12 13
+
+# A 640 x 480 HEIF (the quadrants scaled up) holding a 160 x 120 thumbnail.
+/usr/bin/python3 -c "
+from PIL import Image
+Image.open('rgb.png').resize((640, 480), Image.NEAREST).save('big.png')"
+heif-enc -q 90 -p chroma=444 -t 160 -o thumbnailed.heic big.png >/dev/null
+rm big.png

@@ -275,6 +275,24 @@ TEST(PhotoLook, WideGamutPhotosComeOutInSrgb)
     }
 }
 
+// A CMYK photo is converted through its profile, on the inks: this one's
+// profile swaps cyan and magenta against plain inks, so only a conversion
+// through it gives the colours back. Without a profile, or turned off, the
+// plain ink conversion stays.
+TEST(PhotoLook, CmykPhotosGoThroughTheirProfile)
+{
+    const Bitmap original = Load(Photo("orient-1.jpg"));
+    const Bitmap converted = Load(Photo("colour-cmyk.jpg"));
+    const Bitmap plainInks = Load(Photo("colour-cmyk.jpg"), {.convertColours = false});
+    EXPECT_LT(MeanDeltaE(converted, original), 3.0);
+    EXPECT_GT(MeanDeltaE(plainInks, original), 10.0);
+
+    test::TempDir dir;
+    const std::string stripped = dir.Path("no-profile.jpg");
+    test::WriteFile(stripped, WithSegments(test::ReadFile(Photo("colour-cmyk.jpg")), ""));
+    EXPECT_TRUE(Load(stripped) == plainInks);
+}
+
 // sRGB profiles, embedded or not, leave the pixels exactly as they were.
 TEST(PhotoLook, SrgbProfilesChangeNoPixel)
 {

@@ -139,12 +139,15 @@ std::vector<uint8_t> ColourProfile(const heif_image_handle* handle)
             return icc;
         return {};
     }
+    // The library may hand out a profile along with an error (values it does
+    // not know): it is ours to free either way.
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> owned(
+        nclx, &heif_nclx_color_profile_free);
+    if (error.code != heif_error_Ok || !nclx)
         return {};
-    std::vector<uint8_t> made = ProfileFromPrimaries(*nclx);
-    heif_nclx_color_profile_free(nclx);
-    return made;
+    return ProfileFromPrimaries(*nclx);
 }
 
 // a * colour + (1 - a) * white, rounded.

@@ -196,6 +196,16 @@ TEST(PictureKinds, DamagedFilesFailNamingTheFile)
     }
 }
 
+// Found by fuzzing: an AVIF whose colour box names a transfer curve the
+// library does not know. It loads as stored (the leak it caused shows under
+// the sanitizer build).
+TEST(PictureKinds, AnUnknownTransferCurveMeansNoProfile)
+{
+    const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(test::TestData("regress/avif-unknown-nclx-transfer.avif"), 0);
+    ASSERT_TRUE(bitmap);
+    EXPECT_FALSE(bitmap->Empty());
+}
+
 TEST(PictureKinds, TheExtensionListIsOneList)
 {
     EXPECT_EQ(SupportedExtensionsText(), "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif");

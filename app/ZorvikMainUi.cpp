@@ -1,5 +1,6 @@
 #include "app/ZorvikMainUi.h"
 
+#include "app/DropJob.h"
 #include "app/Pipeline.h"
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
@@ -18,14 +19,19 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QStyleFactory>
+#include <QThread>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -99,6 +105,12 @@ QFont WindowFont(int pixelSize, bool italic)
     return font;
 }
 
+int EveryCore()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
 }  // namespace
 
 TZKMainFormHooks DesktopHooks()
@@ -154,6 +166,8 @@ QString CreditText()
 
 void ShowScreenCursor(int cursor)
 {
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     if (cursor == crHourGlass) {
         if (QGuiApplication::overrideCursor() == nullptr)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -180,7 +194,7 @@ void SetUpApplication()
 TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      hooks_(std::move(hooks))
+      hooks_(std::move(hooks)), dropThreads_(EveryCore())
 {
     setWindowTitle(QStringLiteral(" Zorvik"));
     setFixedSize(270, 540);
@@ -204,7 +218,26 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     for (const char* name : {"S", "N", "B"})
         (new TZKFormatFrameUi(name, this))->ApplyMainWindowLayout();
 
+    // Over the credit line, which it hides while it shows.
+    dropProgress_ = new QProgressBar(this);
+    dropProgress_->setObjectName(QStringLiteral("DropProgress"));
+    dropProgress_->setGeometry(8, 516, 254, 18);
+    dropProgress_->setFormat(QStringLiteral("%v / %m"));
+    dropProgress_->setFont(WindowFont(11, false));
+    dropProgress_->hide();
+
+    // Files dropped on an edit, a button or a label belong to the window as
+    // much as those dropped between them; Esc reaches it from any of them.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
     FormCreate();
+}
+
+TZKMainForm::~TZKMainForm()
+{
+    // Before the widgets go: the drop's thread posts to this window.
+    drop_.reset();
 }
 
 std::vector<TZKFormatFrameUi*> TZKMainForm::Frames() const
@@ -277,19 +310,98 @@ void TZKMainForm::FormClose()
 
 void TZKMainForm::Label2Click() { hooks_.openUrl(QUrl(QStringLiteral(ZORVIK_HOMEPAGE))); }
 
-void TZKMainForm::ProcessDroppedFile(const std::string& fileName)
+bool TZKMainForm::Busy() const
 {
-    zorvik::ProcessDroppedFile(FrameModels(), fileName, useEnglish_,
-                               [this](const std::string& message) { hooks_.messageBox(message); });
+    return drop_ != nullptr || !waitingDrops_.empty() || showingMessage_;
 }
 
-void TZKMainForm::DropFiles(const std::vector<std::string>& fileNames)
+void TZKMainForm::QueueDrop(std::vector<std::string> paths)
 {
-    // An error ends the whole drop: the files after it are not processed.
-    Guarded([&] {
-        for (const std::string& fileName : fileNames)
-            ProcessDroppedFile(fileName);
-    });
+    waitingDrops_.push_back(std::move(paths));
+    // After the drag: the file manager waits for the drop event to return
+    // before it ends its side of the drag.
+    QMetaObject::invokeMethod(this, &TZKMainForm::StartNextDrop, Qt::QueuedConnection);
+}
+
+void TZKMainForm::StartNextDrop()
+{
+    if (drop_ || waitingDrops_.empty())
+        return;  // a drop waits for the one before it
+    std::vector<TZKFormatFrame> frames;
+    for (const TZKFormatFrame* frame : FrameModels())
+        frames.push_back(*frame);
+    const unsigned id = ++dropId_;
+    DropEvents events;
+    events.message = [this, id](const std::string& text) { PostFromDrop(id, [this, text] { ShowMessage(text); }); };
+    events.progress = [this, id](int done, int total) {
+        PostFromDrop(id, [this, done, total] { ShowDropProgress(done, total); });
+    };
+    events.finished = [this, id](const std::string& error) {
+        PostFromDrop(id, [this, error] { DropFinished(error); });
+    };
+    drop_ = std::make_unique<DropJob>(std::move(frames), std::move(waitingDrops_.front()), useEnglish_,
+                                      dropThreads_, std::move(events));
+    waitingDrops_.pop_front();
+}
+
+void TZKMainForm::PostFromDrop(unsigned id, std::function<void()> action)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, action = std::move(action)] {
+            if (id == dropId_ && drop_)
+                action();
+        },
+        Qt::QueuedConnection);
+}
+
+void TZKMainForm::StopDrops()
+{
+    waitingDrops_.clear();
+    if (drop_)
+        drop_->Stop();
+}
+
+void TZKMainForm::ShowDropProgress(int done, int total)
+{
+    if (total <= 1)
+        return;
+    dropProgress_->setRange(0, total);
+    dropProgress_->setValue(done);
+    if (dropProgress_->isHidden()) {
+        label2_->hide();
+        dropProgress_->show();
+    }
+}
+
+void TZKMainForm::ShowMessage(const std::string& text)
+{
+    waitingMessages_.push_back(text);
+    if (showingMessage_)
+        return;  // the box open now shows it next
+    showingMessage_ = true;
+    while (!waitingMessages_.empty()) {
+        const std::string next = std::move(waitingMessages_.front());
+        waitingMessages_.pop_front();
+        hooks_.messageBox(next);
+    }
+    showingMessage_ = false;
+    if (finishAfterMessages_)
+        DropFinished(*std::exchange(finishAfterMessages_, std::nullopt));
+}
+
+void TZKMainForm::DropFinished(const std::string& error)
+{
+    if (showingMessage_) {
+        finishAfterMessages_ = error;  // one box at a time, in the order they came
+        return;
+    }
+    drop_.reset();  // its thread has ended
+    dropProgress_->hide();
+    label2_->show();
+    if (!error.empty())
+        hooks_.errorBox(error);
+    StartNextDrop();
 }
 
 void TZKMainForm::Guarded(const std::function<void()>& handler) const
@@ -314,6 +426,12 @@ void TZKMainForm::showEvent(QShowEvent* event)
 
 void TZKMainForm::closeEvent(QCloseEvent* event)
 {
+    // The files in flight finish: none is left half done behind the window.
+    StopDrops();
+    drop_.reset();
+    finishAfterMessages_.reset();
+    dropProgress_->hide();
+    label2_->show();
     Guarded([this] { FormClose(); });
     event->accept();  // unsaved settings are not worth keeping the window open for
 }
@@ -348,26 +466,53 @@ std::vector<std::string> DroppedFiles(const QDropEvent& event)
 
 }  // namespace
 
-void TZKMainForm::dragEnterEvent(QDragEnterEvent* event)
+bool TZKMainForm::TakeDrag(QEvent* event)
 {
-    if (DroppedFiles(*event).empty())
-        return;
-    event->setDropAction(HarmlessAction(event->possibleActions()));
-    event->accept();
+    auto* drag = static_cast<QDropEvent*>(event);  // QDragEnterEvent and QDragMoveEvent are QDropEvents
+    std::vector<std::string> fileNames = DroppedFiles(*drag);
+    if (fileNames.empty())
+        return false;
+    drag->setDropAction(HarmlessAction(drag->possibleActions()));
+    drag->accept();
+    if (event->type() == QEvent::Drop)
+        QueueDrop(std::move(fileNames));
+    return true;
 }
 
-void TZKMainForm::dropEvent(QDropEvent* event)
+void TZKMainForm::dragEnterEvent(QDragEnterEvent* event) { TakeDrag(event); }
+
+void TZKMainForm::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event); }
+
+void TZKMainForm::dropEvent(QDropEvent* event) { TakeDrag(event); }
+
+void TZKMainForm::keyPressEvent(QKeyEvent* event)
 {
-    const std::vector<std::string> fileNames = DroppedFiles(*event);
-    if (fileNames.empty())
+    if (event->key() == Qt::Key_Escape && Busy()) {
+        StopDrops();
         return;
-    event->setDropAction(HarmlessAction(event->possibleActions()));
-    event->accept();
-    DropFiles(fileNames);
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Text dragged without files still goes to the edits.
+        if (watched != this && TakeDrag(event))
+            return true;
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Busy()) {
+            StopDrops();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && label2_->rect().contains(mouse->position().toPoint())) {

@@ -1,21 +1,27 @@
 // The main window: the instructions, the three format panels S, N and B, and
 // the credit line. It chooses the interface language when first shown, keeps
-// the settings file in the user's configuration folder, and hands every file
-// dropped on it to the per-file pipeline.
+// the settings file in the user's configuration folder, and hands the files
+// and folders dropped anywhere on it to a DropJob, one drop after another,
+// showing how far it is.
 #pragma once
 
 #include <QLocale>
 #include <QUrl>
 #include <QWidget>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 
 namespace zorvik {
 
+class DropJob;
 class TZKFormatFrame;
 class TZKFormatFrameUi;
 
@@ -56,7 +62,9 @@ std::string StartedProgramPath(const std::string& executable, const std::string&
 QString CreditText();
 
 // Shows the screen cursor the core library asks for: the wait cursor for
-// crHourGlass, and no override at all for crDefault.
+// crHourGlass, and no override at all for crDefault. Calls from other threads
+// than the user interface's (a drop's files) are left out: the window stays
+// responsive then and shows its own progress.
 void ShowScreenCursor(int cursor);
 
 // Names the application, sets its widget style and installs ShowScreenCursor.
@@ -69,6 +77,8 @@ public:
     // Builds the window (Label1, Label2, S, N, B, in that order) and runs
     // FormCreate, whose error, if any, goes to `hooks.errorBox`.
     explicit TZKMainForm(TZKMainFormHooks hooks = DesktopHooks(), QWidget* parent = nullptr);
+    // Stops a drop in progress once its files in flight are done.
+    ~TZKMainForm() override;
 
     // The full path of the settings file, fixed at creation.
     const std::string& SettingsFileName() const { return settingsFileName_; }
@@ -80,15 +90,23 @@ public:
 
     QLabel* Label1() const { return label1_; }
     QLabel* Label2() const { return label2_; }
+    // Files done of the drop's total, shown in place of the credit line
+    // while a drop of more than one file runs.
+    QProgressBar* DropProgress() const { return dropProgress_; }
 
-    // One file through every format; errors propagate.
-    void ProcessDroppedFile(const std::string& fileName);
+    // Threads a drop's files run on: every core unless set.
+    void SetDropThreads(int threads) { dropThreads_ = threads; }
+    // Whether a drop is waiting, running, or has a box or its end still to
+    // show: the window is idle when not.
+    bool Busy() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -96,7 +114,18 @@ private:
     void FormShow();
     void FormClose();
     void Label2Click();
-    void DropFiles(const std::vector<std::string>& fileNames);
+    // A drag or drop event carrying local files is answered (and a drop
+    // queued) here, wherever on the window it happens; false for any other.
+    bool TakeDrag(QEvent* event);
+    void QueueDrop(std::vector<std::string> paths);
+    void StartNextDrop();
+    void StopDrops();
+    void ShowDropProgress(int done, int total);
+    void DropFinished(const std::string& error);
+    void ShowMessage(const std::string& text);
+    // Runs `action` on the user-interface thread, unless another drop has
+    // begun since drop `id`.
+    void PostFromDrop(unsigned id, std::function<void()> action);
     std::vector<const TZKFormatFrame*> FrameModels() const;
     // Runs an event's handler; an error that reaches its top is shown in the
     // error box, as Qt lets no exception through its event loop.
@@ -106,9 +135,18 @@ private:
     TZKMainFormHooks hooks_;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
+    QProgressBar* dropProgress_ = nullptr;
     std::string settingsFileName_;
     bool useEnglish_ = false;
     bool shown_ = false;
+
+    int dropThreads_;
+    std::deque<std::vector<std::string>> waitingDrops_;
+    std::unique_ptr<DropJob> drop_;
+    unsigned dropId_ = 0;  // of the drop running, or the last one
+    std::deque<std::string> waitingMessages_;
+    bool showingMessage_ = false;
+    std::optional<std::string> finishAfterMessages_;  // a drop's end, held while its boxes show
 };
 
 }  // namespace zorvik

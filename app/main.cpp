@@ -1,6 +1,7 @@
 // The desktop program. It reads no command line: Qt sees only the program's
 // name, so that none of its own options (-reverse, -qwindowtitle ...) change
 // the window.
+#include "app/ProgramMemory.h"
 #include "app/ZorvikMainUi.h"
 #include "imaging/ZorvikProcs.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    zorvik::PrepareProgramMemory();
     int result = 0;
     {
         int qtArgc = argc > 0 ? 1 : 0;

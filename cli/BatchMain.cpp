@@ -3,7 +3,7 @@
 #include "cli/BatchFormats.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchRunner.h"
-#include "cli/FileWalk.h"
+#include "app/FileWalk.h"
 #include "cli/Progress.h"
 
 #include <sys/stat.h>

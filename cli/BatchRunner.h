@@ -1,6 +1,8 @@
-// Runs the window's per-file pipeline over many files, several at once.
+// zorvik-batch's use of the shared file loop: every file tried, each failure
+// reported as a line of its own.
 #pragma once
 
+#include "app/FileLoop.h"
 #include "app/ZorvikMain.h"
 
 #include <functional>
@@ -10,12 +12,6 @@
 namespace zorvik {
 
 class TZKFormatFrame;
-
-// Files whose outputs have the same names (beach.jpg and beach.bmp in one
-// folder), each group in the order given; the groups in the order of their
-// first file. The folder part is compared after resolving links and "..", so
-// two spellings of one folder share a group.
-std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
 
 // The warning for a group of files that make outputs of the same names: they
 // are written one after the other, and the last file's outputs stay.
@@ -37,15 +33,11 @@ struct BatchTotals {
     int failed = 0;
 };
 
-// Processes every file as ProcessDroppedFile does (English messages) on up to
-// `jobs` threads, the calling one included: a file is loaded once, then each
-// format's output is a task that an idle thread may take over. Files that
-// share output names run one after the other, in the order given, so the
-// result is that of a run on one thread. On one thread the files go in the
-// order given; on several, the largest groups start first. Every format of a
-// file is tried; a file that fails is reported once, with its first failing
-// format in frame order, and the others go on. The callbacks are called one
-// at a time.
+// Processes every file through RunFileLoop on up to `jobs` threads, the
+// largest groups of files first. Every format of a file is tried; a file that
+// fails (a sub-folder that cannot be made included, in English) is reported
+// once, with its first failing format in frame order, and the others go on.
+// The callbacks are called one at a time.
 BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {});
 

@@ -1,20 +1,15 @@
 // zorvik-batch: the window's job on files and folders, from the command line.
+#include "app/ProgramMemory.h"
 #include "cli/BatchMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
 #include "imaging/ZorvikProcs.h"
-#include "jpeg/MyJpeg.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
 
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -30,46 +25,11 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "zorvik-batch: %s\n", qPrintable(message));
 }
 
-// Every file allocates buffers of tens of megabytes (libjpeg's coefficients
-// of a progressive photo, the source bitmap). By default glibc maps each one
-// afresh and unmaps it on release, so every file pays page faults and kernel
-// zeroing again: about a fifth of the run's CPU time on large photos. Kept in
-// the heap, they are reused from file to file.
-//
-// Even reused, the first touch of each page costs a fault; on a large
-// progressive photo the faults and the zeroing of fresh pages were a quarter
-// of its decode. So the heap is grown once, untouched, over a range marked
-// for huge pages (one fault per 2 MiB where the kernel allows them, nothing
-// where it does not), and every thread allocates from that one heap: a
-// thread's own arena would map its large buffers outside it.
-void PrepareHeap()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    mallopt(M_ARENA_MAX, 1);
-    constexpr std::size_t kReserve = 256u * 1024 * 1024;
-    constexpr std::uintptr_t kHuge = 2u * 1024 * 1024;
-    if (void* block = std::malloc(kReserve)) {
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-        const std::uintptr_t last = (start + kReserve) & ~(kHuge - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-        std::free(block);
-    }
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    PrepareHeap();
-    // One photo after another: a JPEG is decoded from its file rather than
-    // from a whole copy in memory, which libjpeg's coefficients of a
-    // progressive photo would otherwise join at the peak.
-    zorvik::TJpegImage::SetSourcesStayInFiles(true);
+    zorvik::PrepareProgramMemory();
     const std::vector<std::string> args(argv + 1, argv + argc);
 
     // Captions need fonts, and fonts need the application object; without a

@@ -11,7 +11,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
 )
 

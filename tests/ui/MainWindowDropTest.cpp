@@ -17,21 +17,6 @@ using namespace zorvik::test;
 
 namespace {
 
-struct FormatSetting {
-    const char* name;
-    bool enabled;
-    const char* width;
-};
-
-std::string SettingsText(std::initializer_list<FormatSetting> formats)
-{
-    std::string text;
-    for (const FormatSetting& format : formats)
-        text += std::string("[") + format.name + "]\r\nEnabled=" + (format.enabled ? "1" : "0") +
-                "\r\nCorners=0\r\nWidth=" + format.width + "\r\nJpegQuality=90\r\nCopyright=\r\nColor=clWhite\r\n\r\n";
-    return text;
-}
-
 // All three formats on, small.
 const std::initializer_list<FormatSetting> SmallFormats = {{"S", true, "40"}, {"N", true, "64"}, {"B", true, "80"}};
 
@@ -42,7 +27,7 @@ const std::initializer_list<FormatSetting> SmallFormats = {{"S", true, "40"}, {"
 // which the output pixels show.
 TEST_F(MainWindowTest, TheLargestEnabledFormatDecidesTheDecodingScale)
 {
-    WriteSettings(SettingsText({{"S", true, "300"}, {"N", false, "1024"}, {"B", true, "640"}}));
+    WriteSettings(FormatSettingsText({{"S", true, "300"}, {"N", false, "1024"}, {"B", true, "640"}}));
     const std::string source = MakeJpeg("photos/big.jpg", 2000, 1500);
     auto window = OpenWindow();
     ASSERT_TRUE(Drop(*window, {source}));
@@ -65,7 +50,7 @@ TEST_F(MainWindowTest, TheLargestEnabledFormatDecidesTheDecodingScale)
 
 TEST_F(MainWindowTest, AnUnsupportedFileIsSkippedInSilence)
 {
-    WriteSettings(SettingsText(SmallFormats));
+    WriteSettings(FormatSettingsText(SmallFormats));
     const std::string first = MakeJpeg("a.jpg", 120, 90);
     const std::string middle = WorkPath("notes.txt");
     WriteFile(middle, "not a picture");
@@ -80,16 +65,19 @@ TEST_F(MainWindowTest, AnUnsupportedFileIsSkippedInSilence)
 }
 
 // An error ends the drop: the first file's outputs stay, the third file is
-// not reached, the box names the broken file, and no wait cursor is left.
+// not reached (on one thread: with several, a file started beside the broken
+// one would finish), the box names the broken file, and no wait cursor is
+// left.
 TEST_F(MainWindowTest, ACorruptFileStopsTheRestOfTheDrop)
 {
     InstallCursorHandler(ShowScreenCursor);
-    WriteSettings(SettingsText(SmallFormats));
+    WriteSettings(FormatSettingsText(SmallFormats));
     const std::string first = MakeJpeg("a.jpg", 120, 90);
     const std::string broken = WorkPath("broken.jpg");
     WriteFile(broken, "this is text, not a JPEG");
     const std::string third = MakeJpeg("c.jpg", 120, 90);
     auto window = OpenWindow();
+    window->SetDropThreads(1);
     ASSERT_TRUE(Drop(*window, {first, broken, third}));
     InstallCursorHandler(nullptr);
 
@@ -106,10 +94,10 @@ TEST_F(MainWindowTest, ACorruptFileStopsTheRestOfTheDrop)
 
 // An older output the user made read-only is an error like any other: the
 // box names it, the file keeps its bytes, the outputs before it stay and the
-// rest of the drop is not processed.
+// rest of the drop (on one thread: its later formats too) is not processed.
 TEST_F(MainWindowTest, AReadOnlyOutputStopsTheDropAndIsKept)
 {
-    WriteSettings(SettingsText(SmallFormats));
+    WriteSettings(FormatSettingsText(SmallFormats));
     const std::string first = MakeJpeg("a.jpg", 120, 90);
     const std::string second = MakeJpeg("c.jpg", 120, 90);
     QDir().mkpath(QString::fromStdString(WorkPath("Zorvik")));
@@ -117,6 +105,7 @@ TEST_F(MainWindowTest, AReadOnlyOutputStopsTheDropAndIsKept)
     WriteFile(locked, "kept");
     QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     auto window = OpenWindow();
+    window->SetDropThreads(1);
     ASSERT_TRUE(Drop(*window, {first, second}));
 
     ASSERT_EQ(errors.size(), 1u);
@@ -147,7 +136,7 @@ TEST_F(MainWindowTest, OutputNamesFollowTheSource)
         {"Zorvik/inside.jpg", "Zorvik/Zorvik/inside-S.jpg"},
         {"été/carré.jpg", "été/Zorvik/carré-S.jpg"},
     };
-    WriteSettings(SettingsText({{"S", true, "40"}}));
+    WriteSettings(FormatSettingsText({{"S", true, "40"}}));
     auto window = OpenWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
@@ -170,7 +159,7 @@ TEST_F(MainWindowTest, ASubFolderInTheWayGivesTheMessageAndTheDropGoesOn)
         {QLocale(QLocale::French, QLocale::Canada), "Impossible de créer le sous-répertoire Zorvik!"},
         {QLocale(QLocale::German, QLocale::Germany), "Error creating Zorvik sub-directory!"},
     };
-    WriteSettings(SettingsText(SmallFormats));
+    WriteSettings(FormatSettingsText(SmallFormats));
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -193,7 +182,7 @@ TEST_F(MainWindowTest, ASubFolderInTheWayGivesTheMessageAndTheDropGoesOn)
 // beach.jpg and beach.bmp write the same output names: the later one wins.
 TEST_F(MainWindowTest, TheLaterOfTwoSourcesWithOneNameReplacesTheOutputs)
 {
-    WriteSettings(SettingsText({{"S", true, "40"}}));
+    WriteSettings(FormatSettingsText({{"S", true, "40"}}));
     const std::string jpeg = MakeJpeg("beach.jpg", 64, 48, qRgb(0, 0, 255));
     const std::string bmp = MakeBmp("beach.bmp", 64, 48, qRgb(255, 0, 0));
     auto window = OpenWindow();
@@ -267,6 +256,7 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndNeverAsAMove)
         if (c.accepted) {
             EXPECT_EQ(drop.dropAction(), c.answer);
         }
+        ASSERT_TRUE(WaitUntilIdle(*window));
         EXPECT_EQ(FolderExists(WorkPath("Zorvik")), c.accepted);  // the file was processed, or nothing happened
     }
 }

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QTimer>
 
 namespace zorvik::test {
 
@@ -20,6 +23,15 @@ void MakeParentFolder(const std::string& path)
 }
 
 }  // namespace
+
+std::string FormatSettingsText(std::initializer_list<FormatSetting> formats)
+{
+    std::string text;
+    for (const FormatSetting& format : formats)
+        text += std::string("[") + format.name + "]\r\nEnabled=" + (format.enabled ? "1" : "0") +
+                "\r\nCorners=0\r\nWidth=" + format.width + "\r\nJpegQuality=90\r\nCopyright=\r\nColor=clWhite\r\n\r\n";
+    return text;
+}
 
 void MainWindowTest::WriteSettings(const std::string& text)
 {
@@ -60,22 +72,73 @@ std::string MainWindowTest::MakeBmp(const std::string& name, int width, int heig
     return path;
 }
 
-bool MainWindowTest::Drop(TZKMainForm& window, const std::vector<std::string>& paths)
+bool MainWindowTest::SendDrop(TZKMainForm& window, const std::vector<std::string>& paths, QPoint at)
 {
     QList<QUrl> urls;
-    for (const std::string& path : paths)
+    QStringList text;
+    for (const std::string& path : paths) {
         urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        text.append(QString::fromStdString(path));
+    }
     QMimeData mime;
     mime.setUrls(urls);
-    const QPoint at(135, 300);
+    mime.setText(text.join(QLatin1Char('\n')));
+
+    // As QWidgetWindow finds the target of a drag.
+    QWidget* target = window.childAt(at);
+    if (target == nullptr)
+        target = &window;
+    while (target != &window && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target->acceptDrops())
+        return false;
+    const QPointF local = target->mapFrom(&window, QPointF(at));
+
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QDragEnterEvent enter(local.toPoint(), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
         return false;
-    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
+    QDragMoveEvent move(local.toPoint(), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(local, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+bool MainWindowTest::Drop(TZKMainForm& window, const std::vector<std::string>& paths, QPoint at)
+{
+    const bool taken = SendDrop(window, paths, at);
+    return WaitUntilIdle(window) && taken;
+}
+
+bool MainWindowTest::WaitUntilIdle(const TZKMainForm& window, int seconds)
+{
+    return WaitFor([&] { return !window.Busy(); }, seconds);
+}
+
+bool MainWindowTest::WaitFor(const std::function<bool()>& condition, int seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The drop's thread posts its news to the window: a loop that sleeps
+    // until an event comes, checked on a short tick.
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (condition() || timer.elapsed() > seconds * 1000)
+            loop.quit();
+    });
+    tick.start(2);
+    if (!condition())
+        loop.exec();
+    if (!condition()) {
+        ADD_FAILURE() << "still waiting after " << seconds << " s";
+        return false;
+    }
+    return true;
 }
 
 TZKFormatFrameUi* MainWindowTest::Frame(const TZKMainForm& window, const std::string& name)

@@ -9,14 +9,26 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QPoint>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zorvik::test {
+
+struct FormatSetting {
+    const char* name;
+    bool enabled;
+    const char* width;
+};
+
+// A settings file with these formats: no corners, no caption, quality 90.
+std::string FormatSettingsText(std::initializer_list<FormatSetting> formats);
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -64,9 +76,20 @@ protected:
     std::string MakeBmp(const std::string& name, int width, int height, QRgb colour);
     std::string WorkPath(const std::string& name = {}) const { return work_.Path(name); }
 
-    // A drag over the window and its drop, as a file manager sends them.
-    // Returns whether the window took the drop.
-    bool Drop(TZKMainForm& window, const std::vector<std::string>& paths);
+    // A drag over the window at `at` (the window's coordinates) and its drop,
+    // offered as a file manager offers files (their URLs, and their paths as
+    // plain text), each event sent where Qt sends it: to the widget under the
+    // point that takes drops, or else the nearest of its parents that does.
+    // Returns whether the drop was taken; its files are processed after.
+    bool SendDrop(TZKMainForm& window, const std::vector<std::string>& paths, QPoint at = QPoint(135, 300));
+    // SendDrop, then WaitUntilIdle.
+    bool Drop(TZKMainForm& window, const std::vector<std::string>& paths, QPoint at = QPoint(135, 300));
+    // Runs the event loop until the window has no drop waiting, running or
+    // showing its end; false (and a test failure) after `seconds`.
+    static bool WaitUntilIdle(const TZKMainForm& window, int seconds = 120);
+    // Runs the event loop until `condition` holds; false (and a test
+    // failure) after `seconds`.
+    static bool WaitFor(const std::function<bool()>& condition, int seconds = 120);
 
     static TZKFormatFrameUi* Frame(const TZKMainForm& window, const std::string& name);
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -65,6 +66,8 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
     const Expected expected[] = {
         {"Label1", QRect(24, 16, 233, 65)}, {"Label2", QRect(0, 520, 265, 11)}, {"S", QRect(8, 80, 254, 145)},
         {"N", QRect(8, 224, 254, 153)},     {"B", QRect(8, 368, 254, 145)},
+        // Over the credit line, shown only while a drop of several files runs.
+        {"DropProgress", QRect(8, 516, 254, 18)},
     };
     const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), static_cast<qsizetype>(std::size(expected)));
@@ -78,6 +81,8 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
         EXPECT_EQ(child->geometry(), expected[i].geometry);
     }
 
+    EXPECT_TRUE(window->DropProgress()->isHidden());
+    EXPECT_TRUE(window->Label2()->isVisible());
     EXPECT_TRUE(window->Label1()->wordWrap());
     const QFont credit = window->Label2()->font();
     EXPECT_TRUE(credit.italic());

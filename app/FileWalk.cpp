@@ -1,4 +1,4 @@
-#include "cli/FileWalk.h"
+#include "app/FileWalk.h"
 
 #include "app/ZorvikMain.h"
 
@@ -45,7 +45,7 @@ public:
     {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
-            list_.failures.push_back({path, std::strerror(errno)});
+            list_.failures.push_back({path, std::strerror(errno), list_.pictures.size()});
             return;
         }
         if (S_ISDIR(info.st_mode)) {
@@ -74,7 +74,8 @@ private:
             return;
         std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
         if (!dir) {
-            list_.failures.push_back({folder, std::string("cannot read folder: ") + std::strerror(errno)});
+            list_.failures.push_back(
+                {folder, std::string("cannot read folder: ") + std::strerror(errno), list_.pictures.size()});
             return;
         }
         std::vector<std::string> names;

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "cli/FileWalk.h"
+#include "app/FileWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
-// The files a zorvik-batch run processes, gathered from its PATH arguments.
+// The files of a job, gathered from the paths it names: zorvik-batch's PATH
+// arguments, and the files and folders dropped on the window.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ namespace zorvik {
 struct PathFailure {
     std::string path;
     std::string reason;
+    std::size_t picturesBefore = 0;  // how many pictures the walk had found before it
 };
 
 struct FileList {

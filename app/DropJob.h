@@ -1,0 +1,68 @@
+// A drop on the window, processed away from the user-interface thread: its
+// folders walked as `zorvik-batch -r` walks them, then its files through the
+// shared file loop under the window's rules (the first error stops it).
+#pragma once
+
+#include "formats/ZorvikFrame.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorvik {
+
+// The files of a drop in the order given: a file as it is (the per-file job
+// skips what is not a picture), a folder's pictures as `zorvik-batch -r`
+// finds them. A folder that cannot be read ends the list where the walk met
+// it, and `error` names it.
+struct DroppedList {
+    std::vector<std::string> files;
+    std::string error;
+};
+DroppedList ListDroppedFiles(const std::vector<std::string>& paths);
+
+// What a drop tells the window, from the drop's own thread, one call at a
+// time. None of them may wait for the window.
+struct DropEvents {
+    // The sub-folder message, in the interface's language; the drop goes on.
+    std::function<void(const std::string& text)> message;
+    // Files done of the drop's total, first with none done.
+    std::function<void(int done, int total)> progress;
+    // The last call: the error that stopped the drop (of the first file in
+    // the list that failed), empty when none.
+    std::function<void(const std::string& error)> finished;
+};
+
+class DropJob {
+public:
+    // Starts at once on a thread of its own, with `threads` for the files.
+    // The formats are the window's as they stand now: later edits do not
+    // reach this drop.
+    DropJob(std::vector<TZKFormatFrame> frames, std::vector<std::string> paths, bool useEnglish, int threads,
+            DropEvents events);
+    // Stops the drop and waits for the files in flight.
+    ~DropJob();
+    DropJob(const DropJob&) = delete;
+    DropJob& operator=(const DropJob&) = delete;
+
+    // No file is started after this; those already started finish, with all
+    // their outputs. `finished` still comes.
+    void Stop() { stop_.store(true); }
+    // Returns once `finished` has been called.
+    void Wait();
+
+private:
+    void Run();
+
+    const std::vector<TZKFormatFrame> frames_;
+    const std::vector<std::string> paths_;
+    const bool useEnglish_;
+    const int threads_;
+    const DropEvents events_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: starts once everything it reads is in place
+};
+
+}  // namespace zorvik

@@ -1,0 +1,74 @@
+// The loop over a job's files, shared by the window's drops and zorvik-batch:
+// every file through the per-file job of Pipeline.h (load once, then one
+// output per format), on one thread or several.
+#pragma once
+
+#include "app/ZorvikMain.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zorvik {
+
+class TZKFormatFrame;
+
+// Files whose outputs have the same names (beach.jpg and beach.bmp in one
+// folder), each group in the order given; the groups in the order of their
+// first file. The folder part is compared after resolving links and "..", so
+// two spellings of one folder share a group.
+std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
+
+// What became of one file that was started.
+struct FileOutcome {
+    std::string file;
+    bool folderFailed = false;  // the "Zorvik" sub-folder could not be made: nothing written
+    int outputs = 0;            // output files written
+    std::string error;          // what failed (the first failing format in frame order); empty when nothing
+};
+
+// Where the callers' loops differ.
+struct LoopPolicy {
+    // Threads, the calling one included; never more than there are format tasks.
+    int threads = 1;
+    // The window's rule: after an error no file is started, nor any further
+    // format of the file that failed; files already started finish. Otherwise
+    // (zorvik-batch) every file and every format is tried.
+    bool stopAtFirstError = false;
+    // With groups started largest first, a big photo is not left alone at the
+    // end, and on one thread its buffers serve every later file; otherwise
+    // they start in the order given (what an error stops then is what follows
+    // in the list). Groups write different files: either order gives the
+    // same outputs.
+    bool largestFirst = true;
+    // Set from another thread to start no further file; files already
+    // started finish, with all their outputs.
+    const std::atomic<bool>* stop = nullptr;
+    SourceOptions source;
+};
+
+struct LoopCallbacks {
+    // After each file that was started, in the order they finish.
+    std::function<void(const FileOutcome& outcome)> fileDone;
+    // After each file: how many are done of how many.
+    std::function<void(int done, int total)> progress;
+};
+
+struct LoopTotals {
+    int done = 0;            // files finished, failed ones included
+    int outputs = 0;         // output files written
+    int failed = 0;          // files with an error
+    std::string firstError;  // the error of the failed file that comes first in the list
+};
+
+// Runs the files through the per-file job. Files that share output names run
+// one after the other in the order given, so the outputs are those of a run
+// on one thread. A file is loaded once; each of its formats is a task that an
+// idle thread may take over. The callbacks are called one at a time, from any
+// of the threads. Errors of a file are caught and reported, never thrown.
+LoopTotals RunFileLoop(const std::vector<const TZKFormatFrame*>& frames,
+                       const std::vector<std::string>& files, const LoopPolicy& policy,
+                       const LoopCallbacks& callbacks);
+
+}  // namespace zorvik

@@ -1,6 +1,6 @@
 #include "cli/BatchFormats.h"
 
-#include "imaging/SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 

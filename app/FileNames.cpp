@@ -34,6 +34,12 @@ bool IsPathSeparator(char c)
 #endif
 }
 
+std::size_t FileNameStart(const std::string& path)
+{
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
 std::string ExtensionKey(const std::string& fileName)
 {
     const std::size_t dot = ExtensionStart(fileName);

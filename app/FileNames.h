@@ -2,12 +2,17 @@
 // a file's kind, and the names of the files written for a source.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zorvik {
 
 // Folder separators of this system's paths.
 bool IsPathSeparator(char c);
+
+// Where the file name starts in a path: after its last separator (0 when it
+// has none, the path's length when it ends in one).
+std::size_t FileNameStart(const std::string& path);
 
 // The upper-cased first four characters after the last '.' of the file name
 // (empty when the name has no extension).

@@ -1,5 +1,7 @@
 #include "app/ZorvikMainUi.h"
 
+#include "app/SettingsPlace.h"
+
 #include "app/DropJob.h"
 #include "app/Pipeline.h"
 #include "app/ZorvikMain.h"
@@ -37,14 +39,6 @@
 namespace zorvik {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char PathSeparator = '\\';
-#else
-constexpr char PathSeparator = '/';
-#endif
-
-constexpr const char* SettingsFolderName = "BrellixInfo";
 
 const char* const Label1French =
     "Choisissez les paramètres ci-dessous, et glissez-déplacez quelques fichiers. "
@@ -126,32 +120,6 @@ TZKMainFormHooks DesktopHooks()
 }
 
 bool UseEnglishFor(const QLocale& locale) { return locale.language() != QLocale::French; }
-
-std::string SettingsFileTitle(const std::string& programPath)
-{
-    std::size_t nameStart = programPath.size();
-    while (nameStart > 0 && !IsPathSeparator(programPath[nameStart - 1]))
-        --nameStart;
-    std::string name = programPath.substr(nameStart);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name + ".ini";
-}
-
-std::string StartedProgramPath(const std::string& executable, const std::string& invokedAs)
-{
-    const auto nameStart = [](const std::string& path) {
-        std::size_t at = path.size();
-        while (at > 0 && !IsPathSeparator(path[at - 1]))
-            --at;
-        return at;
-    };
-    const std::size_t invokedName = nameStart(invokedAs);
-    if (invokedName == invokedAs.size())
-        return executable;
-    return executable.substr(0, nameStart(executable)) + invokedAs.substr(invokedName);
-}
 
 QString CreditText()
 {
@@ -257,7 +225,7 @@ std::vector<const TZKFormatFrame*> TZKMainForm::FrameModels() const
 void TZKMainForm::FormCreate()
 {
     setAcceptDrops(true);
-    settingsFileName_ = GetAppDataPath() + SettingsFolderName + PathSeparator;
+    settingsFileName_ = SettingsFolderPath();
     try {
         CreateSettingsFolder(settingsFileName_);
     } catch (const std::exception& error) {

@@ -47,17 +47,6 @@ TZKMainFormHooks DesktopHooks();
 // Everything but French gets the English interface.
 bool UseEnglishFor(const QLocale& locale);
 
-// The settings file's name for a program at `programPath`: its file name with
-// the extension (from the last '.' of the name) replaced by ".ini", or ".ini"
-// appended when it has none.
-std::string SettingsFileTitle(const std::string& programPath);
-
-// The program's path as it was started: the executable's folder and the name
-// it was started under (`invokedAs`, the first command-line word), so that a
-// link under another name, like a copy, keeps settings of its own. The
-// executable's own path when that word has no file name.
-std::string StartedProgramPath(const std::string& executable, const std::string& invokedAs);
-
 // The credit line under the panels: the product and its home page.
 QString CreditText();
 

@@ -1,5 +1,6 @@
 #include "cli/BatchFormats.h"
 
+#include "app/SettingsPlace.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -26,8 +27,7 @@ void WriteOverride(TMemIniFile& settings, const FormatOverride& format)
 
 std::string DefaultSettingsPath()
 {
-    const std::string appData = GetAppDataPath();
-    return appData.empty() ? std::string() : appData + "BrellixInfo/zorvik.ini";
+    return GetAppDataPath().empty() ? std::string() : SettingsFilePath(WindowProgramName);
 }
 
 std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions& options,

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/SettingsPlace.h"
 #include "cli/BatchFormats.h"
 #include "platform/Errors.h"
 
@@ -102,4 +103,16 @@ TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)
     }
     // An -f for that format replaces the bad colour.
     EXPECT_NO_THROW(LoadBatchFormats(ParseCommandLine({"-f", "N=640", "p"}), ini));
+}
+
+// zorvik-batch reads the settings of the window installed as "zorvik",
+// found where that window finds them.
+TEST(BatchFormats, TheWindowsSettingsFileIsFoundAsTheWindowFindsIt)
+{
+    test::TempDir dir;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.Path("config")));
+    EXPECT_EQ(DefaultSettingsPath(), dir.Path("config") + "/BrellixInfo/zorvik.ini");
+    EXPECT_EQ(DefaultSettingsPath(), SettingsFilePath("/usr/local/bin/zorvik"));
+    qputenv("XDG_CONFIG_HOME", saved);
 }

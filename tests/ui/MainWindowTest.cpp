@@ -1,5 +1,6 @@
 // The main window: its layout, its language, and its settings file.
 #include "MainWindowFixture.h"
+#include "app/SettingsPlace.h"
 
 #include "platform/Cursor.h"
 

@@ -299,7 +299,7 @@ void PairRows(const std::vector<const uint8_t*>& rows, const std::vector<int32_t
 // as 16-bit pairs, then a zero pair. Narrow halves take taps 0, 1 (low) and
 // 2, 3 (high) of the window; wide ones tap 0 (low) or 1 (high) twice.
 constexpr char Z = static_cast<char>(0x80);
-#define ZORVIK_PICKS(a, b) a, Z, b, Z, a + 1, Z, b + 1, Z, a + 2, Z, b + 2, Z, Z, Z, Z, Z
+#define ZORVIK_PICKS(a, b) (a), Z, (b), Z, (a) + 1, Z, (b) + 1, Z, (a) + 2, Z, (b) + 2, Z, Z, Z, Z, Z
 
 __attribute__((target("avx2"))) inline __m256i Picks(bool wide)
 {

@@ -41,7 +41,7 @@ std::string FollowLinks(std::string path)
             return path;
         target.resize(static_cast<std::size_t>(n));
         if (target.empty() || target[0] != '/')
-            target = path.substr(0, path.rfind('/') + 1) + target;
+            target.insert(0, path, 0, path.rfind('/') + 1);
         path = std::move(target);
     }
     return path;  // a loop: the open below reports it

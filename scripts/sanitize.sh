@@ -9,7 +9,8 @@ BUILD="${ZORVIK_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 JOBS="${ZORVIK_JOBS:-2}"
 start=$(date +%s)
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DZORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DZORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZORVIK_WERROR="${ZORVIK_WERROR:-0}" >/dev/null
 ninja -C "$BUILD" -j"$JOBS"
 built=$(date +%s)
 

@@ -5,6 +5,7 @@
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
 #include "platform/SpecialFolders.h"
@@ -29,6 +30,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -215,8 +217,8 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     label2_->installEventFilter(this);
 
     // The panels place themselves where the window's design puts them.
-    for (const char* name : {"S", "N", "B"})
-        (new TZKFormatFrameUi(name, this))->ApplyMainWindowLayout();
+    for (const std::string_view name : FormatNames)
+        (new TZKFormatFrameUi(std::string(name), this))->ApplyMainWindowLayout();
 
     // Over the credit line, which it hides while it shows.
     dropProgress_ = new QProgressBar(this);

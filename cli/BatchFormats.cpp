@@ -37,17 +37,17 @@ std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions
     for (const FormatOverride& format : options.formats)
         WriteOverride(settings, format);
     if (options.only)
-        for (const std::string& name : BatchFormatNames)
+        for (const std::string_view name : FormatNames)
             if (std::find(options.only->begin(), options.only->end(), name) == options.only->end())
                 settings.WriteString(name, "Enabled", "0");
 
     std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    for (const std::string& name : BatchFormatNames) {
-        auto frame = std::make_unique<TZKFormatFrame>(name);
+    for (const std::string_view name : FormatNames) {
+        auto frame = std::make_unique<TZKFormatFrame>(std::string(name));
         try {
             LoadFormatSettings(*frame, settings);
         } catch (const EConvertError& e) {
-            throw EConvertError(settingsPath + ": section [" + name + "]: " + e.what());
+            throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
         }
         frames.push_back(std::move(frame));
     }

@@ -25,7 +25,7 @@ void ExpectFrames(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames, co
         const TZKFormatFrame& f = *frames[i];
         const Expected& e = expected[i];
         SCOPED_TRACE(context + ", format " + f.Name());
-        EXPECT_EQ(f.Name(), BatchFormatNames[i]);
+        EXPECT_EQ(f.Name(), FormatNames[i]);
         EXPECT_EQ(f.Enabled(), e.enabled);
         EXPECT_EQ(f.LongSide(), e.longSide);
         EXPECT_EQ(f.ShortSide(), 3 * e.longSide / 4);

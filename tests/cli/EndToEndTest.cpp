@@ -1,6 +1,7 @@
 // The real program, run as a user runs it.
 #include "TestSupport.h"
 #include "app/Pipeline.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "jpeg/MyJpeg.h"
 #include "platform/IniFile.h"
@@ -116,8 +117,8 @@ void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, cons
     TMemIniFile settings(ini);
     std::vector<std::unique_ptr<TZKFormatFrame>> frames;
     std::vector<const TZKFormatFrame*> pointers;
-    for (const char* name : {"S", "N", "B"}) {
-        frames.push_back(std::make_unique<TZKFormatFrame>(name));
+    for (const std::string_view name : FormatNames) {
+        frames.push_back(std::make_unique<TZKFormatFrame>(std::string(name)));
         LoadFormatSettings(*frames.back(), settings);
         pointers.push_back(frames.back().get());
     }

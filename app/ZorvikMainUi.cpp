@@ -329,9 +329,9 @@ void TZKMainForm::StartNextDrop()
 {
     if (drop_ || waitingDrops_.empty())
         return;  // a drop waits for the one before it
-    std::vector<TZKFormatFrame> frames;
+    std::vector<OutputFormat> formats;
     for (const TZKFormatFrame* frame : FrameModels())
-        frames.push_back(*frame);
+        formats.push_back(frame->Format());
     const unsigned id = ++dropId_;
     DropEvents events;
     events.message = [this, id](const std::string& text) { PostFromDrop(id, [this, text] { ShowMessage(text); }); };
@@ -341,7 +341,7 @@ void TZKMainForm::StartNextDrop()
     events.finished = [this, id](const std::string& error) {
         PostFromDrop(id, [this, error] { DropFinished(error); });
     };
-    drop_ = std::make_unique<DropJob>(std::move(frames), std::move(waitingDrops_.front()), useEnglish_,
+    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), useEnglish_,
                                       dropThreads_, std::move(events));
     waitingDrops_.pop_front();
 }

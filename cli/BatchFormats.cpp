@@ -1,5 +1,6 @@
 #include "cli/BatchFormats.h"
 
+#include "formats/ZorvikFrame.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -30,8 +31,7 @@ std::string DefaultSettingsPath()
     return appData.empty() ? std::string() : appData + "BrellixInfo/zorvik.ini";
 }
 
-std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions& options,
-                                                              const std::string& settingsPath)
+std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)
 {
     TMemIniFile settings(settingsPath);
     for (const FormatOverride& format : options.formats)
@@ -41,32 +41,22 @@ std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions
             if (std::find(options.only->begin(), options.only->end(), name) == options.only->end())
                 settings.WriteString(name, "Enabled", "0");
 
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    std::vector<OutputFormat> formats;
     for (const std::string_view name : FormatNames) {
-        auto frame = std::make_unique<TZKFormatFrame>(std::string(name));
+        TZKFormatFrame frame{std::string(name)};
         try {
-            LoadFormatSettings(*frame, settings);
+            LoadFormatSettings(frame, settings);
         } catch (const EConvertError& e) {
             throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
         }
-        frames.push_back(std::move(frame));
+        formats.push_back(frame.Format());
     }
-    return frames;
+    return formats;
 }
 
-bool AnyFormatProduces(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+bool AnyFormatProduces(const std::vector<OutputFormat>& formats)
 {
-    return std::any_of(frames.begin(), frames.end(), [](const auto& frame) {
-        return frame->Enabled() && frame->LongSide() > 0 && frame->ShortSide() > 0;
-    });
-}
-
-std::vector<const TZKFormatFrame*> FramePointers(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
-{
-    std::vector<const TZKFormatFrame*> pointers;
-    for (const auto& frame : frames)
-        pointers.push_back(frame.get());
-    return pointers;
+    return std::any_of(formats.begin(), formats.end(), [](const OutputFormat& format) { return format.Produces(); });
 }
 
 }  // namespace zorvik

@@ -17,22 +17,22 @@ struct Expected {
     int32_t quality;
 };
 
-void ExpectFrames(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames, const std::vector<Expected>& expected,
+void ExpectFrames(const std::vector<OutputFormat>& formats, const std::vector<Expected>& expected,
                   const std::string& context)
 {
-    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(formats.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        const TZKFormatFrame& f = *frames[i];
+        const OutputFormat& f = formats[i];
         const Expected& e = expected[i];
-        SCOPED_TRACE(context + ", format " + f.Name());
-        EXPECT_EQ(f.Name(), FormatNames[i]);
-        EXPECT_EQ(f.Enabled(), e.enabled);
-        EXPECT_EQ(f.LongSide(), e.longSide);
-        EXPECT_EQ(f.ShortSide(), 3 * e.longSide / 4);
-        EXPECT_EQ(f.CornersOn(), e.corners);
-        EXPECT_EQ(f.CornerColor(), e.colour);
-        EXPECT_EQ(f.Caption(), e.caption);
-        EXPECT_EQ(f.Quality(), e.quality);
+        SCOPED_TRACE(context + ", format " + f.name);
+        EXPECT_EQ(f.name, FormatNames[i]);
+        EXPECT_EQ(f.enabled, e.enabled);
+        EXPECT_EQ(f.longSide, e.longSide);
+        EXPECT_EQ(f.shortSide, 3 * e.longSide / 4);
+        EXPECT_EQ(f.corners, e.corners);
+        EXPECT_EQ(f.cornerColor, e.colour);
+        EXPECT_EQ(f.caption, e.caption);
+        EXPECT_EQ(f.quality, e.quality);
     }
 }
 

@@ -115,15 +115,14 @@ void MakeDozen(const std::string& folder)
 void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, const std::vector<std::string>& names)
 {
     TMemIniFile settings(ini);
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    std::vector<const TZKFormatFrame*> pointers;
+    std::vector<OutputFormat> formats;
     for (const std::string_view name : FormatNames) {
-        frames.push_back(std::make_unique<TZKFormatFrame>(std::string(name)));
-        LoadFormatSettings(*frames.back(), settings);
-        pointers.push_back(frames.back().get());
+        TZKFormatFrame frame{std::string(name)};
+        LoadFormatSettings(frame, settings);
+        formats.push_back(frame.Format());
     }
     for (const std::string& name : names)
-        ProcessDroppedFile(pointers, folder + "/" + name, true, nullptr);
+        ProcessDroppedFile(formats, folder + "/" + name, true, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "formats/ZorvikFrame.h"
 #include "platform/SpecialFolders.h"
+#include "platform/Colors.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -9,47 +10,45 @@
 
 namespace zorvik {
 
-namespace {
-
-// Writes the whole section of an -f, so that LoadFormatSettings reads it
-// exactly as it would read a file the window had saved with these values.
-void WriteOverride(TMemIniFile& settings, const FormatOverride& format)
-{
-    settings.WriteString(format.name, "Enabled", "1");
-    settings.WriteString(format.name, "Corners", format.corners ? "1" : "0");
-    settings.WriteString(format.name, "Width", std::to_string(format.longSide));
-    settings.WriteString(format.name, "JpegQuality", format.quality ? std::to_string(*format.quality) : "");
-    settings.WriteString(format.name, "Copyright", format.caption);
-    settings.WriteString(format.name, "Color", format.cornerColor);
-}
-
-}  // namespace
-
 std::string DefaultSettingsPath()
 {
     const std::string appData = GetAppDataPath();
     return appData.empty() ? std::string() : appData + "BrellixInfo/zorvik.ini";
 }
 
+OutputFormat FormatFromOverride(const FormatOverride& format)
+{
+    return {.name = format.name,
+            .enabled = true,
+            .longSide = format.longSide,
+            .shortSide = ShortSideFor(format.longSide),
+            .corners = format.corners,
+            .cornerColor = StringToColor(format.cornerColor),
+            .caption = format.caption,
+            .quality = format.quality.value_or(0)};
+}
+
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)
 {
-    TMemIniFile settings(settingsPath);
-    for (const FormatOverride& format : options.formats)
-        WriteOverride(settings, format);
-    if (options.only)
-        for (const std::string_view name : FormatNames)
-            if (std::find(options.only->begin(), options.only->end(), name) == options.only->end())
-                settings.WriteString(name, "Enabled", "0");
-
+    const TMemIniFile settings(settingsPath);
     std::vector<OutputFormat> formats;
     for (const std::string_view name : FormatNames) {
-        TZKFormatFrame frame{std::string(name)};
-        try {
-            LoadFormatSettings(frame, settings);
-        } catch (const EConvertError& e) {
-            throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
+        // The last -f of a name wins.
+        const auto given = std::find_if(options.formats.rbegin(), options.formats.rend(),
+                                        [&](const FormatOverride& format) { return format.name == name; });
+        if (given != options.formats.rend()) {
+            formats.push_back(FormatFromOverride(*given));
+        } else {
+            TZKFormatFrame frame{std::string(name)};
+            try {
+                LoadFormatSettings(frame, settings);
+            } catch (const EConvertError& e) {
+                throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
+            }
+            formats.push_back(frame.Format());
         }
-        formats.push_back(frame.Format());
+        if (options.only && std::find(options.only->begin(), options.only->end(), name) == options.only->end())
+            formats.back().enabled = false;
     }
     return formats;
 }

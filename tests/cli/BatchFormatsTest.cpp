@@ -86,6 +86,45 @@ TEST(BatchFormats, WithoutSettingsFileOnlyTheCommandLineTurnsFormatsOn)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// An -f gives the format the window reads from a section saved with the same
+// settings, whatever the file held for it before.
+TEST(BatchFormats, FlagsGiveWhatTheSettingsFileGives)
+{
+    struct Case {
+        const char* flag;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"N=640", "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        // S starts with its corners ticked: an -f without corners turns them off.
+        {"S=160", "[S]\nEnabled=1\nCorners=0\nWidth=160\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        {"s=100,corners=clNavy,quality=1",
+         "[S]\nEnabled=1\nCorners=1\nWidth=100\nJpegQuality=1\nCopyright=\nColor=clNavy\n"},
+        {"B=16384,quality=100,corners=$00C08040,caption=\xC2\xA9 A, B=C",
+         "[B]\nEnabled=1\nCorners=1\nWidth=16384\nJpegQuality=100\nCopyright=\xC2\xA9 A, B=C\nColor=$00C08040\n"},
+        {"N=1001,corners=255,caption=x", "[N]\nEnabled=1\nCorners=1\nWidth=1001\nJpegQuality=\nCopyright=x\nColor=255\n"},
+        {"N=3,corners", "[N]\nEnabled=1\nCorners=1\nWidth=3\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        // A short side of 0: on, but nothing is written.
+        {"B=1", "[B]\nEnabled=1\nCorners=0\nWidth=1\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+    };
+    test::TempDir dir;
+    const std::string saved = dir.Path("saved.ini");
+    const std::string older = dir.Path("older.ini");
+    test::WriteFile(older, WindowSettings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        test::WriteFile(saved, c.section);
+        const std::vector<OutputFormat> fromFile = LoadBatchFormats(ParseCommandLine({"p"}), saved);
+        EXPECT_EQ(LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), dir.Path("none.ini")), fromFile);
+
+        const std::vector<OutputFormat> overFile = LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), older);
+        const std::vector<OutputFormat> fileAlone = LoadBatchFormats(ParseCommandLine({"p"}), older);
+        const std::string given = ParseFormatOverride(c.flag).name;
+        for (std::size_t i = 0; i < FormatNames.size(); ++i)
+            EXPECT_EQ(overFile[i], FormatNames[i] == given ? fromFile[i] : fileAlone[i]) << FormatNames[i];
+    }
+}
+
 TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)
 {
     test::TempDir dir;

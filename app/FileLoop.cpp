@@ -83,7 +83,7 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::string>& files, con
 // One loaded file whose formats are being written, possibly by several
 // threads: each format is a task that only reads the shared source.
 struct FileInFlight {
-    std::unique_ptr<Bitmap> source;
+    std::unique_ptr<const Bitmap> source;
     std::string base;
     std::vector<std::string> errors;  // per format, empty when it went well
     std::vector<char> written;        // per format
@@ -155,10 +155,6 @@ private:
             if (loaded.bitmap) {
                 FileInFlight inFlight;
                 inFlight.source = std::move(loaded.bitmap);
-                // What the first resize would do: after it the formats only
-                // read the source.
-                if (inFlight.source->GetPixelFormat() != PixelFormat::pf24bit)
-                    inFlight.source->SetPixelFormat(PixelFormat::pf24bit);
                 inFlight.base = OutputBase(outcome.file);
                 inFlight.errors.resize(formats_.size());
                 inFlight.written.resize(formats_.size());

@@ -56,7 +56,7 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
     return loaded;
 }
 
-bool SaveFormatOutput(const OutputFormat& format, Bitmap& source, const std::string& outputBase)
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase)
 {
     const std::string output = OutputFileName(outputBase, format.name);
     try {

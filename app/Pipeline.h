@@ -32,10 +32,10 @@ struct DroppedFileResult {
 
 // The first step of ProcessDroppedFile: the source loaded at RequestedSize and
 // the "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
-// extension is not supported (nothing else is done) or the folder failed.
-// Errors of loading propagate.
+// extension is not supported (nothing else is done) or the folder failed;
+// from here on it is only read. Errors of loading propagate.
 struct DroppedSource {
-    std::unique_ptr<Bitmap> bitmap;
+    std::unique_ptr<const Bitmap> bitmap;
     bool supported = false;
     bool folderFailed = false;
 };
@@ -44,9 +44,9 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 
 // The step of ProcessDroppedFile for one format: writes its copy of `source`
 // beside the other outputs of `outputBase` (OutputBase of the file). True when
-// a file was written. Errors name the output file. A 24-bit source is only
+// a file was written. Errors name the output file. The 24-bit source is only
 // read, so several formats may use it at once.
-bool SaveFormatOutput(const OutputFormat& format, Bitmap& source, const std::string& outputBase);
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
 // format, in order, write its copy. A file whose extension is not supported

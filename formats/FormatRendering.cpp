@@ -201,7 +201,7 @@ PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ell
     return {first, last};
 }
 
-void SaveFormatPicture(const OutputFormat& format, Bitmap& source, const std::string& path)
+void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
 {
     if (!format.Produces())
         return;

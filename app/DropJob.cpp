@@ -41,9 +41,9 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths)
     return list;
 }
 
-DropJob::DropJob(std::vector<TZKFormatFrame> frames, std::vector<std::string> paths, bool useEnglish,
+DropJob::DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, bool useEnglish,
                  int threads, DropEvents events)
-    : frames_(std::move(frames)),
+    : formats_(std::move(formats)),
       paths_(std::move(paths)),
       useEnglish_(useEnglish),
       threads_(threads),
@@ -68,9 +68,6 @@ void DropJob::Run()
     std::string error;
     try {
         const DroppedList list = ListDroppedFiles(paths_);
-        std::vector<const TZKFormatFrame*> frames;
-        for (const TZKFormatFrame& frame : frames_) frames.push_back(&frame);
-
         LoopPolicy policy;
         policy.threads = threads_;
         policy.stopAtFirstError = true;
@@ -82,7 +79,7 @@ void DropJob::Run()
         };
         callbacks.progress = events_.progress;
         if (events_.progress) events_.progress(0, static_cast<int>(list.files.size()));
-        const LoopTotals totals = RunFileLoop(frames, list.files, policy, callbacks);
+        const LoopTotals totals = RunFileLoop(formats_, list.files, policy, callbacks);
         error = totals.firstError;
         // The walk stopped at an unreadable folder: the files before it were
         // all processed when nothing else stopped the drop.

@@ -3,7 +3,7 @@
 // shared file loop under the window's rules (the first error stops it).
 #pragma once
 
-#include "formats/ZorvikFrame.h"
+#include "formats/OutputFormat.h"
 
 #include <atomic>
 #include <functional>
@@ -40,7 +40,7 @@ public:
     // Starts at once on a thread of its own, with `threads` for the files.
     // The formats are the window's as they stand now: later edits do not
     // reach this drop.
-    DropJob(std::vector<TZKFormatFrame> frames, std::vector<std::string> paths, bool useEnglish, int threads,
+    DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, bool useEnglish, int threads,
             DropEvents events);
     // Stops the drop and waits for the files in flight.
     ~DropJob();
@@ -56,7 +56,7 @@ public:
 private:
     void Run();
 
-    const std::vector<TZKFormatFrame> frames_;
+    const std::vector<OutputFormat> formats_;
     const std::vector<std::string> paths_;
     const bool useEnglish_;
     const int threads_;

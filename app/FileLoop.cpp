@@ -83,7 +83,7 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::string>& files, con
 // One loaded file whose formats are being written, possibly by several
 // threads: each format is a task that only reads the shared source.
 struct FileInFlight {
-    std::unique_ptr<Bitmap> source;
+    std::unique_ptr<const Bitmap> source;
     std::string base;
     std::vector<std::string> errors;  // per format, empty when it went well
     std::vector<char> written;        // per format
@@ -98,10 +98,10 @@ struct FormatTask {
 
 class Runner {
 public:
-    Runner(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
+    Runner(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
            std::vector<Group> groups, std::vector<std::size_t> order, std::size_t threads,
            const LoopPolicy& policy, const LoopCallbacks& callbacks)
-        : frames_(frames),
+        : formats_(formats),
           files_(files),
           groups_(std::move(groups)),
           order_(std::move(order)),
@@ -150,22 +150,18 @@ private:
         FileOutcome outcome;
         outcome.file = files_[index];
         try {
-            DroppedSource loaded = LoadDroppedSource(frames_, outcome.file, policy_.source);
+            DroppedSource loaded = LoadDroppedSource(formats_, outcome.file, policy_.source);
             outcome.folderFailed = loaded.folderFailed;
             if (loaded.bitmap) {
                 FileInFlight inFlight;
                 inFlight.source = std::move(loaded.bitmap);
-                // What the first resize would do: after it the formats only
-                // read the source.
-                if (inFlight.source->GetPixelFormat() != PixelFormat::pf24bit)
-                    inFlight.source->SetPixelFormat(PixelFormat::pf24bit);
                 inFlight.base = OutputBase(outcome.file);
-                inFlight.errors.resize(frames_.size());
-                inFlight.written.resize(frames_.size());
+                inFlight.errors.resize(formats_.size());
+                inFlight.written.resize(formats_.size());
                 WriteFormats(inFlight);
-                // The first failing format in frame order names the file's
+                // The first failing format in order names the file's
                 // failure, whichever thread met it first.
-                for (std::size_t f = 0; f < frames_.size(); ++f) {
+                for (std::size_t f = 0; f < formats_.size(); ++f) {
                     outcome.outputs += inFlight.written[f];
                     if (outcome.error.empty()) outcome.error = inFlight.errors[f];
                 }
@@ -200,14 +196,14 @@ private:
     // threads; until they are all done, this thread runs queued tasks too.
     void WriteFormats(FileInFlight& file)
     {
-        if (!shared_ || frames_.size() < 2) {
-            for (std::size_t f = 0; f < frames_.size(); ++f) RunTask({&file, f});
+        if (!shared_ || formats_.size() < 2) {
+            for (std::size_t f = 0; f < formats_.size(); ++f) RunTask({&file, f});
             return;
         }
         std::unique_lock lock(queueMutex_);
-        file.pending = frames_.size();
+        file.pending = formats_.size();
         try {
-            for (std::size_t f = 1; f < frames_.size(); ++f) queue_.push_back({&file, f});
+            for (std::size_t f = 1; f < formats_.size(); ++f) queue_.push_back({&file, f});
         } catch (...) {
             // Nothing has taken them yet (the lock is held): no task may
             // outlive the file it points at.
@@ -249,7 +245,7 @@ private:
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
         try {
-            file.written[task.format] = SaveFormatOutput(*frames_[task.format], *file.source, file.base);
+            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base);
         } catch (const std::exception& e) {
             file.errors[task.format] = e.what();
         } catch (...) {
@@ -261,7 +257,7 @@ private:
         }
     }
 
-    const std::vector<const TZKFormatFrame*>& frames_;
+    const std::vector<OutputFormat>& formats_;
     const std::vector<std::string>& files_;
     const std::vector<Group> groups_;
     const std::vector<std::size_t> order_;
@@ -293,7 +289,7 @@ std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std
     return groups;
 }
 
-LoopTotals RunFileLoop(const std::vector<const TZKFormatFrame*>& frames,
+LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats,
                        const std::vector<std::string>& files, const LoopPolicy& policy,
                        const LoopCallbacks& callbacks)
 {
@@ -304,9 +300,9 @@ LoopTotals RunFileLoop(const std::vector<const TZKFormatFrame*>& frames,
     else
         std::iota(order.begin(), order.end(), 0);
     // No more threads than format tasks: a thread without work only costs.
-    const std::size_t tasks = std::max<std::size_t>(files.size() * frames.size(), 1);
+    const std::size_t tasks = std::max<std::size_t>(files.size() * formats.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
-    Runner runner(frames, files, std::move(groups), std::move(order), threads, policy, callbacks);
+    Runner runner(formats, files, std::move(groups), std::move(order), threads, policy, callbacks);
     std::vector<std::jthread> helpers;
     for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back([&runner] { runner.Work(); });
     runner.Work();

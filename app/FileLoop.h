@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ZorvikMain.h"
+#include "formats/OutputFormat.h"
 
 #include <atomic>
 #include <functional>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace zorvik {
-
-class TZKFormatFrame;
 
 // Files whose outputs have the same names (beach.jpg and beach.bmp in one
 // folder), each group in the order given; the groups in the order of their
@@ -25,7 +24,7 @@ struct FileOutcome {
     std::string file;
     bool folderFailed = false;  // the "Zorvik" sub-folder could not be made: nothing written
     int outputs = 0;            // output files written
-    std::string error;          // what failed (the first failing format in frame order); empty when nothing
+    std::string error;          // what failed (the first failing format in order); empty when nothing
 };
 
 // Where the callers' loops differ.
@@ -67,7 +66,7 @@ struct LoopTotals {
 // on one thread. A file is loaded once; each of its formats is a task that an
 // idle thread may take over. The callbacks are called one at a time, from any
 // of the threads. Errors of a file are caught and reported, never thrown.
-LoopTotals RunFileLoop(const std::vector<const TZKFormatFrame*>& frames,
+LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats,
                        const std::vector<std::string>& files, const LoopPolicy& policy,
                        const LoopCallbacks& callbacks);
 

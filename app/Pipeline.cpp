@@ -2,7 +2,6 @@
 
 #include "app/ZorvikMain.h"
 #include "formats/FormatRendering.h"
-#include "formats/ZorvikFrame.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 
@@ -18,20 +17,14 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether SaveFormatPicture writes a file for this format.
-bool Produces(const TZKFormatFrame& frame)
-{
-    return frame.Enabled() && frame.LongSide() > 0 && frame.ShortSide() > 0;
-}
-
 }  // namespace
 
-int32_t RequestedSize(const std::vector<const TZKFormatFrame*>& frames)
+int32_t RequestedSize(const std::vector<OutputFormat>& formats)
 {
     int32_t requested = 0;
-    for (const TZKFormatFrame* frame : frames)
-        if (frame->Enabled() && frame->LongSide() > requested)
-            requested = frame->LongSide();
+    for (const OutputFormat& format : formats)
+        if (format.enabled && format.longSide > requested)
+            requested = format.longSide;
     return requested;
 }
 
@@ -48,11 +41,11 @@ bool EnsureFolder(const std::string& folder)
     return IsFolder(folder);
 }
 
-DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                 const SourceOptions& options)
 {
     DroppedSource loaded;
-    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(frames), options);
+    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(formats), options);
     if (!source)
         return loaded;
     loaded.supported = true;
@@ -63,24 +56,24 @@ DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames
     return loaded;
 }
 
-bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::string& outputBase)
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase)
 {
-    const std::string output = OutputFileName(outputBase, frame.Name());
+    const std::string output = OutputFileName(outputBase, format.name);
     try {
-        SaveFormatPicture(frame, source, output);
+        SaveFormatPicture(format, source, output);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
     }
-    return Produces(frame);
+    return format.Produces();
 }
 
-DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                      bool useEnglish, const std::function<void(const std::string&)>& showMessage,
                                      const SourceOptions& options)
 {
     DroppedFileResult result;
-    const DroppedSource source = LoadDroppedSource(frames, fileName, options);
+    const DroppedSource source = LoadDroppedSource(formats, fileName, options);
     result.supported = source.supported;
     if (source.folderFailed) {
         result.folderFailed = true;
@@ -93,8 +86,8 @@ DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& f
 
     const std::string base = OutputBase(fileName);
     WaitCursor cursor;
-    for (const TZKFormatFrame* frame : frames)
-        if (SaveFormatOutput(*frame, *source.bitmap, base))
+    for (const OutputFormat& format : formats)
+        if (SaveFormatOutput(format, *source.bitmap, base))
             ++result.outputs;
     return result;
 }

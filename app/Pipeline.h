@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ZorvikMain.h"
+#include "formats/OutputFormat.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -13,10 +14,8 @@
 
 namespace zorvik {
 
-class TZKFormatFrame;
-
 // The largest long side among the enabled formats; 0 when none is positive.
-int32_t RequestedSize(const std::vector<const TZKFormatFrame*>& frames);
+int32_t RequestedSize(const std::vector<OutputFormat>& formats);
 
 // The message shown when the "Zorvik" sub-folder cannot be made.
 std::string SubfolderErrorText(bool useEnglish);
@@ -33,28 +32,28 @@ struct DroppedFileResult {
 
 // The first step of ProcessDroppedFile: the source loaded at RequestedSize and
 // the "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
-// extension is not supported (nothing else is done) or the folder failed.
-// Errors of loading propagate.
+// extension is not supported (nothing else is done) or the folder failed;
+// from here on it is only read. Errors of loading propagate.
 struct DroppedSource {
-    std::unique_ptr<Bitmap> bitmap;
+    std::unique_ptr<const Bitmap> bitmap;
     bool supported = false;
     bool folderFailed = false;
 };
-DroppedSource LoadDroppedSource(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                 const SourceOptions& options = {});
 
 // The step of ProcessDroppedFile for one format: writes its copy of `source`
 // beside the other outputs of `outputBase` (OutputBase of the file). True when
-// a file was written. Errors name the output file. A 24-bit source is only
+// a file was written. Errors name the output file. The 24-bit source is only
 // read, so several formats may use it at once.
-bool SaveFormatOutput(const TZKFormatFrame& frame, Bitmap& source, const std::string& outputBase);
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
 // format, in order, write its copy. A file whose extension is not supported
 // is skipped in silence. When the sub-folder cannot be made, `showMessage`
 // gets the message in the interface's language and the file is skipped.
 // Errors of loading and writing propagate; outputs already written stay.
-DroppedFileResult ProcessDroppedFile(const std::vector<const TZKFormatFrame*>& frames, const std::string& fileName,
+DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                      bool useEnglish, const std::function<void(const std::string&)>& showMessage,
                                      const SourceOptions& options = {});
 

@@ -207,6 +207,10 @@ std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t re
         RethrowNamingFile(fileName);
     }
     CutTo4x3(*bitmap);
+    // A gray JPEG decodes to 8 bits with a palette; every format reads 24
+    // bits, made once here, after the cut, from the pixels kept.
+    if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
+        bitmap->SetPixelFormat(PixelFormat::pf24bit);
     return bitmap;
 }
 

@@ -44,9 +44,9 @@ struct SourceOptions {
 };
 
 // The source picture, decoded (a JPEG at the smallest scale that serves
-// `requestedSize`), converted and turned upright as `options` say, and cut to
-// 4:3. nullptr when the file's extension is not a supported picture kind.
-// Errors name the file.
+// `requestedSize`), converted and turned upright as `options` say, cut to 4:3,
+// with 24 bits per pixel. nullptr when the file's extension is not a
+// supported picture kind. Errors name the file.
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options = {});
 

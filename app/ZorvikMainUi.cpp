@@ -7,6 +7,7 @@
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
 #include "platform/SpecialFolders.h"
@@ -31,6 +32,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -183,8 +185,8 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     label2_->installEventFilter(this);
 
     // The panels place themselves where the window's design puts them.
-    for (const char* name : {"S", "N", "B"})
-        (new TZKFormatFrameUi(name, this))->ApplyMainWindowLayout();
+    for (const std::string_view name : FormatNames)
+        (new TZKFormatFrameUi(std::string(name), this))->ApplyMainWindowLayout();
 
     // Over the credit line, which it hides while it shows.
     dropProgress_ = new QProgressBar(this);
@@ -295,9 +297,9 @@ void TZKMainForm::StartNextDrop()
 {
     if (drop_ || waitingDrops_.empty())
         return;  // a drop waits for the one before it
-    std::vector<TZKFormatFrame> frames;
+    std::vector<OutputFormat> formats;
     for (const TZKFormatFrame* frame : FrameModels())
-        frames.push_back(*frame);
+        formats.push_back(frame->Format());
     const unsigned id = ++dropId_;
     DropEvents events;
     events.message = [this, id](const std::string& text) { PostFromDrop(id, [this, text] { ShowMessage(text); }); };
@@ -307,7 +309,7 @@ void TZKMainForm::StartNextDrop()
     events.finished = [this, id](const std::string& error) {
         PostFromDrop(id, [this, error] { DropFinished(error); });
     };
-    drop_ = std::make_unique<DropJob>(std::move(frames), std::move(waitingDrops_.front()), useEnglish_,
+    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), useEnglish_,
                                       dropThreads_, std::move(events));
     waitingDrops_.pop_front();
 }

@@ -1,7 +1,9 @@
 #include "cli/BatchFormats.h"
 
 #include "app/SettingsPlace.h"
+#include "formats/ZorvikFrame.h"
 #include "platform/SpecialFolders.h"
+#include "platform/Colors.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -9,64 +11,51 @@
 
 namespace zorvik {
 
-namespace {
-
-// Writes the whole section of an -f, so that LoadFormatSettings reads it
-// exactly as it would read a file the window had saved with these values.
-void WriteOverride(TMemIniFile& settings, const FormatOverride& format)
-{
-    settings.WriteString(format.name, "Enabled", "1");
-    settings.WriteString(format.name, "Corners", format.corners ? "1" : "0");
-    settings.WriteString(format.name, "Width", std::to_string(format.longSide));
-    settings.WriteString(format.name, "JpegQuality", format.quality ? std::to_string(*format.quality) : "");
-    settings.WriteString(format.name, "Copyright", format.caption);
-    settings.WriteString(format.name, "Color", format.cornerColor);
-}
-
-}  // namespace
-
 std::string DefaultSettingsPath()
 {
     return GetAppDataPath().empty() ? std::string() : SettingsFilePath(WindowProgramName);
 }
 
-std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions& options,
-                                                              const std::string& settingsPath)
+OutputFormat FormatFromOverride(const FormatOverride& format)
 {
-    TMemIniFile settings(settingsPath);
-    for (const FormatOverride& format : options.formats)
-        WriteOverride(settings, format);
-    if (options.only)
-        for (const std::string& name : BatchFormatNames)
-            if (std::find(options.only->begin(), options.only->end(), name) == options.only->end())
-                settings.WriteString(name, "Enabled", "0");
+    return {.name = format.name,
+            .enabled = true,
+            .longSide = format.longSide,
+            .shortSide = ShortSideFor(format.longSide),
+            .corners = format.corners,
+            .cornerColor = StringToColor(format.cornerColor),
+            .caption = format.caption,
+            .quality = format.quality.value_or(0)};
+}
 
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    for (const std::string& name : BatchFormatNames) {
-        auto frame = std::make_unique<TZKFormatFrame>(name);
-        try {
-            LoadFormatSettings(*frame, settings);
-        } catch (const EConvertError& e) {
-            throw EConvertError(settingsPath + ": section [" + name + "]: " + e.what());
+std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)
+{
+    const TMemIniFile settings(settingsPath);
+    std::vector<OutputFormat> formats;
+    for (const std::string_view name : FormatNames) {
+        // The last -f of a name wins.
+        const auto given = std::find_if(options.formats.rbegin(), options.formats.rend(),
+                                        [&](const FormatOverride& format) { return format.name == name; });
+        if (given != options.formats.rend()) {
+            formats.push_back(FormatFromOverride(*given));
+        } else {
+            TZKFormatFrame frame{std::string(name)};
+            try {
+                LoadFormatSettings(frame, settings);
+            } catch (const EConvertError& e) {
+                throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
+            }
+            formats.push_back(frame.Format());
         }
-        frames.push_back(std::move(frame));
+        if (options.only && std::find(options.only->begin(), options.only->end(), name) == options.only->end())
+            formats.back().enabled = false;
     }
-    return frames;
+    return formats;
 }
 
-bool AnyFormatProduces(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+bool AnyFormatProduces(const std::vector<OutputFormat>& formats)
 {
-    return std::any_of(frames.begin(), frames.end(), [](const auto& frame) {
-        return frame->Enabled() && frame->LongSide() > 0 && frame->ShortSide() > 0;
-    });
-}
-
-std::vector<const TZKFormatFrame*> FramePointers(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
-{
-    std::vector<const TZKFormatFrame*> pointers;
-    for (const auto& frame : frames)
-        pointers.push_back(frame.get());
-    return pointers;
+    return std::any_of(formats.begin(), formats.end(), [](const OutputFormat& format) { return format.Produces(); });
 }
 
 }  // namespace zorvik

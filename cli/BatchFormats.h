@@ -1,11 +1,10 @@
-// The formats of one zorvik-batch run: the window's three panels, read from
-// its settings file once, with the command line's changes applied in memory.
+// The formats of one zorvik-batch run: those of the window's three panels, read
+// from its settings file once, or made from the command line.
 #pragma once
 
 #include "cli/BatchOptions.h"
-#include "formats/ZorvikFrame.h"
+#include "formats/OutputFormat.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,20 @@ namespace zorvik {
 // by "BrellixInfo/zorvik.ini"; empty when that folder is unknown.
 std::string DefaultSettingsPath();
 
-// The panels "S", "N" and "B", built as the window builds them, each loaded
-// with LoadFormatSettings from the settings file (an empty one when the file
-// does not exist) after the -f and --only changes were written into its
-// in-memory copy. The file on disk is never written. Errors of reading the
-// file, or a colour in it that is not a colour, raise naming the file.
-std::vector<std::unique_ptr<TZKFormatFrame>> LoadBatchFormats(const BatchOptions& options,
-                                                              const std::string& settingsPath);
+// The formats "S", "N" and "B" of the run, in that order. A format given with
+// -f is that value alone (the last -f of a name wins); any other is the value
+// of the window's panel, built as the window builds it and loaded with
+// LoadFormatSettings from the settings file (an empty one when the file does
+// not exist). --only then turns off the formats it leaves out. The file is
+// never written. Errors of reading the file, or a colour in a section read
+// that is not a colour, raise naming the file.
+std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath);
 
-// Whether at least one panel writes a file (enabled, with a positive size).
-bool AnyFormatProduces(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames);
+// The value of one -f: that of the window's panel with these settings typed
+// in, the quality left empty when not given.
+OutputFormat FormatFromOverride(const FormatOverride& format);
 
-// The panels as the pipeline takes them.
-std::vector<const TZKFormatFrame*> FramePointers(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames);
+// Whether at least one format writes a file.
+bool AnyFormatProduces(const std::vector<OutputFormat>& formats);
 
 }  // namespace zorvik

@@ -31,10 +31,10 @@ int JobCount(const BatchOptions& options)
 }
 
 // Whether some format that is on draws a caption; only captions use fonts.
-bool AnyCaptionDrawn(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames)
+bool AnyCaptionDrawn(const std::vector<OutputFormat>& formats)
 {
-    for (const auto& frame : frames)
-        if (frame->Enabled() && !frame->Caption().empty())
+    for (const OutputFormat& format : formats)
+        if (format.enabled && !format.caption.empty())
             return true;
     return false;
 }
@@ -88,19 +88,19 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "zorvik-batch: settings file " << settingsPath << " does not exist\n";
         return ExitUsage;
     }
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
+    std::vector<OutputFormat> formats;
     try {
-        frames = LoadBatchFormats(options, settingsPath);
+        formats = LoadBatchFormats(options, settingsPath);
     } catch (const std::exception& e) {
         err << "zorvik-batch: " << e.what() << '\n';
         return ExitUsage;
     }
-    if (!AnyFormatProduces(frames)) {
+    if (!AnyFormatProduces(formats)) {
         err << NoFormatText(settingsPath, options);
         return ExitUsage;
     }
 
-    if (needFonts && AnyCaptionDrawn(frames))
+    if (needFonts && AnyCaptionDrawn(formats))
         needFonts();
 
     ProgressLine progress(err, terminal && !options.quiet);
@@ -116,7 +116,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
     const SourceOptions source{options.autoOrient, options.convertColours};
     const BatchTotals totals =
-        RunBatchFiles(FramePointers(frames), list.pictures, JobCount(options), callbacks, source);
+        RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source);
 
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());

@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "app/ZorvikMain.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "platform/Colors.h"
 #include "platform/Errors.h"
@@ -24,9 +25,9 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 // A format name, any case, as the window spells it; UsageError otherwise.
 std::string FormatName(std::string_view text, std::string_view context)
 {
-    for (const std::string& name : BatchFormatNames)
+    for (const std::string_view name : FormatNames)
         if (SameText(text, name))
-            return name;
+            return std::string(name);
     throw UsageError("unknown format " + Quoted(text) + " in " + Quoted(context) + " (formats are S, N and B)");
 }
 

@@ -45,9 +45,6 @@ struct BatchOptions {
     bool version = false;
 };
 
-// The format names a run knows, in the window's order.
-inline const std::vector<std::string> BatchFormatNames = {"S", "N", "B"};
-
 // Parses the arguments after the program's name. Raises UsageError naming
 // the option or value at fault. With --help or --version the rest is not
 // checked for paths.

@@ -20,7 +20,7 @@ std::string FailureMessage(const std::string& path, const std::string& reason)
     return path + ": " + reason;
 }
 
-BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
+BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source)
 {
     BatchTotals totals;
@@ -42,7 +42,7 @@ BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, cons
             callbacks.failure(failure);
     };
     loop.progress = callbacks.progress;
-    const LoopTotals done = RunFileLoop(frames, files, policy, loop);
+    const LoopTotals done = RunFileLoop(formats, files, policy, loop);
     totals.files = static_cast<int>(files.size());
     totals.outputs = done.outputs;
     return totals;

@@ -4,14 +4,13 @@
 
 #include "app/FileLoop.h"
 #include "app/ZorvikMain.h"
+#include "formats/OutputFormat.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zorvik {
-
-class TZKFormatFrame;
 
 // The warning for a group of files that make outputs of the same names: they
 // are written one after the other, and the last file's outputs stay.
@@ -36,9 +35,9 @@ struct BatchTotals {
 // Processes every file through RunFileLoop on up to `jobs` threads, the
 // largest groups of files first. Every format of a file is tried; a file that
 // fails (a sub-folder that cannot be made included, in English) is reported
-// once, with its first failing format in frame order, and the others go on.
+// once, with its first failing format in order, and the others go on.
 // The callbacks are called one at a time.
-BatchTotals RunBatchFiles(const std::vector<const TZKFormatFrame*>& frames, const std::vector<std::string>& files,
+BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {});
 
 }  // namespace zorvik

@@ -201,35 +201,32 @@ PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ell
     return {first, last};
 }
 
-void SaveFormatPicture(const TZKFormatFrame& frame, Bitmap& source, const std::string& path)
+void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
 {
-    if (frame.LongSide() < 0 || !frame.Enabled())
-        return;
-    // A picture with a side of 0 has nothing to encode.
-    if (frame.LongSide() == 0 || frame.ShortSide() == 0)
+    if (!format.Produces())
         return;
 
     const bool landscape = source.Width() > source.Height();
-    const int32_t w = landscape ? frame.LongSide() : frame.ShortSide();
-    const int32_t h = landscape ? frame.ShortSide() : frame.LongSide();
+    const int32_t w = landscape ? format.longSide : format.shortSide;
+    const int32_t h = landscape ? format.shortSide : format.longSide;
 
-    if (!frame.CornersOn()) {
+    if (!format.corners) {
         Bitmap working(w, h);
         ResampleBitmap(source, working);
-        DrawCopyrightText(working, frame.Caption(), h);
-        SaveAsJpeg(working, frame.Quality(), path);
+        DrawCopyrightText(working, format.caption, h);
+        SaveAsJpeg(working, format.quality, path);
         return;
     }
 
     Bitmap working(w * CornerWorkingScale, h * CornerWorkingScale);
     ResampleBitmap(source, working);
-    Bitmap corner = RoundOffCorners(working, frame.CornerColor());
+    Bitmap corner = RoundOffCorners(working, format.cornerColor);
     // After the corners, so that the caption covers the corner colour where
     // it reaches into the lower left corner.
-    DrawCopyrightText(corner, frame.Caption(), corner.Height());
+    DrawCopyrightText(corner, format.caption, corner.Height());
     working.SetSize(w, h);
     ResampleBitmap(corner, working);
-    SaveAsJpeg(working, frame.Quality(), path);
+    SaveAsJpeg(working, format.quality, path);
 }
 
 }  // namespace zorvik

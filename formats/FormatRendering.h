@@ -1,7 +1,7 @@
 // One output picture of one format: resize, rounded corners, caption, JPEG.
 #pragma once
 
-#include "formats/ZorvikFrame.h"
+#include "formats/OutputFormat.h"
 #include "platform/Bitmap.h"
 
 #include <QFont>
@@ -12,11 +12,12 @@ class QPainter;
 
 namespace zorvik {
 
-// Writes the format's picture of `source` (cut to 4:3 or 3:4) to `path`, or
-// nothing when the format is disabled, its long side is negative (an older
-// file at `path` is left alone) or a side of the output would be 0. Errors of
-// resizing, encoding and writing pass through; nothing is left half-written.
-void SaveFormatPicture(const TZKFormatFrame& frame, Bitmap& source, const std::string& path);
+// Writes the format's picture of `source` to `path`, or nothing when the
+// format does not produce one (an older file at `path` is then left alone).
+// The source, cut to 4:3 or 3:4, has 24 bits per pixel and is only read, so
+// several formats may draw from it at once. Errors of resizing, encoding and
+// writing pass through; nothing is left half-written.
+void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
 
 // Draws "©" followed by `text` in white with a one-pixel black outline, 5
 // pixels from the left, the bottom of its character cells on the bottom edge

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 
+#include <iterator>
 #include <utility>
 
 namespace zorvik {
@@ -15,24 +16,24 @@ int32_t ParseEditNumber(const std::string& text)
     return StrToIntDef(text, -1);
 }
 
-// The Title texts of the main window's three instances.
+// The Title texts of the main window's instances, in the order of FormatNames.
 struct InstanceTitles {
-    const char* name;
     const char* french;
     const char* english;
 };
 
 constexpr InstanceTitles Titles[] = {
-    {"S", "créer Miniature (-S)", "create Small (-S)"},
-    {"N", "créer Normale (-N)", "create Normal (-N)"},
-    {"B", "créer Grande (-B)", "create Big (-B)"},
+    {"créer Miniature (-S)", "create Small (-S)"},
+    {"créer Normale (-N)", "create Normal (-N)"},
+    {"créer Grande (-B)", "create Big (-B)"},
 };
+static_assert(std::size(Titles) == FormatNames.size());
 
 const InstanceTitles* TitlesOf(std::string_view name)
 {
-    for (const InstanceTitles& titles : Titles)
-        if (name == titles.name)
-            return &titles;
+    for (std::size_t i = 0; i < FormatNames.size(); ++i)
+        if (name == FormatNames[i])
+            return &Titles[i];
     return nullptr;
 }
 
@@ -57,7 +58,7 @@ TZKFormatFrame::TZKFormatFrame(std::string name) : name_(std::move(name))
     // The main window's changes to its three instances.
     if (const InstanceTitles* titles = TitlesOf(name_))
         title_.Caption = titles->french;
-    if (name_ == "S")
+    if (name_ == FormatNames.front())  // the small format
         SetCornersChecked(true);
 
     constructing_ = false;
@@ -118,7 +119,7 @@ void TZKFormatFrame::WidthChange()
     width_.Tag = v;
     if (v < 0)
         return;  // the Height label keeps the last valid short side
-    const int32_t h = (3 * v) / 4;
+    const int32_t h = ShortSideFor(v);
     height_.Tag = h;
     height_.Caption = std::to_string(h);
     TitleClick();
@@ -132,6 +133,18 @@ void TZKFormatFrame::JpegQualityChange()
     jpegQuality_.Tag = q;
     if (q >= 0)
         TitleClick();
+}
+
+OutputFormat TZKFormatFrame::Format() const
+{
+    return {.name = name_,
+            .enabled = Enabled(),
+            .longSide = LongSide(),
+            .shortSide = ShortSide(),
+            .corners = CornersOn(),
+            .cornerColor = CornerColor(),
+            .caption = Caption(),
+            .quality = Quality()};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)

@@ -9,6 +9,7 @@
 // the widget (ZorvikFrameUi) can forward the user's actions through them.
 #pragma once
 
+#include "formats/OutputFormat.h"
 #include "platform/Colors.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ public:
     // The component name: the settings-file section and the output suffix.
     const std::string& Name() const { return name_; }
 
-    // Values read by the pipeline and the renderer.
+    // The values of the controls.
     bool Enabled() const { return title_.Checked; }
     int32_t LongSide() const { return width_.Tag; }  // -1 when Width is not a number
     int32_t ShortSide() const { return height_.Tag; }
@@ -70,6 +71,9 @@ public:
     const std::string& Caption() const { return copyright_.Text; }
     int32_t Quality() const { return jpegQuality_.Tag; }
     bool Modified() const { return modified_; }
+
+    // The format as the pipeline takes it: the values above, as they stand.
+    OutputFormat Format() const;
 
     // The controls, for display.
     const TZKCheckBox& Title() const { return title_; }

@@ -1,6 +1,7 @@
 // The settings file on arbitrary bytes: read, then every format panel loads
 // its section. At most an EConvertError (a colour that is not a colour) may
 // come out. The text written back must read back as itself.
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Errors.h"
@@ -12,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string path = fuzz::ScratchPath("Zorvik.ini");
     fuzz::WriteScratch(path, data, size);
     const TMemIniFile settings(path);
-    for (const char* name : {"S", "N", "B"}) {
-        TZKFormatFrame frame(name);
+    for (const std::string_view name : FormatNames) {
+        TZKFormatFrame frame{std::string(name)};
         try {
             LoadFormatSettings(frame, settings);
         } catch (const EConvertError&) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zorvik {
 
@@ -168,6 +169,13 @@ std::size_t CachedWeightTableCount()
 void ResampleBitmap(Bitmap& source, Bitmap& dest)
 {
     if (source.GetPixelFormat() != PixelFormat::pf24bit) source.SetPixelFormat(PixelFormat::pf24bit);
+    ResampleBitmap(std::as_const(source), dest);
+}
+
+void ResampleBitmap(const Bitmap& source, Bitmap& dest)
+{
+    if (source.GetPixelFormat() != PixelFormat::pf24bit)
+        throw std::invalid_argument("ResampleBitmap: a source that is only read must have 24 bits per pixel");
     if (dest.GetPixelFormat() != PixelFormat::pf24bit) dest.SetPixelFormat(PixelFormat::pf24bit);
     if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0) return;
     const WeightTable& horizontal = GetWeightTable(source.Width(), dest.Width());

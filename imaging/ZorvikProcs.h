@@ -63,4 +63,9 @@ std::size_t CachedWeightTableCount();
 // distinct bitmaps.
 void ResampleBitmap(Bitmap& source, Bitmap& dest);
 
+// The same for a source that is already 24 bits per pixel, which is only
+// read: several threads may resize one source at once. An 8-bit source raises
+// std::invalid_argument.
+void ResampleBitmap(const Bitmap& source, Bitmap& dest);
+
 }  // namespace zorvik

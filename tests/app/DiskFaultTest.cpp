@@ -87,14 +87,14 @@ private:
     bool mounted_ = false;
 };
 
-std::unique_ptr<TZKFormatFrame> Frame(const char* name, const char* width)
+OutputFormat Format(const char* name, const char* width)
 {
-    auto frame = std::make_unique<TZKFormatFrame>(name);
-    frame->SetTitleChecked(true);
-    frame->SetCornersChecked(false);
-    frame->SetCopyrightText("");
-    frame->SetWidthText(width);
-    return frame;
+    TZKFormatFrame frame(name);
+    frame.SetTitleChecked(true);
+    frame.SetCornersChecked(false);
+    frame.SetCopyrightText("");
+    frame.SetWidthText(width);
+    return frame.Format();
 }
 
 // A source picture in `folder` and an older output of format "B" beside it,
@@ -121,11 +121,10 @@ Scene MakeScene(const std::string& folder)
 // the error, the older output and the folder's files.
 void ExpectFailedWriteLeavesOldOutput(const Scene& scene)
 {
-    const std::unique_ptr<TZKFormatFrame> frame = Frame("B", "640");
-    const std::vector<const TZKFormatFrame*> frames = {frame.get()};
+    const std::vector<OutputFormat> formats = {Format("B", "640")};
     const std::vector<std::string> before = FileNames(OutputFolder(scene.source));
     try {
-        ProcessDroppedFile(frames, scene.source, true, nullptr);
+        ProcessDroppedFile(formats, scene.source, true, nullptr);
         ADD_FAILURE() << "writing succeeded";
     } catch (const Exception& e) {  // EWriteError, or the encoder's EJPEG for a write that fell short
         EXPECT_NE(std::string(e.what()).find(scene.oldOutput), std::string::npos) << e.what();
@@ -167,8 +166,7 @@ TEST(DiskFaults, FileSizeLimitKeepsOldOutputAndSettings)
         ExpectFailedUpdateLeavesOldSettings(settings, std::string(8192, 'c'));
     }
     // The same writes succeed once the limit is gone.
-    const std::unique_ptr<TZKFormatFrame> frame = Frame("B", "640");
-    EXPECT_EQ(ProcessDroppedFile({frame.get()}, scene.source, true, nullptr).outputs, 1);
+    EXPECT_EQ(ProcessDroppedFile({Format("B", "640")}, scene.source, true, nullptr).outputs, 1);
     Bitmap written;
     TJpegImage jpeg;
     jpeg.LoadFromFile(scene.oldOutput);
@@ -212,11 +210,11 @@ TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderShowsTheMessage)
     jpeg.SaveToFile(source);
     ASSERT_TRUE(disk.MakeReadOnly());
 
-    const std::unique_ptr<TZKFormatFrame> frame = Frame("B", "640");
+    const OutputFormat format = Format("B", "640");
     for (const bool english : {true, false}) {
         std::vector<std::string> messages;
         const DroppedFileResult result = ProcessDroppedFile(
-            {frame.get()}, source, english, [&](const std::string& message) { messages.push_back(message); });
+            {format}, source, english, [&](const std::string& message) { messages.push_back(message); });
         EXPECT_TRUE(result.supported);
         EXPECT_TRUE(result.folderFailed);
         EXPECT_EQ(result.outputs, 0);

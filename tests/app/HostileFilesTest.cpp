@@ -5,6 +5,7 @@
 // crashes, nothing tries to allocate what the header claims.
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "jpeg/MyJpeg.h"
 #include "platform/Errors.h"
@@ -306,15 +307,15 @@ TEST(HostileFiles, SettingsFilesOfGarbage)
         const std::string path = dir.Path(std::string(c.name) + ".ini");
         test::WriteFile(path, c.bytes);
         const TMemIniFile settings(path);
-        for (const char* name : {"S", "N", "B"}) {
-            TZKFormatFrame frame(name);
+        for (const std::string_view name : FormatNames) {
+            TZKFormatFrame frame{std::string(name)};
             try {
                 LoadFormatSettings(frame, settings);
             } catch (const EConvertError&) {
                 // A Color value that is not a colour: the one error allowed.
             }
             EXPECT_LE(frame.LongSide(), MaxLongSide);
-            if (std::string(name) != "S")
+            if (name != "S")
                 continue;
             if (c.longSide != 0) {
                 EXPECT_EQ(frame.LongSide(), c.longSide);

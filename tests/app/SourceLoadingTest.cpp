@@ -202,6 +202,25 @@ TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
     }
 }
 
+// A gray JPEG decodes to 8 bits with a palette: the loader hands on the
+// 24-bit picture that the resampler used to make of it, cut first.
+TEST(SourceLoading, GrayJpegComesAs24Bits)
+{
+    const std::string path = test::Corpus("Pillow/Tests/images/hopper_gray.jpg");
+    TJpegImage jpeg;
+    jpeg.LoadFromJpegFile(path);
+    Bitmap expected;
+    jpeg.AssignTo(expected);
+    ASSERT_EQ(expected.GetPixelFormat(), PixelFormat::pf8bit);
+    CutTo4x3(expected);
+    expected.SetPixelFormat(PixelFormat::pf24bit);
+
+    const auto bitmap = LoadSourceBitmap(path, 0, {.autoOrient = false, .convertColours = false});
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetPixelFormat(), PixelFormat::pf24bit);
+    EXPECT_TRUE(*bitmap == expected);
+}
+
 TEST(SourceLoading, EveryCorpusBitmapAndIconLoadsOrFailsClearly)
 {
     QDirIterator it(QString::fromStdString(test::Corpus("")), {"*.bmp", "*.ico", "*.BMP", "*.ICO"}, QDir::Files,

@@ -18,22 +18,22 @@ struct Expected {
     int32_t quality;
 };
 
-void ExpectFrames(const std::vector<std::unique_ptr<TZKFormatFrame>>& frames, const std::vector<Expected>& expected,
+void ExpectFrames(const std::vector<OutputFormat>& formats, const std::vector<Expected>& expected,
                   const std::string& context)
 {
-    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(formats.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        const TZKFormatFrame& f = *frames[i];
+        const OutputFormat& f = formats[i];
         const Expected& e = expected[i];
-        SCOPED_TRACE(context + ", format " + f.Name());
-        EXPECT_EQ(f.Name(), BatchFormatNames[i]);
-        EXPECT_EQ(f.Enabled(), e.enabled);
-        EXPECT_EQ(f.LongSide(), e.longSide);
-        EXPECT_EQ(f.ShortSide(), 3 * e.longSide / 4);
-        EXPECT_EQ(f.CornersOn(), e.corners);
-        EXPECT_EQ(f.CornerColor(), e.colour);
-        EXPECT_EQ(f.Caption(), e.caption);
-        EXPECT_EQ(f.Quality(), e.quality);
+        SCOPED_TRACE(context + ", format " + f.name);
+        EXPECT_EQ(f.name, FormatNames[i]);
+        EXPECT_EQ(f.enabled, e.enabled);
+        EXPECT_EQ(f.longSide, e.longSide);
+        EXPECT_EQ(f.shortSide, 3 * e.longSide / 4);
+        EXPECT_EQ(f.corners, e.corners);
+        EXPECT_EQ(f.cornerColor, e.colour);
+        EXPECT_EQ(f.caption, e.caption);
+        EXPECT_EQ(f.quality, e.quality);
     }
 }
 
@@ -85,6 +85,45 @@ TEST(BatchFormats, WithoutSettingsFileOnlyTheCommandLineTurnsFormatsOn)
     const auto one = LoadBatchFormats(ParseCommandLine({"-f", "B=800", "p"}), missing);
     EXPECT_TRUE(AnyFormatProduces(one));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// An -f gives the format the window reads from a section saved with the same
+// settings, whatever the file held for it before.
+TEST(BatchFormats, FlagsGiveWhatTheSettingsFileGives)
+{
+    struct Case {
+        const char* flag;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"N=640", "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        // S starts with its corners ticked: an -f without corners turns them off.
+        {"S=160", "[S]\nEnabled=1\nCorners=0\nWidth=160\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        {"s=100,corners=clNavy,quality=1",
+         "[S]\nEnabled=1\nCorners=1\nWidth=100\nJpegQuality=1\nCopyright=\nColor=clNavy\n"},
+        {"B=16384,quality=100,corners=$00C08040,caption=\xC2\xA9 A, B=C",
+         "[B]\nEnabled=1\nCorners=1\nWidth=16384\nJpegQuality=100\nCopyright=\xC2\xA9 A, B=C\nColor=$00C08040\n"},
+        {"N=1001,corners=255,caption=x", "[N]\nEnabled=1\nCorners=1\nWidth=1001\nJpegQuality=\nCopyright=x\nColor=255\n"},
+        {"N=3,corners", "[N]\nEnabled=1\nCorners=1\nWidth=3\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+        // A short side of 0: on, but nothing is written.
+        {"B=1", "[B]\nEnabled=1\nCorners=0\nWidth=1\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
+    };
+    test::TempDir dir;
+    const std::string saved = dir.Path("saved.ini");
+    const std::string older = dir.Path("older.ini");
+    test::WriteFile(older, WindowSettings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        test::WriteFile(saved, c.section);
+        const std::vector<OutputFormat> fromFile = LoadBatchFormats(ParseCommandLine({"p"}), saved);
+        EXPECT_EQ(LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), dir.Path("none.ini")), fromFile);
+
+        const std::vector<OutputFormat> overFile = LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), older);
+        const std::vector<OutputFormat> fileAlone = LoadBatchFormats(ParseCommandLine({"p"}), older);
+        const std::string given = ParseFormatOverride(c.flag).name;
+        for (std::size_t i = 0; i < FormatNames.size(); ++i)
+            EXPECT_EQ(overFile[i], FormatNames[i] == given ? fromFile[i] : fileAlone[i]) << FormatNames[i];
+    }
 }
 
 TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)

@@ -1,6 +1,7 @@
 // The real program, run as a user runs it.
 #include "TestSupport.h"
 #include "app/Pipeline.h"
+#include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "jpeg/MyJpeg.h"
 #include "platform/IniFile.h"
@@ -114,15 +115,14 @@ void MakeDozen(const std::string& folder)
 void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, const std::vector<std::string>& names)
 {
     TMemIniFile settings(ini);
-    std::vector<std::unique_ptr<TZKFormatFrame>> frames;
-    std::vector<const TZKFormatFrame*> pointers;
-    for (const char* name : {"S", "N", "B"}) {
-        frames.push_back(std::make_unique<TZKFormatFrame>(name));
-        LoadFormatSettings(*frames.back(), settings);
-        pointers.push_back(frames.back().get());
+    std::vector<OutputFormat> formats;
+    for (const std::string_view name : FormatNames) {
+        TZKFormatFrame frame{std::string(name)};
+        LoadFormatSettings(frame, settings);
+        formats.push_back(frame.Format());
     }
     for (const std::string& name : names)
-        ProcessDroppedFile(pointers, folder + "/" + name, true, nullptr);
+        ProcessDroppedFile(formats, folder + "/" + name, true, nullptr);
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ struct FrameSetup {
     std::optional<TColor> color = {};
 };
 
-TZKFormatFrame MakeFrame(const FrameSetup& setup)
+// The value of a panel whose controls were set so.
+OutputFormat MakeFormat(const FrameSetup& setup)
 {
     TZKFormatFrame frame("N");
     frame.SetTitleChecked(setup.enabled);
@@ -68,7 +69,7 @@ TZKFormatFrame MakeFrame(const FrameSetup& setup)
     frame.SetJpegQualityText(setup.quality);
     if (setup.color)
         frame.ColorBtnClick([&](TColor) { return setup.color; });
-    return frame;
+    return frame.Format();
 }
 
 Bitmap Decoded(const std::string& path)
@@ -355,7 +356,9 @@ TEST_F(SaveFormatPictureTest, OutputSizeFollowsTheSourceOrientation)
                                           << (c.corners ? " with corners" : ""));
         Bitmap source = test::Gradient(c.sourceWidth, c.sourceHeight);
         const std::string path = Path("out.jpg");
-        SaveFormatPicture(MakeFrame({.width = c.width, .corners = c.corners, .caption = "x"}), source, path);
+        const OutputFormat format = MakeFormat({.width = c.width, .corners = c.corners, .caption = "x"});
+        EXPECT_TRUE(format.Produces());
+        SaveFormatPicture(format, source, path);
         const Bitmap out = Decoded(path);
         EXPECT_EQ(out.Width(), c.outWidth);
         EXPECT_EQ(out.Height(), c.outHeight);
@@ -379,7 +382,7 @@ TEST_F(SaveFormatPictureTest, CornersCarryTheCornerColour)
         SCOPED_TRACE(::testing::Message() << c.sourceWidth << "x" << c.sourceHeight);
         Bitmap source = Filled(c.sourceWidth, c.sourceHeight, blue);
         const std::string path = Path("corners.jpg");
-        SaveFormatPicture(MakeFrame({.width = "320", .corners = true, .quality = "95", .color = c.color}),
+        SaveFormatPicture(MakeFormat({.width = "320", .corners = true, .quality = "95", .color = c.color}),
                           source, path);
         const Bitmap out = Decoded(path);
         const int w = out.Width();
@@ -392,7 +395,7 @@ TEST_F(SaveFormatPictureTest, CornersCarryTheCornerColour)
 
     // Without corners the picture reaches into the corners.
     Bitmap source = Filled(800, 600, blue);
-    SaveFormatPicture(MakeFrame({.width = "320", .quality = "95", .color = clRed}), source,
+    SaveFormatPicture(MakeFormat({.width = "320", .quality = "95", .color = clRed}), source,
                       Path("plain.jpg"));
     const Bitmap out = Decoded(Path("plain.jpg"));
     EXPECT_TRUE(Near(PixelAt(out, 0, 0), blue, 24));
@@ -406,7 +409,7 @@ TEST_F(SaveFormatPictureTest, CaptionAppearsOnlyAtTheBottomLeft)
         Bitmap source = Filled(800, 600, {128, 128, 128});
         const std::string path = Path("caption.jpg");
         SaveFormatPicture(
-            MakeFrame(
+            MakeFormat(
                 {.width = "640", .corners = corners, .caption = "Zorvik", .quality = "100", .color = clGray}),
             source, path);
         const Bitmap out = Decoded(path);
@@ -446,7 +449,7 @@ TEST_F(SaveFormatPictureTest, QualityReachesTheFile)
         SCOPED_TRACE(std::string("quality '") + c.typed + "'");
         Bitmap source = test::Gradient(160, 120);
         const std::string path = Path("quality.jpg");
-        SaveFormatPicture(MakeFrame({.width = "160", .quality = c.typed}), source, path);
+        SaveFormatPicture(MakeFormat({.width = "160", .quality = c.typed}), source, path);
         const std::vector<int> table = LuminanceTable(test::ReadFile(path));
         ASSERT_EQ(table.size(), 64u);
         // The file holds the table in zig-zag order: compare the values.
@@ -459,7 +462,7 @@ TEST_F(SaveFormatPictureTest, CommentNamesTheProgram)
 {
     Bitmap source = test::Gradient(160, 120);
     const std::string path = Path("comment.jpg");
-    SaveFormatPicture(MakeFrame({.width = "160"}), source, path);
+    SaveFormatPicture(MakeFormat({.width = "160"}), source, path);
     const std::string bytes = test::ReadFile(path);
     const std::string comment = std::string("Made by Zorvik ") + ZORVIK_HOMEPAGE;
     const std::size_t at = bytes.find(comment);
@@ -492,18 +495,20 @@ TEST_F(SaveFormatPictureTest, NothingIsWrittenForAFormatThatIsOff)
         Bitmap source = test::Gradient(400, 300);
         const std::string existing = Path("existing.jpg");
         test::WriteFile(existing, "an older picture");
-        SaveFormatPicture(MakeFrame(c.setup), source, existing);
+        EXPECT_FALSE(MakeFormat(c.setup).Produces());
+        SaveFormatPicture(MakeFormat(c.setup), source, existing);
         EXPECT_EQ(test::ReadFile(existing), "an older picture");
 
         const std::string fresh = Path("fresh.jpg");
-        SaveFormatPicture(MakeFrame(c.setup), source, fresh);
+        SaveFormatPicture(MakeFormat(c.setup), source, fresh);
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(fresh)));
     }
     // The construction state: enabled but never given a width.
     TZKFormatFrame frame("S");
     frame.SetTitleChecked(true);
     Bitmap source = test::Gradient(400, 300);
-    SaveFormatPicture(frame, source, Path("never.jpg"));
+    EXPECT_FALSE(frame.Format().Produces());
+    SaveFormatPicture(frame.Format(), source, Path("never.jpg"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("never.jpg"))));
 }
 
@@ -512,7 +517,7 @@ TEST_F(SaveFormatPictureTest, ReplacesAnOlderFile)
     const std::string path = Path("again.jpg");
     test::WriteFile(path, "an older picture");
     Bitmap source = test::Gradient(400, 300);
-    SaveFormatPicture(MakeFrame({.width = "200"}), source, path);
+    SaveFormatPicture(MakeFormat({.width = "200"}), source, path);
     EXPECT_EQ(Decoded(path).Width(), 200);
 }
 

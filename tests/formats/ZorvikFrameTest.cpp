@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -212,6 +213,60 @@ TEST(FormatFrameEvents, CancelledColourChangesNothing)
     EXPECT_FALSE(frame.Modified());
     EXPECT_EQ(frame.CornerColor(), clWhite);
     EXPECT_EQ(frame.ColorBtn().Caption, "Couleur");
+}
+
+TEST(FormatFrameValue, IsThePanelsStateAsItStands)
+{
+    test::TempDir dir;
+    const TMemIniFile settings =
+        SettingsWith(dir,
+                     "[B]\r\nEnabled=1\r\nCorners=1\r\nWidth=$400\r\nJpegQuality=95\r\n"
+                     "Copyright= \xC2\xA9 2024 \r\nColor=$00C08040\r\n");
+    struct Case {
+        const char* label;
+        const char* name;
+        std::function<void(TZKFormatFrame&)> edit;
+        OutputFormat expected;
+    };
+    const Case cases[] = {
+        {"S as built", "S", [](TZKFormatFrame&) {}, {"S", false, 0, 0, true, clWhite, "", 0}},
+        {"N as built", "N", [](TZKFormatFrame&) {}, {"N", false, 0, 0, false, clWhite, "", 0}},
+        {"every control set", "N",
+         [](TZKFormatFrame& frame) {
+             frame.SetTitleChecked(true);
+             frame.SetCornersChecked(true);
+             frame.SetWidthText("1001");
+             frame.SetCopyrightText("Me");
+             frame.SetJpegQualityText("150");
+             frame.ColorBtnClick([](TColor) { return std::optional<TColor>(clRed); });
+         },
+         {"N", true, 1001, 750, true, clRed, "Me", 100}},
+        {"width no longer a number", "S",
+         [](TZKFormatFrame& frame) {
+             frame.SetTitleChecked(true);
+             frame.SetWidthText("640");
+             frame.SetWidthText("abc");
+             frame.SetJpegQualityText("x");
+         },
+         {"S", true, -1, 480, true, clWhite, "", -1}},
+        {"read from its section", "B", [&](TZKFormatFrame& frame) { LoadFormatSettings(frame, settings); },
+         {"B", true, 1024, 768, true, 0xC08040, "\xC2\xA9 2024", 95}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TZKFormatFrame frame(c.name);
+        c.edit(frame);
+        const OutputFormat format = frame.Format();
+        EXPECT_EQ(format, c.expected);
+
+        // Texts of the interface language and Modified are the panel's own.
+        TZKFormatFrame english = frame;
+        english.SetTitleCaption(EnglishTitleCaption(c.name));
+        SetEnglishTexts(english);
+        english.TitleClick();
+        EXPECT_TRUE(english.Modified());
+        EXPECT_EQ(english.Format(), format);
+    }
 }
 
 TEST(FormatFrameTexts, EnglishTextsReplaceTheFrenchOnes)

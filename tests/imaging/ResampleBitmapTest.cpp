@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -172,6 +174,44 @@ TEST(ResampleBitmap, EightBitSourceIsSwitchedFirst)
     EXPECT_EQ(source.GetPixelFormat(), PixelFormat::pf24bit);
     EXPECT_TRUE(source == converted);
     EXPECT_TRUE(dest == expected);
+}
+
+// The form the pipeline uses: a 24-bit source that is only read, the same
+// bytes as the form that may switch it, from several threads at once.
+TEST(ResampleBitmap, ReadOnlySourceGivesTheSameBytesOnEveryThread)
+{
+    const Bitmap source = Noise(57, 43, 9);
+    const std::pair<int, int> sizes[] = {{20, 15}, {114, 86}, {57, 43}, {7, 31}};
+    std::vector<Bitmap> expected;
+    for (const auto& [width, height] : sizes) {
+        Bitmap copy = source;
+        expected.emplace_back(width, height);
+        ResampleBitmap(copy, expected.back());
+    }
+
+    std::vector<Bitmap> results(2 * std::size(sizes));
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < results.size(); ++i)
+            threads.emplace_back([&, i] {
+                const auto [width, height] = sizes[i % std::size(sizes)];
+                results[i] = Bitmap(width, height);
+                ResampleBitmap(source, results[i]);
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
+    for (std::size_t i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(Same(results[i], expected[i % std::size(sizes)])) << "thread " << i;
+    EXPECT_TRUE(Same(source, Noise(57, 43, 9)));
+}
+
+TEST(ResampleBitmap, ReadOnlySourceMustHave24Bits)
+{
+    Bitmap eightBits(13, 9, PixelFormat::pf8bit);
+    const Bitmap& source = eightBits;
+    Bitmap dest(20, 15);
+    EXPECT_THROW(ResampleBitmap(source, dest), std::invalid_argument);
+    EXPECT_EQ(source.GetPixelFormat(), PixelFormat::pf8bit);
 }
 
 TEST(ResampleBitmap, WidthPairTableServesAnEqualHeightPair)

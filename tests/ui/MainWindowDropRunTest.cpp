@@ -212,9 +212,9 @@ TEST_F(MainWindowTest, StoppingADropLeavesOnlyWholeOutputs)
         auto window = OpenWindow();
         window->SetDropThreads(2);
         if (escape) {  // the reference outputs, by the window's formats through the per-file job
-            std::vector<const TZKFormatFrame*> frames;
-            for (const TZKFormatFrameUi* frame : window->Frames()) frames.push_back(&frame->Model());
-            ASSERT_EQ(ProcessDroppedFile(frames, reference, false, nullptr).outputs, 3);
+            std::vector<OutputFormat> formats;
+            for (const TZKFormatFrameUi* frame : window->Frames()) formats.push_back(frame->Model().Format());
+            ASSERT_EQ(ProcessDroppedFile(formats, reference, false, nullptr).outputs, 3);
         }
 
         ASSERT_TRUE(SendDrop(*window, {folder}));

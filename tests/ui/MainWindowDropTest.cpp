@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, TheLargestEnabledFormatDecidesTheDecodingScale)
     EXPECT_EQ(JpegSize(out + "big-B.jpg"), std::make_pair(640, 480));
     EXPECT_FALSE(FileExists(out + "big-N.jpg"));
 
-    const TZKFormatFrame& big = Frame(*window, "B")->Model();
+    const OutputFormat big = Frame(*window, "B")->Model().Format();
     for (const int32_t requested : {300, 640, 1024}) {
         SCOPED_TRACE(requested);
         const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(source, requested);

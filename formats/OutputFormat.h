@@ -1,0 +1,39 @@
+// One output format as the pipeline takes it: a plain value, copied freely
+// between threads, with none of the panel's texts or editing state.
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorvik {
+
+// The formats the window shows and zorvik-batch writes, in their order:
+// small, normal and big. Each name is a settings-file section and the suffix
+// of its output files.
+inline constexpr std::array<std::string_view, 3> FormatNames = {"S", "N", "B"};
+
+// The short side of an output: three quarters of the long side, rounded down.
+constexpr int32_t ShortSideFor(int32_t longSide) { return (3 * longSide) / 4; }
+
+struct OutputFormat {
+    std::string name;
+    bool enabled = false;
+    int32_t longSide = 0;   // -1 when the panel's Width is not a number
+    int32_t shortSide = 0;  // three quarters of the last valid long side
+    bool corners = false;
+    TColor cornerColor = clWhite;
+    std::string caption;  // drawn after a "©"; empty: none
+    int32_t quality = 0;  // 1 to 100; 0 or less encodes at the encoder's default
+
+    // Whether the format writes a file: on, and both sides of the output at
+    // least one pixel.
+    bool Produces() const { return enabled && longSide > 0 && shortSide > 0; }
+
+    bool operator==(const OutputFormat&) const = default;
+};
+
+}  // namespace zorvik

@@ -60,7 +60,8 @@ DropJob::~DropJob()
 
 void DropJob::Wait()
 {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void DropJob::Run()
@@ -75,21 +76,25 @@ void DropJob::Run()
         policy.stop = &stop_;
         LoopCallbacks callbacks;
         callbacks.fileDone = [this](const FileOutcome& outcome) {
-            if (outcome.folderFailed && events_.message) events_.message(SubfolderErrorText(useEnglish_));
+            if (outcome.folderFailed && events_.message)
+                events_.message(SubfolderErrorText(useEnglish_));
         };
         callbacks.progress = events_.progress;
-        if (events_.progress) events_.progress(0, static_cast<int>(list.files.size()));
+        if (events_.progress)
+            events_.progress(0, static_cast<int>(list.files.size()));
         const LoopTotals totals = RunFileLoop(formats_, list.files, policy, callbacks);
         error = totals.firstError;
         // The walk stopped at an unreadable folder: the files before it were
         // all processed when nothing else stopped the drop.
-        if (error.empty() && !stop_.load()) error = list.error;
+        if (error.empty() && !stop_.load())
+            error = list.error;
     } catch (const std::exception& e) {
         error = e.what();
     } catch (...) {
         error = "An unexpected error occurred.";
     }
-    if (events_.finished) events_.finished(error);
+    if (events_.finished)
+        events_.finished(error);
 }
 
 }  // namespace zorvik

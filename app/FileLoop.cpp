@@ -27,7 +27,8 @@ std::string ResolvedFolder(const std::string& folder)
 {
     const std::string query = folder.empty() ? std::string(".") : folder;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(query.c_str(), nullptr), &std::free);
-    if (!resolved) return folder;
+    if (!resolved)
+        return folder;
     std::string path = resolved.get();
     return path.ends_with('/') ? path : path + "/";
 }
@@ -36,7 +37,8 @@ std::string ResolvedFolder(const std::string& folder)
 std::string SharedOutputKey(const std::string& file)
 {
     std::size_t nameStart = file.size();
-    while (nameStart > 0 && !IsPathSeparator(file[nameStart - 1])) --nameStart;
+    while (nameStart > 0 && !IsPathSeparator(file[nameStart - 1]))
+        --nameStart;
     const std::string folder = ResolvedFolder(file.substr(0, nameStart));
     return OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
 }
@@ -49,7 +51,8 @@ std::vector<Group> GroupIndexes(const std::vector<std::string>& files)
     std::map<std::string, std::size_t> groupOfKey;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto [at, added] = groupOfKey.try_emplace(SharedOutputKey(files[i]), groups.size());
-        if (added) groups.emplace_back();
+        if (added)
+            groups.emplace_back();
         groups[at->second].push_back(i);
     }
     return groups;
@@ -118,15 +121,19 @@ public:
     {
         for (std::size_t i = next_++; i < order_.size() && !Stopping(); i = next_++)
             for (const std::size_t file : groups_[order_[i]]) {
-                if (Stopping()) break;
+                if (Stopping())
+                    break;
                 ProcessOne(file);
             }
-        if (!shared_) return;
+        if (!shared_)
+            return;
         std::unique_lock lock(queueMutex_);
-        if (--loaders_ == 0) changed_.notify_all();
+        if (--loaders_ == 0)
+            changed_.notify_all();
         for (;;) {
             changed_.wait(lock, [&] { return !queue_.empty() || loaders_ == 0; });
-            if (queue_.empty()) return;
+            if (queue_.empty())
+                return;
             RunQueued(lock);
         }
     }
@@ -142,7 +149,8 @@ private:
 
     void NoteError()
     {
-        if (policy_.stopAtFirstError) errorSeen_.store(true);
+        if (policy_.stopAtFirstError)
+            errorSeen_.store(true);
     }
 
     void ProcessOne(std::size_t index)
@@ -163,7 +171,8 @@ private:
                 // failure, whichever thread met it first.
                 for (std::size_t f = 0; f < formats_.size(); ++f) {
                     outcome.outputs += inFlight.written[f];
-                    if (outcome.error.empty()) outcome.error = inFlight.errors[f];
+                    if (outcome.error.empty())
+                        outcome.error = inFlight.errors[f];
                 }
             }
         } catch (const std::exception& e) {
@@ -188,8 +197,10 @@ private:
                 totals_.firstError = outcome.error;
             }
         }
-        if (callbacks_.fileDone) callbacks_.fileDone(outcome);
-        if (callbacks_.progress) callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
+        if (callbacks_.fileDone)
+            callbacks_.fileDone(outcome);
+        if (callbacks_.progress)
+            callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
     }
 
     // Runs the file's first format here and offers the others to idle
@@ -197,13 +208,15 @@ private:
     void WriteFormats(FileInFlight& file)
     {
         if (!shared_ || formats_.size() < 2) {
-            for (std::size_t f = 0; f < formats_.size(); ++f) RunTask({&file, f});
+            for (std::size_t f = 0; f < formats_.size(); ++f)
+                RunTask({&file, f});
             return;
         }
         std::unique_lock lock(queueMutex_);
         file.pending = formats_.size();
         try {
-            for (std::size_t f = 1; f < formats_.size(); ++f) queue_.push_back({&file, f});
+            for (std::size_t f = 1; f < formats_.size(); ++f)
+                queue_.push_back({&file, f});
         } catch (...) {
             // Nothing has taken them yet (the lock is held): no task may
             // outlive the file it points at.
@@ -217,7 +230,8 @@ private:
         Finished(file);
         for (;;) {
             changed_.wait(lock, [&] { return !queue_.empty() || file.pending == 0; });
-            if (file.pending == 0) return;
+            if (file.pending == 0)
+                return;
             RunQueued(lock);
         }
     }
@@ -236,7 +250,8 @@ private:
     // Called with the queue's lock held.
     void Finished(FileInFlight& file)
     {
-        if (--file.pending == 0) changed_.notify_all();
+        if (--file.pending == 0)
+            changed_.notify_all();
     }
 
     void RunTask(const FormatTask& task)
@@ -284,14 +299,14 @@ std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std
     std::vector<std::vector<std::string>> groups;
     for (const Group& group : GroupIndexes(files)) {
         groups.emplace_back();
-        for (const std::size_t file : group) groups.back().push_back(files[file]);
+        for (const std::size_t file : group)
+            groups.back().push_back(files[file]);
     }
     return groups;
 }
 
-LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats,
-                       const std::vector<std::string>& files, const LoopPolicy& policy,
-                       const LoopCallbacks& callbacks)
+LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
+                       const LoopPolicy& policy, const LoopCallbacks& callbacks)
 {
     std::vector<Group> groups = GroupIndexes(files);
     std::vector<std::size_t> order(groups.size());
@@ -304,7 +319,8 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats,
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
     Runner runner(formats, files, std::move(groups), std::move(order), threads, policy, callbacks);
     std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back([&runner] { runner.Work(); });
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back([&runner] { runner.Work(); });
     runner.Work();
     helpers.clear();  // joins
     return runner.Totals();

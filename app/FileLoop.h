@@ -66,8 +66,7 @@ struct LoopTotals {
 // on one thread. A file is loaded once; each of its formats is a task that an
 // idle thread may take over. The callbacks are called one at a time, from any
 // of the threads. Errors of a file are caught and reported, never thrown.
-LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats,
-                       const std::vector<std::string>& files, const LoopPolicy& policy,
-                       const LoopCallbacks& callbacks);
+LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
+                       const LoopPolicy& policy, const LoopCallbacks& callbacks);
 
 }  // namespace zorvik

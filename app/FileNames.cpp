@@ -55,7 +55,8 @@ std::string ExtensionKey(const std::string& fileName)
 std::string OutputFolder(const std::string& fileName)
 {
     const std::size_t separator = LastSeparator(fileName);
-    const std::string folder = separator == std::string::npos ? std::string() : fileName.substr(0, separator + 1);
+    const std::string folder =
+        separator == std::string::npos ? std::string() : fileName.substr(0, separator + 1);
 #ifdef _WIN32
     return folder + "Zorvik\\";
 #else
@@ -66,7 +67,8 @@ std::string OutputFolder(const std::string& fileName)
 std::string OutputBase(const std::string& fileName)
 {
     const std::size_t separator = LastSeparator(fileName);
-    return OutputFolder(fileName) + (separator == std::string::npos ? fileName : fileName.substr(separator + 1));
+    return OutputFolder(fileName) +
+           (separator == std::string::npos ? fileName : fileName.substr(separator + 1));
 }
 
 std::string OutputFileName(const std::string& outputBase, const std::string& formatName)

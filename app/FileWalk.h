@@ -15,9 +15,9 @@ struct PathFailure {
 };
 
 struct FileList {
-    std::vector<std::string> pictures;   // supported pictures, in walking order
-    int skipped = 0;                     // files whose extension is not a picture kind we read
-    std::vector<PathFailure> failures;   // PATHs that do not exist, folders that cannot be read
+    std::vector<std::string> pictures;  // supported pictures, in walking order
+    int skipped = 0;                    // files whose extension is not a picture kind we read
+    std::vector<PathFailure> failures;  // PATHs that do not exist, folders that cannot be read
 };
 
 // Takes each PATH in turn: a file as it is (a picture, or counted as

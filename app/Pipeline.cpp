@@ -30,7 +30,8 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats)
 
 std::string SubfolderErrorText(bool useEnglish)
 {
-    return useEnglish ? "Error creating Zorvik sub-directory!" : "Impossible de créer le sous-répertoire Zorvik!";
+    return useEnglish ? "Error creating Zorvik sub-directory!"
+                      : "Impossible de créer le sous-répertoire Zorvik!";
 }
 
 bool EnsureFolder(const std::string& folder)
@@ -69,7 +70,8 @@ bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const st
 }
 
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage,
+                                     bool useEnglish,
+                                     const std::function<void(const std::string&)>& showMessage,
                                      const SourceOptions& options)
 {
     DroppedFileResult result;

@@ -25,9 +25,9 @@ std::string SubfolderErrorText(bool useEnglish);
 bool EnsureFolder(const std::string& folder);
 
 struct DroppedFileResult {
-    bool supported = false;      // the extension names a picture kind we read
-    bool folderFailed = false;   // the sub-folder could not be made: nothing written
-    int outputs = 0;             // output files written
+    bool supported = false;     // the extension names a picture kind we read
+    bool folderFailed = false;  // the sub-folder could not be made: nothing written
+    int outputs = 0;            // output files written
 };
 
 // The first step of ProcessDroppedFile: the source loaded at RequestedSize and
@@ -54,7 +54,8 @@ bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const st
 // gets the message in the interface's language and the file is skipped.
 // Errors of loading and writing propagate; outputs already written stay.
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     bool useEnglish, const std::function<void(const std::string&)>& showMessage,
+                                     bool useEnglish,
+                                     const std::function<void(const std::string&)>& showMessage,
                                      const SourceOptions& options = {});
 
 }  // namespace zorvik

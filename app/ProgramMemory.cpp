@@ -38,7 +38,8 @@ void PrepareHeap()
         const auto start = reinterpret_cast<std::uintptr_t>(block);
         const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
         const std::uintptr_t last = (start + kReserve) & ~(kHuge - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
         std::free(block);
     }
 #endif

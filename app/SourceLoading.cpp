@@ -56,7 +56,8 @@ const SourceExtension* FindExtension(const std::string& fileName)
 // A photo as its viewer sees it: colours from its embedded profile to sRGB
 // right after decoding, then turned upright. The decoding scale does not
 // depend on the orientation: the framed long side is the same either way.
-std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize, const SourceOptions& options)
+std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize,
+                                 const SourceOptions& options)
 {
     const JpegMetadata metadata =
         options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
@@ -79,8 +80,8 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
     // both steps then touch only the pixels the copies are made of.
     if (options.autoOrient && metadata.orientation != 1) {
         const bool swap = OrientationSwapsSides(metadata.orientation);
-        const auto [width, height] = swap ? CutSize(bitmap->Height(), bitmap->Width())
-                                          : CutSize(bitmap->Width(), bitmap->Height());
+        const auto [width, height] =
+            swap ? CutSize(bitmap->Height(), bitmap->Width()) : CutSize(bitmap->Width(), bitmap->Height());
         *bitmap = Oriented(*bitmap, metadata.orientation, width, height);
     }
     if (!inks && !profile.empty()) {
@@ -109,8 +110,8 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
     if (kind == SourceKind::Heif) {
         picture = LoadHeifPicture(fileName, requestedSize, options.autoOrient);
     } else {
-        const PhotoKind photo = kind == SourceKind::Png   ? PhotoKind::Png
-                                : kind == SourceKind::Gif ? PhotoKind::Gif
+        const PhotoKind photo = kind == SourceKind::Png    ? PhotoKind::Png
+                                : kind == SourceKind::Gif  ? PhotoKind::Gif
                                 : kind == SourceKind::Tiff ? PhotoKind::Tiff
                                                            : PhotoKind::WebP;
         picture = LoadPhotoOverWhite(fileName, photo, options.autoOrient);

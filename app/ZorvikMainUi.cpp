@@ -89,8 +89,9 @@ void CreateSettingsFolder(const std::string& folder)
 std::string ProgramPath()
 {
     const QStringList arguments = QCoreApplication::arguments();
-    return StartedProgramPath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-                              arguments.isEmpty() ? std::string() : QFile::encodeName(arguments.first()).toStdString());
+    return StartedProgramPath(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+        arguments.isEmpty() ? std::string() : QFile::encodeName(arguments.first()).toStdString());
 }
 
 QFont WindowFont(int pixelSize, bool italic)
@@ -136,7 +137,8 @@ QString CreditText()
 
 void ShowScreenCursor(int cursor)
 {
-    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     if (cursor == crHourGlass) {
         if (QGuiApplication::overrideCursor() == nullptr)
@@ -163,8 +165,10 @@ void SetUpApplication()
 
 TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      hooks_(std::move(hooks)), dropThreads_(EveryCore())
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      hooks_(std::move(hooks)),
+      dropThreads_(EveryCore())
 {
     setWindowTitle(QStringLiteral(" Zorvik"));
     setFixedSize(270, 540);
@@ -212,7 +216,8 @@ TZKMainForm::~TZKMainForm()
 
 std::vector<TZKFormatFrameUi*> TZKMainForm::Frames() const
 {
-    const QList<TZKFormatFrameUi*> found = findChildren<TZKFormatFrameUi*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<TZKFormatFrameUi*> found =
+        findChildren<TZKFormatFrameUi*>(QString(), Qt::FindDirectChildrenOnly);
     return {found.begin(), found.end()};
 }
 
@@ -280,10 +285,7 @@ void TZKMainForm::FormClose()
 
 void TZKMainForm::Label2Click() { hooks_.openUrl(QUrl(QStringLiteral(ZORVIK_HOMEPAGE))); }
 
-bool TZKMainForm::Busy() const
-{
-    return drop_ != nullptr || !waitingDrops_.empty() || showingMessage_;
-}
+bool TZKMainForm::Busy() const { return drop_ != nullptr || !waitingDrops_.empty() || showingMessage_; }
 
 void TZKMainForm::QueueDrop(std::vector<std::string> paths)
 {
@@ -302,7 +304,9 @@ void TZKMainForm::StartNextDrop()
         formats.push_back(frame->Format());
     const unsigned id = ++dropId_;
     DropEvents events;
-    events.message = [this, id](const std::string& text) { PostFromDrop(id, [this, text] { ShowMessage(text); }); };
+    events.message = [this, id](const std::string& text) {
+        PostFromDrop(id, [this, text] { ShowMessage(text); });
+    };
     events.progress = [this, id](int done, int total) {
         PostFromDrop(id, [this, done, total] { ShowDropProgress(done, total); });
     };
@@ -480,8 +484,7 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -42,7 +42,8 @@ bool WriteSettings(const QTemporaryDir& config)
     if (!QDir().mkpath(config.filePath(QStringLiteral("BrellixInfo"))))
         return false;
     QFile file(config.filePath(QStringLiteral("BrellixInfo/zorvik_bench_drop.ini")));
-    return file.open(QIODevice::WriteOnly) && file.write(Settings) == static_cast<qint64>(std::strlen(Settings));
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(Settings) == static_cast<qint64>(std::strlen(Settings));
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
             }
             formats.push_back(frame.Format());
         }
-        if (options.only && std::find(options.only->begin(), options.only->end(), name) == options.only->end())
+        if (options.only &&
+            std::find(options.only->begin(), options.only->end(), name) == options.only->end())
             formats.back().enabled = false;
     }
     return formats;
@@ -55,7 +56,8 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
 
 bool AnyFormatProduces(const std::vector<OutputFormat>& formats)
 {
-    return std::any_of(formats.begin(), formats.end(), [](const OutputFormat& format) { return format.Produces(); });
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const OutputFormat& format) { return format.Produces(); });
 }
 
 }  // namespace zorvik

@@ -41,7 +41,7 @@ bool AnyCaptionDrawn(const std::vector<OutputFormat>& formats)
 
 std::string NoFormatText(const std::string& settingsPath, const BatchOptions& options)
 {
-    std::string where = settingsPath.empty() ? std::string("no settings file")
+    std::string where = settingsPath.empty()   ? std::string("no settings file")
                         : IsFile(settingsPath) ? "settings file " + settingsPath
                                                : "no settings file at " + settingsPath;
     if (options.only) {
@@ -115,8 +115,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.failure = [&](const std::string& message) { progress.Message(message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
     const SourceOptions source{options.autoOrient, options.convertColours};
-    const BatchTotals totals =
-        RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source);
+    const BatchTotals totals = RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source);
 
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());

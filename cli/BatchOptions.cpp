@@ -28,16 +28,19 @@ std::string FormatName(std::string_view text, std::string_view context)
     for (const std::string_view name : FormatNames)
         if (SameText(text, name))
             return std::string(name);
-    throw UsageError("unknown format " + Quoted(text) + " in " + Quoted(context) + " (formats are S, N and B)");
+    throw UsageError("unknown format " + Quoted(text) + " in " + Quoted(context) +
+                     " (formats are S, N and B)");
 }
 
 // A whole number in [low, high], in the settings file's integer syntax.
-int32_t Number(std::string_view text, int32_t low, int32_t high, std::string_view what, std::string_view context)
+int32_t Number(std::string_view text, int32_t low, int32_t high, std::string_view what,
+               std::string_view context)
 {
     int32_t value = 0;
     if (!TryStrToInt(text, value) || value < low || value > high)
-        throw UsageError("bad " + std::string(what) + " " + Quoted(text) + " in " + Quoted(context) + " (a whole number from " +
-                         std::to_string(low) + " to " + std::to_string(high) + ")");
+        throw UsageError("bad " + std::string(what) + " " + Quoted(text) + " in " + Quoted(context) +
+                         " (a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                         ")");
     return value;
 }
 
@@ -47,7 +50,8 @@ std::vector<std::string> SplitCommas(std::string_view text)
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        parts.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        parts.emplace_back(
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos)
             return parts;
         start = comma + 1;
@@ -134,7 +138,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // The value of an option: attached (-j4, --jobs=4) or the next argument.
-        auto value = [&](const std::string& option, const std::optional<std::string>& attached) -> std::string {
+        auto value = [&](const std::string& option,
+                         const std::optional<std::string>& attached) -> std::string {
             if (attached)
                 return *attached;
             if (i + 1 >= args.size())
@@ -170,8 +175,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.filesFrom = value(name, attached);
                 if (options.filesFrom->empty())
                     throw UsageError("option '--files-from' needs a file name ('-' for standard input)");
-            }
-            else if (name == "--jobs")
+            } else if (name == "--jobs")
                 options.jobs = ParseJobs(value(name, attached), name);
             else if (name == "--format")
                 options.formats.push_back(ParseFormatOverride(value(name, attached), name));
@@ -228,8 +232,10 @@ std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparat
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t stop = text.find(end, start);
-        if (stop == std::string::npos) stop = text.size();
-        if (stop > start) names.push_back(text.substr(start, stop - start));
+        if (stop == std::string::npos)
+            stop = text.size();
+        if (stop > start)
+            names.push_back(text.substr(start, stop - start));
         start = stop + 1;
     }
     return names;
@@ -244,17 +250,22 @@ std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparate
     std::string text;
     if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(standardInput), std::istreambuf_iterator<char>());
-        if (standardInput.bad()) throw failed("read error on standard input");
+        if (standardInput.bad())
+            throw failed("read error on standard input");
         return SplitNameList(text, nullSeparated);
     }
     // A folder opens like a file, and reads as nothing.
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) throw failed(std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw failed("it is a folder");
+    if (::stat(file.c_str(), &info) != 0)
+        throw failed(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        throw failed("it is a folder");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw failed(std::strerror(errno));
+    if (!in)
+        throw failed(std::strerror(errno));
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw failed("read error");
+    if (in.bad())
+        throw failed("read error");
     return SplitNameList(text, nullSeparated);
 }
 
@@ -292,7 +303,8 @@ window does: for photos/beach.jpg and the formats S, N and B,
 photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg. A PATH is a picture
 or a folder; other files are skipped and counted. Pictures are the files
 named, in any letter case,
-)" + WrappedExtensions() + R"(.
+)" + WrappedExtensions() +
+           R"(.
 Photos are turned upright as their EXIF orientation says (portraits give 3:4
 copies) and converted to sRGB from an embedded colour profile; the copies
 carry no EXIF data.

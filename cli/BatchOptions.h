@@ -21,9 +21,9 @@ public:
 // whole format for this run. What it does not name is off (no corners, no
 // caption) and the quality is left empty, which encodes at the default 90.
 struct FormatOverride {
-    std::string name;                 // "S", "N" or "B"
-    int32_t longSide = 0;             // 1 .. MaxLongSide
-    std::optional<int32_t> quality;   // 1 .. 100
+    std::string name;                // "S", "N" or "B"
+    int32_t longSide = 0;            // 1 .. MaxLongSide
+    std::optional<int32_t> quality;  // 1 .. 100
     bool corners = false;
     std::string cornerColor = "clWhite";  // the settings file's colour text, already checked
     std::string caption;
@@ -31,10 +31,10 @@ struct FormatOverride {
 
 struct BatchOptions {
     std::vector<std::string> paths;
-    std::optional<std::string> filesFrom;  // --files-from: a file of further PATHs, "-" for standard input
-    bool nullSeparated = false;            // -0, --null: its names end in NUL bytes, not line ends
-    std::optional<std::string> settingsFile;   // --settings; else the window's own file
-    std::vector<FormatOverride> formats;       // in the order given; a later one for a name wins
+    std::optional<std::string> filesFrom;     // --files-from: a file of further PATHs, "-" for standard input
+    bool nullSeparated = false;               // -0, --null: its names end in NUL bytes, not line ends
+    std::optional<std::string> settingsFile;  // --settings; else the window's own file
+    std::vector<FormatOverride> formats;      // in the order given; a later one for a name wins
     std::optional<std::vector<std::string>> only;  // --only: the formats left on, upper case
     bool recursive = false;
     int jobs = 0;  // 0: one per core

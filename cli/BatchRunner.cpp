@@ -32,7 +32,8 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
     loop.fileDone = [&](const FileOutcome& outcome) {
         std::string failure;
         if (outcome.folderFailed)
-            failure = FailureMessage(outcome.file, SubfolderErrorText(true) + " (" + OutputFolder(outcome.file) + ")");
+            failure = FailureMessage(outcome.file,
+                                     SubfolderErrorText(true) + " (" + OutputFolder(outcome.file) + ")");
         else if (!outcome.error.empty())
             failure = FailureMessage(outcome.file, outcome.error);
         if (failure.empty())

@@ -66,15 +66,9 @@ const Families& ResolvedFamilies()
 
 }  // namespace
 
-QString TahomaFamily()
-{
-    return ResolvedFamilies().tahoma;
-}
+QString TahomaFamily() { return ResolvedFamilies().tahoma; }
 
-QString MsSansSerifFamily()
-{
-    return ResolvedFamilies().msSansSerif;
-}
+QString MsSansSerifFamily() { return ResolvedFamilies().msSansSerif; }
 
 double DisplayPixelsPerInch()
 {

@@ -11,10 +11,7 @@ namespace zorvik {
 namespace {
 
 // The long side or quality typed into an edit; -1 when it is not a number.
-int32_t ParseEditNumber(const std::string& text)
-{
-    return StrToIntDef(text, -1);
-}
+int32_t ParseEditNumber(const std::string& text) { return StrToIntDef(text, -1); }
 
 // The Title texts of the main window's instances, in the order of FormatNames.
 struct InstanceTitles {

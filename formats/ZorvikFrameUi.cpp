@@ -29,10 +29,7 @@ QString ToQt(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string FromQt(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
 
 QFont PixelFont(const QString& family, int pixels, bool bold)
 {

@@ -26,10 +26,11 @@ void DecodeAtLevel(const std::string& bytes, uint8_t level)
         return;
     Bitmap bitmap;
     jpeg.AssignTo(bitmap);
-    fuzz::Require(bitmap.Width() == width && bitmap.Height() == height, "decoded size differs from the reported one",
+    fuzz::Require(bitmap.Width() == width && bitmap.Height() == height,
+                  "decoded size differs from the reported one",
                   std::to_string(width) + "x" + std::to_string(height) + " reported, " +
-                      std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()) + " decoded at level " +
-                      std::to_string(level));
+                      std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()) +
+                      " decoded at level " + std::to_string(level));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     const Kind& kind = Kinds[data[0] % Kinds.size()];
     const bool metafile = kind.kind == PictureKind::Emf || kind.kind == PictureKind::Wmf;
-    if (metafile && fuzz::MetafileClaimsMoreThan(data + 1, size - 1, kind.kind == PictureKind::Emf, MaxFuzzedPixels))
+    if (metafile &&
+        fuzz::MetafileClaimsMoreThan(data + 1, size - 1, kind.kind == PictureKind::Emf, MaxFuzzedPixels))
         return 0;
     const std::string path = fuzz::ScratchPath(kind.fileName);
     if (kind.kind == PictureKind::Bmp || kind.kind == PictureKind::Ico) {
@@ -49,18 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             const QImage image = kind.kind == PictureKind::Bmp ? ReadBitmapFile(path, data + 1, size - 1)
                                                                : ReadIconFile(path, data + 1, size - 1);
             fuzz::Require(!image.isNull(), "our reader gave no picture", path);
-            fuzz::Require(Bitmap::ImageBytes(image.width(), image.height(), PixelFormat::pf24bit) <= MaxDecodedBytes,
-                          "picture above the decode bound", path);
+            fuzz::Require(
+                Bitmap::ImageBytes(image.width(), image.height(), PixelFormat::pf24bit) <= MaxDecodedBytes,
+                "picture above the decode bound", path);
         } catch (const Exception& e) {
-            fuzz::Require(std::string(e.what()).rfind(path + ": ", 0) == 0, "error does not name the file", e.what());
+            fuzz::Require(std::string(e.what()).rfind(path + ": ", 0) == 0, "error does not name the file",
+                          e.what());
         }
     }
     fuzz::WriteScratch(path, data + 1, size - 1);
     try {
         const Bitmap bitmap = LoadPictureOverWhite(path, kind.kind);
         fuzz::Require(bitmap.GetPixelFormat() == PixelFormat::pf24bit, "picture not 24-bit", path);
-        fuzz::Require(Bitmap::ImageBytes(bitmap.Width(), bitmap.Height(), PixelFormat::pf24bit) <= MaxDecodedBytes,
-                      "picture above the decode bound", path);
+        fuzz::Require(
+            Bitmap::ImageBytes(bitmap.Width(), bitmap.Height(), PixelFormat::pf24bit) <= MaxDecodedBytes,
+            "picture above the decode bound", path);
     } catch (const Exception& e) {
         fuzz::Require(std::string(e.what()).find(path) != std::string::npos, "error does not name the file",
                       e.what());

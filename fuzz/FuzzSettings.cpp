@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         // The renderer relies on these bounds: it works at twice the long side.
         fuzz::Require(frame.LongSide() <= MaxLongSide && frame.ShortSide() >= 0 &&
                           frame.ShortSide() <= (3 * MaxLongSide) / 4,
-                      "sides out of range", std::to_string(frame.LongSide()) + " " + std::to_string(frame.ShortSide()));
+                      "sides out of range",
+                      std::to_string(frame.LongSide()) + " " + std::to_string(frame.ShortSide()));
     }
 
     const std::string text = settings.Text();

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> FileNames = {"fuzz.jpg",  "fuzz.JPEG", "fuzz.bmp", "fuzz.ico",
-                                                   "fuzz.emf",  "fuzz.wmf",  "fuzz.png", "fuzz.gif",
-                                                   "fuzz.tif",  "fuzz.webp", "fuzz.heic", "fuzz.avif"};
+constexpr std::array<const char*, 12> FileNames = {"fuzz.jpg", "fuzz.JPEG", "fuzz.bmp",  "fuzz.ico",
+                                                   "fuzz.emf", "fuzz.wmf",  "fuzz.png",  "fuzz.gif",
+                                                   "fuzz.tif", "fuzz.webp", "fuzz.heic", "fuzz.avif"};
 // Without 0 (full size): a garbage JPEG whose header claims 16384 x 16384
 // pixels would then decode, legitimately, for many seconds.
 constexpr std::array<int32_t, 8> RequestedSizes = {1, 48, 64, 320, 640, 800, 1024, 1200};
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     fuzz::WriteScratch(path, data + 2, size - 2);
     try {
         const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(path, requested);
-        fuzz::Require((bitmap == nullptr) == !IsSupportedPicture(path), "supported file without picture", path);
+        fuzz::Require((bitmap == nullptr) == !IsSupportedPicture(path), "supported file without picture",
+                      path);
         if (bitmap)
             fuzz::Require(Is4x3(bitmap->Width(), bitmap->Height()), "picture not cut to 4:3",
                           std::to_string(bitmap->Width()) + "x" + std::to_string(bitmap->Height()));

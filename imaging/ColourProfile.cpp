@@ -109,9 +109,8 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::For(std::span<const uint8_t>
     // A profile shorter than its header says was cut short: Little CMS would
     // read what it has, and guess the rest.
     constexpr std::size_t HeaderSize = 128;
-    if (profile.size() < HeaderSize ||
-        (uint32_t(profile[0]) << 24 | uint32_t(profile[1]) << 16 | uint32_t(profile[2]) << 8 | profile[3]) >
-            profile.size())
+    if (profile.size() < HeaderSize || (uint32_t(profile[0]) << 24 | uint32_t(profile[1]) << 16 |
+                                        uint32_t(profile[2]) << 8 | profile[3]) > profile.size())
         return nullptr;
     std::string key(reinterpret_cast<const char*>(profile.data()), profile.size());
     {
@@ -126,12 +125,13 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::For(std::span<const uint8_t>
     Profile srgb(cmsCreate_sRGBProfile());
     if (source.handle && srgb.handle && cmsGetColorSpace(source.handle) == SpaceOf(kind)) {
         const auto build = [&](bool inverted) {
-            return cmsCreateTransform(source.handle, InputFormat(kind, inverted), srgb.handle, TYPE_BGR_8, Intent,
-                                      Flags);
+            return cmsCreateTransform(source.handle, InputFormat(kind, inverted), srgb.handle, TYPE_BGR_8,
+                                      Intent, Flags);
         };
         cmsHTRANSFORM plain = build(false);
         cmsHTRANSFORM inverted = plain && kind == Kind::Cmyk ? build(true) : nullptr;
-        if (plain && (kind != Kind::Cmyk || inverted) && (kind == Kind::Cmyk || !LeavesSamplesAlone(plain, kind))) {
+        if (plain && (kind != Kind::Cmyk || inverted) &&
+            (kind == Kind::Cmyk || !LeavesSamplesAlone(plain, kind))) {
             made.reset(new SrgbTransform(plain, inverted, kind));
         } else {
             if (plain)

@@ -58,10 +58,7 @@ constexpr int64_t WeightSumBound = std::numeric_limits<int32_t>::max() / 255;
 // 16.16 to a byte: below 0 gives 0, above 255 gives 255, else the integer
 // part. For acc <= 255 * 65536 the shift alone gives at most 255, so clamping
 // after the shift is the same as clamping before it.
-inline uint8_t ClampToByte(int32_t acc)
-{
-    return static_cast<uint8_t>(std::clamp(acc >> 16, 0, 255));
-}
+inline uint8_t ClampToByte(int32_t acc) { return static_cast<uint8_t>(std::clamp(acc >> 16, 0, 255)); }
 
 // Room for a row of `width` pixels plus the spare byte that the vector
 // horizontal passes write after the last pixel, rounded up to whole blocks.
@@ -82,7 +79,8 @@ bool SplitWeight(int32_t weight, int16_t& first, int16_t& second)
 {
     const int32_t high = weight >> 1;
     const int32_t low = weight - high;
-    if (!FitsInt16(high) || !FitsInt16(low)) return false;
+    if (!FitsInt16(high) || !FitsInt16(low))
+        return false;
     first = static_cast<int16_t>(high);
     second = static_cast<int16_t>(low);
     return true;
@@ -91,7 +89,8 @@ bool SplitWeight(int32_t weight, int16_t& first, int16_t& second)
 bool WeightsSumInBounds(const ContributorList& list)
 {
     int64_t sum = 0;
-    for (const Contributor& item : list.Contributors()) sum += std::abs(int64_t{item.Weight});
+    for (const Contributor& item : list.Contributors())
+        sum += std::abs(int64_t{item.Weight});
     return sum < WeightSumBound;
 }
 
@@ -158,9 +157,11 @@ void VerticalRowPlain(const uint8_t* const* rows, const int32_t* weights, int co
         for (int c = 0; c < count; ++c) {
             const uint8_t* __restrict row = rows[c] + at;
             const int32_t weight = weights[c];
-            for (int k = 0; k < Block; ++k) acc[k] += weight * row[k];
+            for (int k = 0; k < Block; ++k)
+                acc[k] += weight * row[k];
         }
-        for (int k = 0; k < Block; ++k) out[at + k] = ClampToByte(acc[k]);
+        for (int k = 0; k < Block; ++k)
+            out[at + k] = ClampToByte(acc[k]);
     }
 }
 
@@ -196,14 +197,18 @@ VectorTaps MakeVectorTaps(const WeightTable& table, int sourceWidth)
     int count = 1;
     for (const ContributorList& list : table) {
         count = std::max(count, static_cast<int>(list.Contributors().size()));
-        if (!WeightsSumInBounds(list)) taps.usable = false;
+        if (!WeightsSumInBounds(list))
+            taps.usable = false;
         for (const Contributor& item : list.Contributors()) {
             int16_t a = 0, b = 0;
-            if (!FitsInt16(item.Weight)) taps.wide = true;
-            if (!SplitWeight(item.Weight, a, b)) taps.usable = false;
+            if (!FitsInt16(item.Weight))
+                taps.wide = true;
+            if (!SplitWeight(item.Weight, a, b))
+                taps.usable = false;
         }
     }
-    if (!taps.usable) return taps;
+    if (!taps.usable)
+        return taps;
     const int perStep = taps.wide ? 2 : 4;
     taps.steps = (count + perStep - 1) / perStep;
     taps.stride = 3 * perStep;
@@ -235,7 +240,8 @@ VectorTaps MakeVectorTaps(const WeightTable& table, int sourceWidth)
                     second = static_cast<int16_t>(weight(4 * step + 2 * half + 1));
                 }
                 int16_t* lanes = w + 16 * step + 8 * half;
-                for (int c = 0; c < 3; ++c) lanes[2 * c] = first, lanes[2 * c + 1] = second;
+                for (int c = 0; c < 3; ++c)
+                    lanes[2 * c] = first, lanes[2 * c + 1] = second;
             }
     }
     return taps;
@@ -247,7 +253,8 @@ VectorTaps MakeVectorTaps(const WeightTable& table, int sourceWidth)
 inline const uint8_t* ColumnWindow(const uint8_t* source, const VectorTaps& taps, std::size_t x,
                                    uint8_t* scratch)
 {
-    if (taps.start[x] >= 0) return source + taps.start[x];
+    if (taps.start[x] >= 0)
+        return source + taps.start[x];
     std::memset(scratch, 0, static_cast<std::size_t>(taps.windowBytes));
     const int32_t* offsets = taps.gather.data() + x * taps.tapSlots;
     for (int t = 0; t < taps.tapSlots && offsets[t] >= 0; ++t)
@@ -373,7 +380,8 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const RowPair* pairs, int c
 {
     for (std::size_t at = 0; at < bytes; at += Block) {
         __m256i acc[8];
-        for (__m256i& a : acc) a = _mm256_setzero_si256();
+        for (__m256i& a : acc)
+            a = _mm256_setzero_si256();
         for (int p = 0; p < count; ++p) {
             const __m256i w = _mm256_set1_epi32(pairs[p].weights);
             const uint8_t* a = pairs[p].first + at;
@@ -467,19 +475,16 @@ __attribute__((target(ZORVIK_AVX512))) void VerticalRowAvx512(const RowPair* pai
 bool Supported(ResampleKernel kernel)
 {
     switch (kernel) {
-        case ResampleKernel::Best:
-        case ResampleKernel::Plain:
-            return true;
+    case ResampleKernel::Best:
+    case ResampleKernel::Plain: return true;
 #ifdef ZORVIK_RESAMPLE_X86
-        case ResampleKernel::Avx2:
-            return __builtin_cpu_supports("avx2");
-        case ResampleKernel::Avx512:
-            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-                   __builtin_cpu_supports("avx512bw");
+    case ResampleKernel::Avx2: return __builtin_cpu_supports("avx2");
+    case ResampleKernel::Avx512:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw");
 #else
-        case ResampleKernel::Avx2:
-        case ResampleKernel::Avx512:
-            return false;
+    case ResampleKernel::Avx2:
+    case ResampleKernel::Avx512: return false;
 #endif
     }
     return false;
@@ -487,8 +492,10 @@ bool Supported(ResampleKernel kernel)
 
 ResampleKernel Fastest()
 {
-    if (Supported(ResampleKernel::Avx512)) return ResampleKernel::Avx512;
-    if (Supported(ResampleKernel::Avx2)) return ResampleKernel::Avx2;
+    if (Supported(ResampleKernel::Avx512))
+        return ResampleKernel::Avx512;
+    if (Supported(ResampleKernel::Avx2))
+        return ResampleKernel::Avx2;
     return ResampleKernel::Plain;
 }
 
@@ -527,7 +534,8 @@ int SlotsNeeded(const WeightTable& vertical)
     int spread = 0;
     for (const ContributorList& list : vertical) {
         const auto items = list.Contributors();
-        if (items.empty()) continue;
+        if (items.empty())
+            continue;
         const auto [low, high] = std::minmax_element(
             items.begin(), items.end(),
             [](const Contributor& a, const Contributor& b) { return a.SourceIndex < b.SourceIndex; });
@@ -539,10 +547,12 @@ int SlotsNeeded(const WeightTable& vertical)
 bool VerticalUsable(const WeightTable& vertical)
 {
     for (const ContributorList& list : vertical) {
-        if (!WeightsSumInBounds(list)) return false;
+        if (!WeightsSumInBounds(list))
+            return false;
         for (const Contributor& item : list.Contributors()) {
             int16_t a = 0, b = 0;
-            if (!SplitWeight(item.Weight, a, b)) return false;
+            if (!SplitWeight(item.Weight, a, b))
+                return false;
         }
     }
     return true;
@@ -582,7 +592,8 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, 
             for (const Contributor& item : vertical[static_cast<std::size_t>(y)].Contributors()) {
                 bool missing = false;
                 uint8_t* row = cache.Slot(item.SourceIndex, missing);
-                if (missing) horizontalRow(sourceRow0 + item.SourceIndex * sourceStep, first, last, row);
+                if (missing)
+                    horizontalRow(sourceRow0 + item.SourceIndex * sourceStep, first, last, row);
                 rows.push_back(row);
                 weights.push_back(item.Weight);
             }
@@ -595,10 +606,7 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, 
 
 }  // namespace
 
-bool ResampleKernelRuns(ResampleKernel kernel)
-{
-    return Supported(kernel);
-}
+bool ResampleKernelRuns(ResampleKernel kernel) { return Supported(kernel); }
 
 void SetResampleKernel(ResampleKernel kernel)
 {
@@ -616,7 +624,8 @@ ResampleKernel ChosenResampleKernel()
 void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
                      const WeightTable& vertical, ResampleKernel kernel)
 {
-    if (kernel == ResampleKernel::Best) kernel = ChosenResampleKernel();
+    if (kernel == ResampleKernel::Best)
+        kernel = ChosenResampleKernel();
     if (!Supported(kernel))
         throw std::invalid_argument("resampler: this processor does not run the path asked for");
 

@@ -94,7 +94,8 @@ WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
         for (int64_t j = first; j <= last; ++j) {
             const float x =
                 static_cast<float>(std::fabs(static_cast<long double>(c) - static_cast<long double>(j)));
-            if (x >= 2.0f) continue;
+            if (x >= 2.0f)
+                continue;
             Append(list, Reflect(j, src), RoundWeight(MitchellFilter(x) * 65536.0L));
         }
     }
@@ -116,7 +117,8 @@ WeightTable BuildShrinkTable(int32_t src, int32_t dst)
         for (int64_t j = first; j <= last; ++j) {
             const long double position = static_cast<long double>(j) * static_cast<long double>(s);
             const float x = static_cast<float>(std::fabs(static_cast<long double>(i) - position));
-            if (x >= 2.0f) continue;
+            if (x >= 2.0f)
+                continue;
             const long double scaled = MitchellFilter(x) * static_cast<long double>(s);
             Append(list, Reflect(j, src), RoundWeight(scaled * 65536.0L));
         }
@@ -137,8 +139,10 @@ WeightTable BuildTable(int32_t src, int32_t dst)
 long double MitchellFilter(float x)
 {
     const long double t = x;
-    if (x >= 2.0f) return 0.0L;
-    if (x < 1.0f) return ((SevenSixths * t - 2.0L) * t) * t + EightNinths;
+    if (x >= 2.0f)
+        return 0.0L;
+    if (x < 1.0f)
+        return ((SevenSixths * t - 2.0L) * t) * t + EightNinths;
     return (((MinusSevenEighteenths * t) + 2.0L) * t - TenThirds) * t + SixteenNinths;
 }
 
@@ -146,7 +150,8 @@ const WeightTable& GetWeightTable(int32_t src, int32_t dst)
 {
     const std::lock_guard<std::mutex> hold(cacheLock);
     for (const auto& entry : cache)
-        if (entry->SourceSize == src && entry->DestSize == dst) return entry->Table;
+        if (entry->SourceSize == src && entry->DestSize == dst)
+            return entry->Table;
     // Appended only once complete: a failed build leaves nothing behind.
     auto entry = std::make_unique<WeightTableEntry>(WeightTableEntry{src, dst, BuildTable(src, dst)});
     cache.push_back(std::move(entry));
@@ -168,7 +173,8 @@ std::size_t CachedWeightTableCount()
 
 void ResampleBitmap(Bitmap& source, Bitmap& dest)
 {
-    if (source.GetPixelFormat() != PixelFormat::pf24bit) source.SetPixelFormat(PixelFormat::pf24bit);
+    if (source.GetPixelFormat() != PixelFormat::pf24bit)
+        source.SetPixelFormat(PixelFormat::pf24bit);
     ResampleBitmap(std::as_const(source), dest);
 }
 
@@ -176,8 +182,10 @@ void ResampleBitmap(const Bitmap& source, Bitmap& dest)
 {
     if (source.GetPixelFormat() != PixelFormat::pf24bit)
         throw std::invalid_argument("ResampleBitmap: a source that is only read must have 24 bits per pixel");
-    if (dest.GetPixelFormat() != PixelFormat::pf24bit) dest.SetPixelFormat(PixelFormat::pf24bit);
-    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0) return;
+    if (dest.GetPixelFormat() != PixelFormat::pf24bit)
+        dest.SetPixelFormat(PixelFormat::pf24bit);
+    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0)
+        return;
     const WeightTable& horizontal = GetWeightTable(source.Width(), dest.Width());
     const WeightTable& vertical = GetWeightTable(source.Height(), dest.Height());
     ResampleTwoPass(source, dest, horizontal, vertical);

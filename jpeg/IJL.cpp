@@ -85,14 +85,8 @@ bool IjlUsable()
     return ijlInit != nullptr;
 }
 
-int32_t RowBytes(int32_t width, int32_t channels)
-{
-    return (width * channels + 3) & ~int32_t{3};
-}
+int32_t RowBytes(int32_t width, int32_t channels) { return (width * channels + 3) & ~int32_t{3}; }
 
-int32_t RowPadding(int32_t width, int32_t channels)
-{
-    return RowBytes(width, channels) - width * channels;
-}
+int32_t RowPadding(int32_t width, int32_t channels) { return RowBytes(width, channels) - width * channels; }
 
 }  // namespace zorvik

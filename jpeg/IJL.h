@@ -25,14 +25,14 @@ namespace zorvik {
 // stand-in is built against this header.
 struct IjlProperties {
     uint32_t reserved0;
-    uint8_t* DIBBytes;       // first byte of the bitmap's pixel memory
+    uint8_t* DIBBytes;  // first byte of the bitmap's pixel memory
     uint32_t DIBWidth;
-    int32_t DIBHeight;       // negative: rows lie bottom-up from DIBBytes
+    int32_t DIBHeight;  // negative: rows lie bottom-up from DIBBytes
     uint32_t DIBPadBytes;
     uint32_t DIBChannels;
     uint32_t DIBColor;
     uint32_t reserved28;
-    const char* JPGFile;     // zero-terminated file name
+    const char* JPGFile;  // zero-terminated file name
     uint8_t reserved36[8];
     uint32_t JPGWidth;
     uint32_t JPGHeight;

@@ -86,10 +86,7 @@ JpegStreamSource& SourceOf(j_decompress_ptr cinfo)
     return *reinterpret_cast<JpegStreamSource*>(cinfo->src);
 }
 
-void InitSource(j_decompress_ptr cinfo)
-{
-    SourceOf(cinfo).startOfFile = TRUE;
-}
+void InitSource(j_decompress_ptr cinfo) { SourceOf(cinfo).startOfFile = TRUE; }
 
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {

@@ -68,11 +68,11 @@ public:
 
     jpeg_decompress_struct& Info() { return info_; }
 
-    void ReadHeader();                // jpeg_read_header with require_image TRUE
-    void CalcOutputDimensions();      // jpeg_calc_output_dimensions
-    void Start();                     // jpeg_start_decompress
+    void ReadHeader();            // jpeg_read_header with require_image TRUE
+    void CalcOutputDimensions();  // jpeg_calc_output_dimensions
+    void Start();                 // jpeg_start_decompress
     JDIMENSION ReadScanlines(JSAMPARRAY rows, JDIMENSION count);
-    void Finish();                    // jpeg_finish_decompress
+    void Finish();  // jpeg_finish_decompress
 
 private:
     JpegErrorManager error_;

@@ -11,8 +11,8 @@ namespace zorvik {
 namespace {
 
 constexpr uint8_t MarkerSOS = 0xDA, MarkerEOI = 0xD9, MarkerAPP1 = 0xE1, MarkerAPP2 = 0xE2;
-constexpr char ExifSignature[] = "Exif\0";       // followed by one more zero byte
-constexpr char IccSignature[] = "ICC_PROFILE";  // followed by a zero byte
+constexpr char ExifSignature[] = "Exif\0";                   // followed by one more zero byte
+constexpr char IccSignature[] = "ICC_PROFILE";               // followed by a zero byte
 constexpr std::size_t IccHeader = sizeof(IccSignature) + 2;  // signature, 0, sequence, count
 constexpr uint16_t OrientationTag = 0x0112;
 constexpr uint16_t TypeShort = 3;
@@ -92,7 +92,9 @@ private:
 // A file, read front to back; what is skipped is never read.
 class FileSource {
 public:
-    explicit FileSource(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb"), &CloseFile) {}
+    explicit FileSource(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb"), &CloseFile)
+    {
+    }
     int Byte() { return file_ ? std::fgetc(file_.get()) : EOF; }
     bool Skip(std::size_t n) { return file_ && std::fseek(file_.get(), static_cast<long>(n), SEEK_CUR) == 0; }
     bool Read(std::size_t n, std::vector<uint8_t>& into)

@@ -12,7 +12,7 @@
 namespace zorvik {
 
 struct JpegMetadata {
-    int orientation = 1;             // EXIF orientation 1..8
+    int orientation = 1;              // EXIF orientation 1..8
     std::vector<uint8_t> iccProfile;  // empty: none
 };
 

@@ -394,8 +394,7 @@ void TJpegImage::ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t leve
         width = (width + 7) >> 3;
         height = (height + 7) >> 3;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -435,7 +434,8 @@ void TJpegImage::DecodeWithIjl()
             if (channels == 1 || channels == 3) {
                 block->JPGColor = channels == 1 ? IJL_G : IJL_YCBCR;
                 CheckDecodedSize(width, height, PixelFormat::pf24bit);
-                decodedBitmap_ = Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
+                decodedBitmap_ =
+                    Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
                 reportedWidth_ = static_cast<int32_t>(width);
                 reportedHeight_ = static_cast<int32_t>(height);
                 DescribeBitmap(*block.get(), decodedBitmap_);

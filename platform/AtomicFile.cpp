@@ -22,8 +22,8 @@ std::string TempName(const std::string& path)
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
     const std::size_t nameStart = path.rfind('/') + 1;  // npos + 1 == 0
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tmp-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".tmp-" + std::to_string(getpid()) +
+           "-" + std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
 }
 
 // The file a path names once its symbolic links are followed, so that writing

@@ -23,10 +23,7 @@ std::unique_ptr<uint8_t[]> Allocate(long long bytes, int width, int height)
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format)
-{
-    SetSize(width, height);
-}
+Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) { SetSize(width, height); }
 
 int Bitmap::RowBytesFor(int width, PixelFormat format)
 {
@@ -38,14 +35,12 @@ long long Bitmap::ImageBytes(int width, int height, PixelFormat format)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    const long long row = (static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1) + 3) & ~3LL;
+    const long long row =
+        (static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1) + 3) & ~3LL;
     return row * height;
 }
 
-uint8_t* Bitmap::ScanLine(int y)
-{
-    return pixels_.get() + static_cast<std::ptrdiff_t>(y) * RowBytes();
-}
+uint8_t* Bitmap::ScanLine(int y) { return pixels_.get() + static_cast<std::ptrdiff_t>(y) * RowBytes(); }
 
 const uint8_t* Bitmap::ScanLine(int y) const
 {
@@ -131,7 +126,8 @@ void Bitmap::Resize(int width, int height)
         for (int y = 0; y < keepRows; ++y) {
             std::memmove(base + static_cast<std::ptrdiff_t>(y) * newRow,
                          base + static_cast<std::ptrdiff_t>(y) * oldRow, keepBytes);
-            std::memset(base + static_cast<std::ptrdiff_t>(y) * newRow + keepBytes, white, newRow - keepBytes);
+            std::memset(base + static_cast<std::ptrdiff_t>(y) * newRow + keepBytes, white,
+                        newRow - keepBytes);
         }
         std::memset(base + static_cast<std::ptrdiff_t>(keepRows) * newRow, white,
                     static_cast<std::size_t>(needed - static_cast<long long>(keepRows) * newRow));

@@ -21,10 +21,7 @@ constexpr uint32_t Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, Jpeg = 4, Png = 5
 constexpr std::size_t FileHeaderBytes = 14;
 constexpr uint32_t Os2CoreHeaderBytes = 12;
 
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -60,10 +57,13 @@ struct Channel {
     uint32_t Value(uint32_t pixel) const
     {
         const uint32_t v = (pixel & mask) >> shift;
-        if (bits == 0) return 0;
-        if (bits >= 8) return v >> (bits - 8);
+        if (bits == 0)
+            return 0;
+        if (bits >= 8)
+            return v >> (bits - 8);
         uint32_t wide = v << (8 - bits);
-        for (int filled = bits; filled < 8; filled *= 2) wide |= wide >> filled;
+        for (int filled = bits; filled < 8; filled *= 2)
+            wide |= wide >> filled;
         return wide & 0xFF;
     }
 };
@@ -80,10 +80,7 @@ struct Header {
     int paletteEntryBytes = 4;
 };
 
-bool IsBitFields(const Header& h)
-{
-    return h.compression == BitFields || h.compression == AlphaBitFields;
-}
+bool IsBitFields(const Header& h) { return h.compression == BitFields || h.compression == AlphaBitFields; }
 
 // Reads the info header at data[0..size). OS/2 1.x headers are 12 bytes;
 // OS/2 2.x ones may stop after any field from the 16th byte on, the missing
@@ -92,10 +89,12 @@ bool IsBitFields(const Header& h)
 Header ParseInfoHeader(const Source& source, const uint8_t* data, std::size_t size)
 {
     Header h;
-    if (size < 4) source.Fail("the file is cut short");
+    if (size < 4)
+        source.Fail("the file is cut short");
     h.size = Le32(data);
     if (h.size == Os2CoreHeaderBytes) {
-        if (size < Os2CoreHeaderBytes) source.Fail("the file is cut short");
+        if (size < Os2CoreHeaderBytes)
+            source.Fail("the file is cut short");
         h.width = Le16(data + 4);
         h.height = Le16(data + 6);
         h.planes = Le16(data + 8);
@@ -104,8 +103,10 @@ Header ParseInfoHeader(const Source& source, const uint8_t* data, std::size_t si
         h.masksEnd = Os2CoreHeaderBytes;
         return h;
     }
-    if (h.size < 16) source.Fail("unknown header size " + std::to_string(h.size));
-    if (h.size > size) source.Fail("the file is cut short");
+    if (h.size < 16)
+        source.Fail("unknown header size " + std::to_string(h.size));
+    if (h.size > size)
+        source.Fail("the file is cut short");
     const auto field = [&](uint32_t at) { return at + 4 <= h.size ? Le32(data + at) : 0u; };
     h.width = int32_t(Le32(data + 4));
     const int64_t height = int32_t(Le32(data + 8));
@@ -124,12 +125,15 @@ Header ParseInfoHeader(const Source& source, const uint8_t* data, std::size_t si
         return h;
     }
     if (h.size >= 52) {
-        for (int i = 0; i < 3; ++i) h.masks[i] = field(40 + 4 * i);
+        for (int i = 0; i < 3; ++i)
+            h.masks[i] = field(40 + 4 * i);
         h.masks[3] = field(52);
     } else if (IsBitFields(h)) {
         const std::size_t count = h.compression == AlphaBitFields ? 4 : 3;
-        if (h.size + 4 * count > size) source.Fail("the file is cut short");
-        for (std::size_t i = 0; i < count; ++i) h.masks[i] = Le32(data + h.size + 4 * i);
+        if (h.size + 4 * count > size)
+            source.Fail("the file is cut short");
+        for (std::size_t i = 0; i < count; ++i)
+            h.masks[i] = Le32(data + h.size + 4 * i);
         h.masksEnd = h.size + 4 * count;
     }
     return h;
@@ -139,7 +143,8 @@ Header ParseInfoHeader(const Source& source, const uint8_t* data, std::size_t si
 // before anything is allocated.
 void CheckGeometry(const Source& source, const Header& h)
 {
-    if (h.planes != 1) source.Fail("planes " + std::to_string(h.planes));
+    if (h.planes != 1)
+        source.Fail("planes " + std::to_string(h.planes));
     if (h.width <= 0 || h.height <= 0)
         source.Fail("size " + std::to_string(h.width) + " x " + std::to_string(h.height));
     if (h.width > INT_MAX || h.height > INT_MAX ||
@@ -169,7 +174,8 @@ QImage DecodeRows(const Header& h, const std::vector<QRgb>& palette, const uint8
     QImage image(int(h.width), int(h.height), QImage::Format_RGB32);
     std::array<Channel, 3> channels;
     if (IsBitFields(h)) {
-        for (int i = 0; i < 3; ++i) channels[i] = Channel(h.masks[i]);
+        for (int i = 0; i < 3; ++i)
+            channels[i] = Channel(h.masks[i]);
     } else if (h.bitCount == 16) {
         channels = {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
     } else {
@@ -187,7 +193,8 @@ QImage DecodeRows(const Header& h, const std::vector<QRgb>& palette, const uint8
                 continue;
             }
             uint32_t pixel = 0;
-            for (int k = 0; k < bits / 8; ++k) pixel |= uint32_t(row[x * (bits / 8) + k]) << (8 * k);
+            for (int k = 0; k < bits / 8; ++k)
+                pixel |= uint32_t(row[x * (bits / 8) + k]) << (8 * k);
             out[x] = qRgb(int(channels[0].Value(pixel)), int(channels[1].Value(pixel)),
                           int(channels[2].Value(pixel)));
         }
@@ -198,14 +205,12 @@ QImage DecodeRows(const Header& h, const std::vector<QRgb>& palette, const uint8
 bool SupportedRows(const Header& h)
 {
     switch (h.compression) {
-        case Rgb:
-            return h.bitCount == 1 || h.bitCount == 2 || h.bitCount == 4 || h.bitCount == 8 ||
-                   h.bitCount == 16 || h.bitCount == 24 || h.bitCount == 32;
-        case BitFields:
-        case AlphaBitFields:
-            return h.bitCount == 16 || h.bitCount == 32;
-        default:
-            return false;
+    case Rgb:
+        return h.bitCount == 1 || h.bitCount == 2 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16 ||
+               h.bitCount == 24 || h.bitCount == 32;
+    case BitFields:
+    case AlphaBitFields: return h.bitCount == 16 || h.bitCount == 32;
+    default: return false;
     }
 }
 
@@ -219,10 +224,7 @@ void CheckRowsSupported(const Source& source, const Header& h)
                     std::to_string(h.compression));
 }
 
-uint64_t RowBytes(const Header& h)
-{
-    return (uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
-}
+uint64_t RowBytes(const Header& h) { return (uint64_t(h.width) * h.bitCount + 31) / 32 * 4; }
 
 // Whether `count` rows of `rowBytes` fit in the `size - start` bytes left.
 bool RowsFit(uint64_t start, uint64_t rowBytes, uint64_t count, uint64_t size)
@@ -234,12 +236,15 @@ bool RowsFit(uint64_t start, uint64_t rowBytes, uint64_t count, uint64_t size)
 QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data, std::size_t size,
                       uint64_t start)
 {
-    if (start >= size) source.Fail("the file is cut short");
+    if (start >= size)
+        source.Fail("the file is cut short");
     // The header gives the stream's length; a file shorter than that is cut
     // short, as the decoders would draw whatever part they got.
     uint64_t length = size - start;
-    if (h.imageSize > length) source.Fail("the file is cut short");
-    if (h.imageSize != 0) length = h.imageSize;
+    if (h.imageSize > length)
+        source.Fail("the file is cut short");
+    if (h.imageSize != 0)
+        length = h.imageSize;
     QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + start), qsizetype(length));
     QBuffer buffer(&bytes);
@@ -249,7 +254,8 @@ QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize embedded = reader.size();
-    if (!embedded.isValid()) source.Fail(std::string("the embedded ") + format + " stream cannot be read");
+    if (!embedded.isValid())
+        source.Fail(std::string("the embedded ") + format + " stream cannot be read");
     Header sized = h;
     sized.width = embedded.width();
     sized.height = embedded.height();
@@ -264,7 +270,8 @@ QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data
     image.convertTo(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000u;
     }
     image.convertTo(QImage::Format_RGB32);
     return image;
@@ -274,7 +281,8 @@ QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data
 
 bool IsBitmapVariantForOwnReader(const uint8_t* data, std::size_t size)
 {
-    if (size < FileHeaderBytes + 16 || data[0] != 'B' || data[1] != 'M') return false;
+    if (size < FileHeaderBytes + 16 || data[0] != 'B' || data[1] != 'M')
+        return false;
     const uint32_t offset = Le32(data + 10);
     const uint8_t* info = data + FileHeaderBytes;
     const uint32_t headerSize = Le32(info);
@@ -287,21 +295,28 @@ bool IsBitmapVariantForOwnReader(const uint8_t* data, std::size_t size)
                offset < paletteStart + 3 * (uint64_t(1) << bits);
     }
     // Header sizes Qt does not know: it reads them as OS/2 1.x headers.
-    if ((headerSize >= 16 && headerSize < 40) || headerSize == 52 || headerSize == 56) return true;
-    if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
-    if (size < FileHeaderBytes + 40) return false;
+    if ((headerSize >= 16 && headerSize < 40) || headerSize == 52 || headerSize == 56)
+        return true;
+    if (headerSize != 40 && headerSize != 108 && headerSize != 124)
+        return false;
+    if (size < FileHeaderBytes + 40)
+        return false;
     const uint16_t bits = Le16(info + 14);
     const uint32_t compression = Le32(info + 16);
     const uint32_t coloursUsed = Le32(info + 32);
-    if (bits == 2 || compression == Jpeg || compression == Png || compression == AlphaBitFields) return true;
-    if (bits <= 8 && coloursUsed > 256) return true;
+    if (bits == 2 || compression == Jpeg || compression == Png || compression == AlphaBitFields)
+        return true;
+    if (bits <= 8 && coloursUsed > 256)
+        return true;
     // Qt scales a bit-field channel by 256 / 2^bits: a channel of more than
     // 8 bits comes out black.
     if (compression == BitFields && (bits == 16 || bits == 32)) {
         const std::size_t masksAt = FileHeaderBytes + (headerSize >= 52 ? 40 : headerSize);
-        if (size < masksAt + 12) return false;
+        if (size < masksAt + 12)
+            return false;
         for (int i = 0; i < 3; ++i)
-            if (Channel(Le32(data + masksAt + 4 * i)).bits > 8) return true;
+            if (Channel(Le32(data + masksAt + 4 * i)).bits > 8)
+                return true;
     }
     return false;
 }
@@ -309,7 +324,8 @@ bool IsBitmapVariantForOwnReader(const uint8_t* data, std::size_t size)
 QImage ReadBitmapFile(const std::string& fileName, const uint8_t* data, std::size_t size)
 {
     const Source source{fileName, "not a valid Windows bitmap"};
-    if (size < FileHeaderBytes || data[0] != 'B' || data[1] != 'M') source.Fail("no bitmap file header");
+    if (size < FileHeaderBytes || data[0] != 'B' || data[1] != 'M')
+        source.Fail("no bitmap file header");
     const Header h = ParseInfoHeader(source, data + FileHeaderBytes, size - FileHeaderBytes);
     const uint64_t offset = Le32(data + 10);
     const uint64_t paletteStart = FileHeaderBytes + h.masksEnd;
@@ -330,12 +346,14 @@ QImage ReadBitmapFile(const std::string& fileName, const uint8_t* data, std::siz
         if (declared > room && h.size != Os2CoreHeaderBytes)
             source.Fail("the colour table of " + std::to_string(declared) + " entries runs into the pixels");
         const uint64_t entries = std::min(declared, room);
-        if (!RowsFit(paletteStart, h.paletteEntryBytes, entries, size)) source.Fail("the file is cut short");
+        if (!RowsFit(paletteStart, h.paletteEntryBytes, entries, size))
+            source.Fail("the file is cut short");
         palette = ReadPalette(h, data + paletteStart, entries);
         pixelsStart = std::max(offset, paletteStart + entries * h.paletteEntryBytes);
     }
     const uint64_t rowBytes = RowBytes(h);
-    if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size)) source.Fail("the file is cut short");
+    if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size))
+        source.Fail("the file is cut short");
     return DecodeRows(h, palette, data + pixelsStart, rowBytes);
 }
 
@@ -345,7 +363,8 @@ QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::siz
     Header h = ParseInfoHeader(source, data, size);
     // The height counts the colour rows and the mask rows.
     h.height /= 2;
-    if (h.topDown) source.Fail("a top-down icon image");
+    if (h.topDown)
+        source.Fail("a top-down icon image");
     CheckRowsSupported(source, h);
     CheckGeometry(source, h);
 
@@ -354,12 +373,14 @@ QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::siz
     if (h.bitCount <= 8) {
         const uint64_t entries =
             h.size == Os2CoreHeaderBytes || h.coloursUsed == 0 ? uint64_t(1) << h.bitCount : h.coloursUsed;
-        if (!RowsFit(h.masksEnd, h.paletteEntryBytes, entries, size)) source.Fail("the file is cut short");
+        if (!RowsFit(h.masksEnd, h.paletteEntryBytes, entries, size))
+            source.Fail("the file is cut short");
         palette = ReadPalette(h, data + h.masksEnd, entries);
         pixelsStart += entries * h.paletteEntryBytes;
     }
     const uint64_t rowBytes = RowBytes(h);
-    if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size)) source.Fail("the file is cut short");
+    if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size))
+        source.Fail("the file is cut short");
     QImage image = DecodeRows(h, palette, data + pixelsStart, rowBytes);
     image.convertTo(QImage::Format_ARGB32);
 
@@ -385,7 +406,8 @@ QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::siz
             const uint8_t* row = data + maskStart + uint64_t(h.height - 1 - y) * maskRowBytes;
             QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
             for (int64_t x = 0; x < h.width; ++x)
-                if (row[x / 8] & (0x80 >> (x % 8))) out[x] &= 0x00FFFFFFu;
+                if (row[x / 8] & (0x80 >> (x % 8)))
+                    out[x] &= 0x00FFFFFFu;
         }
     }
     return image;

@@ -19,10 +19,7 @@ namespace {
 constexpr std::size_t DirectoryBytes = 6, EntryBytes = 16;
 constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -52,7 +49,8 @@ Image LocateImage(const uint8_t* entry, const uint8_t* data, std::size_t size)
 {
     Image image;
     const uint64_t bytes = Le32(entry + 8), offset = Le32(entry + 12);
-    if (offset >= size) return image;
+    if (offset >= size)
+        return image;
     image.data = data + offset;
     image.size = std::size_t(std::min<uint64_t>(bytes, size - offset));
     if (image.size >= 24 && std::memcmp(image.data, PngSignature, sizeof PngSignature) == 0) {
@@ -63,7 +61,8 @@ Image LocateImage(const uint8_t* entry, const uint8_t* data, std::size_t size)
         image.area = width * height;
     } else if (image.size >= 16) {
         const long long width = int32_t(Le32(image.data + 4)), height = int32_t(Le32(image.data + 8)) / 2;
-        if (width > 0 && height > 0) image.area = width * height;
+        if (width > 0 && height > 0)
+            image.area = width * height;
     }
     return image;
 }
@@ -77,7 +76,8 @@ QImage DecodePng(const std::string& fileName, const Image& image)
     QImageReader reader(&buffer, "png");
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (!size.isValid()) Fail(fileName, "an image in PNG form cannot be read");
+    if (!size.isValid())
+        Fail(fileName, "an image in PNG form cannot be read");
     if (Bitmap::ImageBytes(size.width(), size.height(), PixelFormat::pf24bit) > MaxDecodedBytes)
         throw EInvalidGraphic(fileName + ": picture too large to decode (" + std::to_string(size.width()) +
                               " x " + std::to_string(size.height()) + " pixels)");
@@ -100,9 +100,11 @@ QImage ReadIconFile(const std::string& fileName, const uint8_t* data, std::size_
     Image best;
     for (std::size_t i = 0; i < count; ++i) {
         const Image image = LocateImage(data + DirectoryBytes + EntryBytes * i, data, size);
-        if (image.area > best.area) best = image;
+        if (image.area > best.area)
+            best = image;
     }
-    if (best.area < 0) Fail(fileName, "no image of the directory can be read");
+    if (best.area < 0)
+        Fail(fileName, "no image of the directory can be read");
     return best.png ? DecodePng(fileName, best) : ReadIconBitmap(fileName, best.data, best.size);
 }
 

@@ -77,10 +77,9 @@ void AppendUtf8(std::string& out, char32_t c)
 // Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined stand for the
 // C1 control of the same value, so no byte is lost.
 constexpr std::array<char16_t, 32> kCp1252High{{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 }};
 
 std::string Cp1252ToUtf8(std::string_view bytes)
@@ -134,7 +133,8 @@ template <class Lines>
 auto FindKey(Lines& lines, std::string_view key) -> decltype(&*lines.begin())
 {
     for (auto& line : lines)
-        if (line.keyLength != std::string::npos && SameText(std::string_view(line.text).substr(0, line.keyLength), key))
+        if (line.keyLength != std::string::npos &&
+            SameText(std::string_view(line.text).substr(0, line.keyLength), key))
             return &line;
     return nullptr;
 }
@@ -184,7 +184,8 @@ void TMemIniFile::Load(std::string_view text)
         } else {
             const std::string key = Trim(std::string_view(line).substr(0, equals));
             const std::size_t keyLength = key.size();
-            current->lines.push_back({key + "=" + Trim(std::string_view(line).substr(equals + 1)), keyLength});
+            current->lines.push_back(
+                {key + "=" + Trim(std::string_view(line).substr(equals + 1)), keyLength});
         }
     }
     if (current && current->lines.empty())
@@ -202,7 +203,8 @@ bool TMemIniFile::ValueExists(std::string_view section, std::string_view key) co
     return s && FindKey(s->lines, key);
 }
 
-std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const
 {
     const Section* s = FindSection(sections_, section);
     const Line* line = s ? FindKey(s->lines, key) : nullptr;

@@ -5,7 +5,6 @@
 #include "platform/MetafileEmf.h"
 #include "platform/MetafileWmf.h"
 
-
 namespace zorvik {
 
 Bitmap LoadMetafile(const std::string& fileName, MetafileKind kind)

@@ -59,8 +59,8 @@ struct Rect {
 };
 
 struct EmfHeader {
-    Rect bounds;  // device units of the recording device
-    Rect frame;   // 0.01 mm, Windows' inclusive frame
+    Rect bounds;                                  // device units of the recording device
+    Rect frame;                                   // 0.01 mm, Windows' inclusive frame
     int32_t deviceWidth, deviceHeight;            // pixels of the recording device
     int32_t millimetersWidth, millimetersHeight;  // its size in millimetres
 };
@@ -133,9 +133,9 @@ void DropGlyphTextOfRightToLeftFonts(std::vector<char>& contents, std::size_t si
 {
     constexpr uint32_t kEof = 14, kSaveDc = 33, kRestoreDc = 34, kSelectObject = 37, kDeleteObject = 40,
                        kComment = 70, kCreateFont = 82, kTextOutA = 83, kTextOutW = 84;
-    constexpr uint32_t kGlyphIndexes = 0x10;      // ETO_GLYPH_INDEX
+    constexpr uint32_t kGlyphIndexes = 0x10;  // ETO_GLYPH_INDEX
     constexpr uint32_t kStockObject = 0x80000000;
-    constexpr std::size_t kCharSetOffset = 35;    // lfCharSet of the font's LOGFONTW
+    constexpr std::size_t kCharSetOffset = 35;  // lfCharSet of the font's LOGFONTW
     constexpr std::size_t kTextOptionsOffset = 52;
     const auto rightToLeft = [](unsigned char charSet) { return charSet == 177 || charSet == 178; };
 
@@ -170,9 +170,7 @@ void DropGlyphTextOfRightToLeftFonts(std::vector<char>& contents, std::size_t si
             if (recordSize >= 12)
                 fonts.erase(ReadU32(record + 8));
             break;
-        case kSaveDc:
-            savedStates.push_back(selected);
-            break;
+        case kSaveDc: savedStates.push_back(selected); break;
         case kRestoreDc:
             if (recordSize >= 12) {
                 const int32_t relative = ReadI32(record + 8);
@@ -193,8 +191,7 @@ void DropGlyphTextOfRightToLeftFonts(std::vector<char>& contents, std::size_t si
                 }
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (type == kEof)
             break;
@@ -284,8 +281,8 @@ void FitSvgToFrame(std::string& svg, const EmfHeader& h, int width, int height, 
     const double boundsLeft = h.bounds.left, boundsTop = h.bounds.top;
     const std::string attributes =
         " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"" +
-        Number(h.frame.left * unitsPerX - boundsLeft) + " " + Number(h.frame.top * unitsPerY - boundsTop) + " " +
-        Number(static_cast<double>(FrameWidth(h)) * unitsPerX) + " " +
+        Number(h.frame.left * unitsPerX - boundsLeft) + " " + Number(h.frame.top * unitsPerY - boundsTop) +
+        " " + Number(static_cast<double>(FrameWidth(h)) * unitsPerX) + " " +
         Number(static_cast<double>(FrameHeight(h)) * unitsPerY) + "\" preserveAspectRatio=\"none\"";
     const std::size_t insertAt = svg[rootEnd - 1] == '/' ? rootEnd - 1 : rootEnd;
     svg.insert(insertAt, attributes);
@@ -315,7 +312,8 @@ void ClampFontSizes(std::string& svg)
         const auto parsed = std::from_chars(svg.data() + begin, svg.data() + end, size);
         if (parsed.ec == std::errc() && parsed.ptr == svg.data() + end && size >= 0 && size <= kMaxFontSize)
             continue;
-        const bool tooLarge = parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && size > 0);
+        const bool tooLarge =
+            parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && size > 0);
         svg.replace(begin, end - begin, Number(tooLarge ? kMaxFontSize : 0));
     }
 }
@@ -356,7 +354,8 @@ struct ErrorDeleter {
 [[noreturn]] void ThrowRsvgError(const std::string& name, const char* what, GError* error)
 {
     const std::unique_ptr<GError, ErrorDeleter> owner(error);
-    ThrowInvalid(name, kKind, std::string(what) + (error ? std::string(": ") + error->message : std::string()));
+    ThrowInvalid(name, kKind,
+                 std::string(what) + (error ? std::string(": ") + error->message : std::string()));
 }
 
 // One tile of the picture, drawn over white and copied into the bitmap.
@@ -403,7 +402,8 @@ Bitmap DrawSvg(const std::string& svg, int width, int height, const std::string&
         ThrowRsvgError(name, "its drawing could not be read", error);
     Bitmap bitmap(width, height);
     const int tileWidth = std::min(width, kTileWidth);
-    const int tileHeight = static_cast<int>(std::clamp<int64_t>(kTileBytes / (4 * int64_t{tileWidth}), 1, height));
+    const int tileHeight =
+        static_cast<int>(std::clamp<int64_t>(kTileBytes / (4 * int64_t{tileWidth}), 1, height));
     for (int top = 0; top < height; top += tileHeight)
         for (int left = 0; left < width; left += tileWidth)
             DrawTile(handle.get(), bitmap, left, top, std::min(tileWidth, width - left),

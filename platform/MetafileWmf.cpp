@@ -51,8 +51,8 @@ void DrawTextOfSaneSize(wmfAPI* api, wmfDrawText_t* text)
     const double width =
         text->font_height * text->font_ratio * device->width / (device->bbox.BR.x - device->bbox.TL.x);
     const double stretch = std::abs(text->font_ratio);
-    if (std::abs(height) <= kMaxGlyphPixels && std::abs(width) <= kMaxGlyphPixels && stretch <= kMaxGlyphStretch &&
-        stretch >= 1 / kMaxGlyphStretch)
+    if (std::abs(height) <= kMaxGlyphPixels && std::abs(width) <= kMaxGlyphPixels &&
+        stretch <= kMaxGlyphStretch && stretch >= 1 / kMaxGlyphStretch)
         gdDrawText(api, text);
 }
 
@@ -72,8 +72,7 @@ std::size_t BitmapParameterOffset(uint16_t function, std::size_t parameterBytes)
         return 22;
     case 0x0D33:  // META_SETDIBTODEV
         return 18;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -94,8 +93,8 @@ bool BitmapFits(const unsigned char* dib, std::size_t bytes)
         height = ReadU16(dib + 6);
         planes = ReadU16(dib + 8);
         bitCount = ReadU16(dib + 10);
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 || headerSize == 108 ||
-               headerSize == 124) {
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 ||
+               headerSize == 108 || headerSize == 124) {
         if (bytes < headerSize)
             return false;
         width = static_cast<int32_t>(ReadU32(dib + 4));
@@ -122,7 +121,8 @@ bool BitmapFits(const unsigned char* dib, std::size_t bytes)
     const int64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
     const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
     const int64_t pixelBytes = rle ? 2 : rowBytes * height;
-    return static_cast<int64_t>(headerSize) + masks + 2 * paletteEntries + pixelBytes <= static_cast<int64_t>(bytes);
+    return static_cast<int64_t>(headerSize) + masks + 2 * paletteEntries + pixelBytes <=
+           static_cast<int64_t>(bytes);
 }
 
 struct Placeable {
@@ -132,8 +132,8 @@ struct Placeable {
 
 struct WindowsMetafileLayout {
     std::optional<Placeable> placeable;
-    std::size_t headerOffset = 0;    // where the metafile header starts
-    uint32_t largestRecordWords = 0; // of the records actually in the file
+    std::size_t headerOffset = 0;     // where the metafile header starts
+    uint32_t largestRecordWords = 0;  // of the records actually in the file
 };
 
 // The placeable header when there is one; then the metafile header and a
@@ -148,13 +148,15 @@ WindowsMetafileLayout ValidateWindowsMetafile(std::string_view data, const std::
     if (size >= 4 && ReadU32(p) == kPlaceableKey) {
         if (size < kPlaceableSize)
             ThrowInvalid(name, kKind, "the file is too short for its placeable header");
-        placeable = Placeable{ReadI16(p + 6), ReadI16(p + 8), ReadI16(p + 10), ReadI16(p + 12), ReadU16(p + 14)};
+        placeable =
+            Placeable{ReadI16(p + 6), ReadI16(p + 8), ReadI16(p + 10), ReadI16(p + 12), ReadU16(p + 14)};
         if (placeable->unitsPerInch == 0)
             ThrowInvalid(name, kKind, "the placeable header gives 0 units per inch");
         offset = kPlaceableSize;
     }
     if (size - offset < kHeaderSize)
-        ThrowInvalid(name, kKind, "the file is too short for a metafile header: " + std::to_string(size) + " bytes");
+        ThrowInvalid(name, kKind,
+                     "the file is too short for a metafile header: " + std::to_string(size) + " bytes");
     layout.headerOffset = offset;
     const uint16_t type = ReadU16(p + offset);
     if ((type != 1 && type != 2) || ReadU16(p + offset + 2) != kHeaderWords)

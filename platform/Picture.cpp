@@ -126,7 +126,8 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     // Bitmap variants that Qt refuses or draws wrongly go to our own reader;
     // every other bitmap stays with Qt, whose pixels must not change.
     if (kind == PictureKind::Bmp &&
-        IsBitmapVariantForOwnReader(reinterpret_cast<const uint8_t*>(head.constData()), std::size_t(head.size())))
+        IsBitmapVariantForOwnReader(reinterpret_cast<const uint8_t*>(head.constData()),
+                                    std::size_t(head.size())))
         return ReadWholeFile(file, fileName, ReadBitmapFile);
 
     QImageReader reader(&file, kind == PictureKind::Bmp ? "bmp" : "ico");
@@ -171,8 +172,9 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
         image.fill(0);
     }
     if (!reader.read(&image) || image.isNull()) {
-        const std::string qtError = (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
-                                    reader.errorString().toStdString() + ")";
+        const std::string qtError =
+            (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
+            reader.errorString().toStdString() + ")";
         if (kind == PictureKind::Ico)
             return ReadIconOrFail(file, fileName, qtError);
         Fail(fileName, qtError);
@@ -266,8 +268,8 @@ void RefuseOversizedPicture(const std::string& fileName, long long width, long l
         return;
     const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : (width * 3 + 3) / 4 * 4;
     if (rowBytes > MaxDecodedBytes / height)
-        Fail(fileName, "picture too large to decode (" + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels)");
+        Fail(fileName, "picture too large to decode (" + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels)");
 }
 
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient)
@@ -290,7 +292,8 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     CheckDecodedSize(fileName, reader.size());
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        Fail(fileName, std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
+        Fail(fileName,
+             std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
     CheckDecodedSize(fileName, image.size());
 
     ProfiledPicture picture;

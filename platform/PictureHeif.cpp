@@ -23,7 +23,8 @@ namespace {
 void Check(const heif_error& error, const std::string& fileName)
 {
     if (error.code != heif_error_Ok)
-        Fail(fileName, std::string("not a valid HEIF or AVIF picture (") + (error.message ? error.message : "") + ")");
+        Fail(fileName,
+             std::string("not a valid HEIF or AVIF picture (") + (error.message ? error.message : "") + ")");
 }
 
 struct ContextDeleter {
@@ -81,8 +82,8 @@ std::vector<uint8_t> ProfileFromPrimaries(const heif_color_profile_nclx& nclx)
 {
     const auto primaries = nclx.color_primaries;
     const auto transfer = nclx.transfer_characteristics;
-    const bool srgbPrimaries = primaries == heif_color_primaries_ITU_R_BT_709_5 ||
-                               primaries == heif_color_primaries_unspecified;
+    const bool srgbPrimaries =
+        primaries == heif_color_primaries_ITU_R_BT_709_5 || primaries == heif_color_primaries_unspecified;
     const bool srgbCurve = transfer == heif_transfer_characteristic_IEC_61966_2_1 ||
                            transfer == heif_transfer_characteristic_unspecified;
     if (srgbPrimaries && srgbCurve)
@@ -185,16 +186,18 @@ ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSi
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
     heif_image* rawImage = nullptr;
-    Check(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),
-          fileName);
+    Check(
+        heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),
+        fileName);
     std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
 
     const int w = heif_image_get_width(rawImage, heif_channel_interleaved);
     const int h = heif_image_get_height(rawImage, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
-    if (!plane || w <= 0 || h <= 0 || heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
+    if (!plane || w <= 0 || h <= 0 ||
+        heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
         Fail(fileName, "not a valid HEIF or AVIF picture (no 8-bit picture decoded)");
     RefuseOversizedPicture(fileName, w, h);
 

@@ -53,14 +53,16 @@ bool TryStrToInt(std::string_view text, int32_t& value)
     // is not a number.
     const uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
     for (; i < text.size(); ++i) {
-        const int digit = prefix ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        const int digit =
+            prefix ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (digit < 0)
             return false;
         magnitude = magnitude * (prefix ? 16 : 10) + static_cast<uint64_t>(digit);
         if (magnitude > limit)
             return false;
     }
-    value = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+    value =
+        static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
     return true;
 }
 

@@ -14,10 +14,7 @@ using namespace zorvik;
 
 namespace {
 
-std::string Suite(const std::string& name)
-{
-    return test::Corpus("Pillow/Tests/images/bmp/" + name);
-}
+std::string Suite(const std::string& name) { return test::Corpus("Pillow/Tests/images/bmp/" + name); }
 
 // How a file's pixels must match its reference. A bit-field channel of n < 8
 // bits must agree in its n high bits: Qt's reader (which keeps the files it
@@ -136,7 +133,8 @@ namespace {
 
 void Patch(std::string& bytes, std::size_t at, uint32_t value, int width)
 {
-    for (int i = 0; i < width; ++i) bytes[at + i] = char(value >> (8 * i));
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = char(value >> (8 * i));
 }
 
 struct Damaged {

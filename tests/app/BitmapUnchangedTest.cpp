@@ -75,7 +75,8 @@ TEST(BitmapUnchanged, FilesQtReadGiveTheSamePixelsAsBefore)
     const std::map<std::string, std::string> now = FingerprintCorpus();
     if (const char* out = std::getenv("ZORVIK_WRITE_PICTURE_CHECKSUMS")) {
         std::ofstream list(out);
-        for (const auto& [path, print] : now) list << path << '\t' << print << '\n';
+        for (const auto& [path, print] : now)
+            list << path << '\t' << print << '\n';
         GTEST_SKIP() << "wrote the list to " << out << " instead of checking it";
     }
 

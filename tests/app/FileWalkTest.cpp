@@ -33,8 +33,9 @@ std::vector<std::string> Relative(const test::TempDir& dir, const std::vector<st
 TEST(FileWalk, FoldersFlatAndRecursive)
 {
     test::TempDir dir;
-    for (const char* file : {"top.jpg", "b.BMP", "a.txt", "notes", "sub/one.jpeg", "sub/two.psd", "sub/deep/three.ico",
-                             "sub/Zorvik/top-S.jpg", "Zorvik/top-N.jpg", "zorvik/lower.wmf", "sub/deep/x.emf"})
+    for (const char* file :
+         {"top.jpg", "b.BMP", "a.txt", "notes", "sub/one.jpeg", "sub/two.psd", "sub/deep/three.ico",
+          "sub/Zorvik/top-S.jpg", "Zorvik/top-N.jpg", "zorvik/lower.wmf", "sub/deep/x.emf"})
         Touch(dir, file);
 
     struct Case {
@@ -46,7 +47,9 @@ TEST(FileWalk, FoldersFlatAndRecursive)
         {false, {"b.BMP", "top.jpg"}, 2},
         // Depth first in name order; "Zorvik" folders are never entered, a
         // folder of another case is an ordinary folder.
-        {true, {"b.BMP", "sub/deep/three.ico", "sub/deep/x.emf", "sub/one.jpeg", "top.jpg", "zorvik/lower.wmf"}, 3},
+        {true,
+         {"b.BMP", "sub/deep/three.ico", "sub/deep/x.emf", "sub/one.jpeg", "top.jpg", "zorvik/lower.wmf"},
+         3},
     };
     for (const Case& c : cases) {
         const FileList list = CollectFiles({dir.Path()}, c.recursive);
@@ -64,10 +67,9 @@ TEST(FileWalk, OutputFoldersNamedAsPathsAreLeftOut)
     for (const char* file : {"top.jpg", "Zorvik/top-N.jpg", "sub/Zorvik/x-S.jpg"})
         Touch(dir, file);
     for (const bool recursive : {false, true}) {
-        const FileList list = CollectFiles(
-            {dir.Path("top.jpg"), dir.Path("Zorvik"), dir.Path("Zorvik/"), dir.Path("sub/Zorvik"),
-             dir.Path("Zorvik/top-N.jpg")},
-            recursive);
+        const FileList list = CollectFiles({dir.Path("top.jpg"), dir.Path("Zorvik"), dir.Path("Zorvik/"),
+                                            dir.Path("sub/Zorvik"), dir.Path("Zorvik/top-N.jpg")},
+                                           recursive);
         // A file named inside one is still taken: it was asked for by name.
         EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"top.jpg", "Zorvik/top-N.jpg"}));
         EXPECT_EQ(list.skipped, 0);
@@ -83,9 +85,9 @@ TEST(FileWalk, ExplicitFilesMissingPathsAndSpecialFiles)
     Touch(dir, "Zorvik/old-S.jpg");
     ASSERT_EQ(::mkfifo(dir.Path("pipe.jpg").c_str(), 0600), 0);
 
-    const FileList list = CollectFiles(
-        {dir.Path("a.jpg"), dir.Path("readme.txt"), dir.Path("missing.jpg"), dir.Path("pipe.jpg"), dir.Path("Zorvik")},
-        false);
+    const FileList list = CollectFiles({dir.Path("a.jpg"), dir.Path("readme.txt"), dir.Path("missing.jpg"),
+                                        dir.Path("pipe.jpg"), dir.Path("Zorvik")},
+                                       false);
     // A Zorvik folder is left out even when named (see below).
     EXPECT_EQ(Relative(dir, list.pictures), (std::vector<std::string>{"a.jpg"}));
     EXPECT_EQ(list.skipped, 2);  // readme.txt and the pipe
@@ -99,8 +101,8 @@ TEST(FileWalk, LinksToFoldersAreNotFollowedSoLoopsEnd)
     test::TempDir dir;
     Touch(dir, "a/pic.jpg");
     Touch(dir, "b/other.jpg");
-    fs::create_directory_symlink(dir.Path("a"), dir.Path("a/loop"));     // a loop
-    fs::create_directory_symlink(dir.Path("b"), dir.Path("a/tob"));      // a link elsewhere
+    fs::create_directory_symlink(dir.Path("a"), dir.Path("a/loop"));        // a loop
+    fs::create_directory_symlink(dir.Path("b"), dir.Path("a/tob"));         // a link elsewhere
     fs::create_symlink(dir.Path("b/other.jpg"), dir.Path("a/linked.jpg"));  // a link to a file counts
 
     const FileList list = CollectFiles({dir.Path("a"), dir.Path("a")}, true);

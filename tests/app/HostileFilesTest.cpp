@@ -194,7 +194,8 @@ TEST(HostileFiles, HeadersClaimingHugeOrEmptyPictures)
     const std::size_t sof = jpeg.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
     // The icon's first image starts where its directory entry says.
-    const std::size_t icoImage = static_cast<unsigned char>(ico[18]) | static_cast<unsigned char>(ico[19]) << 8;
+    const std::size_t icoImage = static_cast<unsigned char>(ico[18]) | static_cast<unsigned char>(ico[19])
+                                                                           << 8;
 
     auto patched = [](std::string bytes, std::size_t at, uint64_t value, int size) {
         PutLE(bytes, at, value, size);
@@ -213,28 +214,30 @@ TEST(HostileFiles, HeadersClaimingHugeOrEmptyPictures)
         return patched(patched(ico, icoImage + 4, w, 4), icoImage + 8, h, 4);
     };
 
-    RunTable({
-        {"huge.bmp", bmpSized(65535, 65535), true},
-        {"huge-topdown.bmp", bmpSized(65535, static_cast<uint32_t>(-65535)), true},
-        {"negative-width.bmp", bmpSized(static_cast<uint32_t>(-40), 30), false},
-        {"zero-width.bmp", bmpSized(0, 30), false},
-        {"zero-height.bmp", bmpSized(40, 0), false},
-        {"huge.jpg", jpegSized(65535, 65535), true},
-        {"zero-width.jpg", jpegSized(0, 30), true},
-        {"zero-height.jpg", jpegSized(40, 0), true},
-        {"huge.ico", icoSized(65535, 2 * 65535), false},
-        {"zero.ico", icoSized(0, 0), false},
-        {"no-images.ico", patched(ico, 4, 0, 2), false},
-        {"many-images.ico", patched(ico, 4, 65535, 2), false},
-        {"huge-frame.emf", Emf(0, 0, 0x7FFFFFFF, 0x7FFFFFFF), true},
-        {"wide-frame.emf", Emf(-0x7FFFFFFF, 0, 0x7FFFFFFF, 2540), true},
-        {"inverted-frame.emf", Emf(2540, 2540, 0, 0), true},
-        {"empty-frame.emf", Emf(0, 0, 0, 0), true},
-        {"huge-box.wmf", Wmf(-32768, -32768, 32767, 32767, 1), true},
-        {"zero-inch.wmf", Wmf(0, 0, 1440, 1080, 0), true},
-        {"inverted-box.wmf", Wmf(1440, 1080, 0, 0, 1440), true},
-        {"empty-box.wmf", Wmf(0, 0, 0, 0, 1440), true},
-    }, 0);  // full size: nothing shrinks the claims
+    RunTable(
+        {
+            {"huge.bmp", bmpSized(65535, 65535), true},
+            {"huge-topdown.bmp", bmpSized(65535, static_cast<uint32_t>(-65535)), true},
+            {"negative-width.bmp", bmpSized(static_cast<uint32_t>(-40), 30), false},
+            {"zero-width.bmp", bmpSized(0, 30), false},
+            {"zero-height.bmp", bmpSized(40, 0), false},
+            {"huge.jpg", jpegSized(65535, 65535), true},
+            {"zero-width.jpg", jpegSized(0, 30), true},
+            {"zero-height.jpg", jpegSized(40, 0), true},
+            {"huge.ico", icoSized(65535, 2 * 65535), false},
+            {"zero.ico", icoSized(0, 0), false},
+            {"no-images.ico", patched(ico, 4, 0, 2), false},
+            {"many-images.ico", patched(ico, 4, 65535, 2), false},
+            {"huge-frame.emf", Emf(0, 0, 0x7FFFFFFF, 0x7FFFFFFF), true},
+            {"wide-frame.emf", Emf(-0x7FFFFFFF, 0, 0x7FFFFFFF, 2540), true},
+            {"inverted-frame.emf", Emf(2540, 2540, 0, 0), true},
+            {"empty-frame.emf", Emf(0, 0, 0, 0), true},
+            {"huge-box.wmf", Wmf(-32768, -32768, 32767, 32767, 1), true},
+            {"zero-inch.wmf", Wmf(0, 0, 1440, 1080, 0), true},
+            {"inverted-box.wmf", Wmf(1440, 1080, 0, 0, 1440), true},
+            {"empty-box.wmf", Wmf(0, 0, 0, 0, 1440), true},
+        },
+        0);  // full size: nothing shrinks the claims
 }
 
 TEST(HostileFiles, FilesCutAtEveryTenth)
@@ -270,7 +273,8 @@ TEST(HostileFiles, MislabelledFiles)
     for (const Kind& content : kinds)
         for (const Kind& label : kinds)
             if (content.extension != label.extension)
-                cases.push_back({std::string(content.extension) + "-as." + label.extension, content.bytes, true});
+                cases.push_back(
+                    {std::string(content.extension) + "-as." + label.extension, content.bytes, true});
     cases.push_back({"text.jpg", "Not a picture at all.\n", true});
     cases.push_back({"text.bmp", "BM but nothing after", true});
     RunTable(cases);

@@ -69,7 +69,8 @@ double MeanDeltaE(const Bitmap& a, const Bitmap& b)
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x) {
             const Lab p = ToLab(a.ScanLine(y) + 3 * x), q = ToLab(b.ScanLine(y) + 3 * x);
-            sum += std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
+            sum +=
+                std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
         }
     return sum / (double(a.Width()) * a.Height());
 }
@@ -214,7 +215,8 @@ TEST(PhotoLook, OrientedMovesEveryPixelWhereTheViewerExpectsIt)
         for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{9, 9}}) {
             Bitmap expected = Oriented(source, orientation);
             expected.SetSize(std::min(w, expected.Width()), std::min(h, expected.Height()));
-            EXPECT_TRUE(Oriented(source, orientation, w, h) == expected) << orientation << ": " << w << " x " << h;
+            EXPECT_TRUE(Oriented(source, orientation, w, h) == expected)
+                << orientation << ": " << w << " x " << h;
         }
     // 24-bit pixels move as wholes.
     const Bitmap gradient = test::Gradient(5, 3);
@@ -264,7 +266,8 @@ TEST(PhotoLook, TheFramedLongSideIsTheSameTurned)
 TEST(PhotoLook, WideGamutPhotosComeOutInSrgb)
 {
     const Bitmap original = Load(Photo("orient-1.jpg"));
-    for (const char* name : {"colour-adobe-rgb.jpg", "colour-prophoto-rgb.jpg", "colour-swapped-red-green.jpg"}) {
+    for (const char* name :
+         {"colour-adobe-rgb.jpg", "colour-prophoto-rgb.jpg", "colour-swapped-red-green.jpg"}) {
         SCOPED_TRACE(name);
         const Bitmap converted = Load(Photo(name));
         const Bitmap taken = Load(Photo(name), {.convertColours = false});
@@ -318,7 +321,8 @@ TEST(PhotoLook, ProfileChunksAndDamagedProfiles)
     ASSERT_FALSE(embedded.empty());
     const std::string profile(embedded.begin(), embedded.end());
     const std::size_t third = profile.size() / 3;
-    const std::string a = profile.substr(0, third), b = profile.substr(third, third), c = profile.substr(2 * third);
+    const std::string a = profile.substr(0, third), b = profile.substr(third, third),
+                      c = profile.substr(2 * third);
     const Bitmap converted = Load(Photo("colour-adobe-rgb.jpg"));
     const Bitmap asStored = Load(Photo("colour-adobe-rgb.jpg"), {.convertColours = false});
     ASSERT_FALSE(converted == asStored);
@@ -334,7 +338,8 @@ TEST(PhotoLook, ProfileChunksAndDamagedProfiles)
         {"three chunks in order", IccChunk(a, 1, 3) + IccChunk(b, 2, 3) + IccChunk(c, 3, 3), true},
         {"three chunks out of order", IccChunk(c, 3, 3) + IccChunk(a, 1, 3) + IccChunk(b, 2, 3), true},
         {"a chunk missing", IccChunk(a, 1, 3) + IccChunk(c, 3, 3), false},
-        {"a chunk twice", IccChunk(a, 1, 3) + IccChunk(b, 2, 3) + IccChunk(b, 2, 3) + IccChunk(c, 3, 3), false},
+        {"a chunk twice", IccChunk(a, 1, 3) + IccChunk(b, 2, 3) + IccChunk(b, 2, 3) + IccChunk(c, 3, 3),
+         false},
         {"counts that disagree", IccChunk(a, 1, 3) + IccChunk(b, 2, 4) + IccChunk(c, 3, 3), false},
         {"sequence number 0", IccChunk(profile, 0, 1), false},
         {"sequence past the count", IccChunk(profile, 2, 1), false},

@@ -85,7 +85,7 @@ TEST(PictureKinds, EveryKindLoadsAsAViewerShowsIt)
         {"gray.tif", 40, 30, {Gray(Red), Gray(Green), Gray(Blue), Gray(Yellow)}, 1},
         {"palette.tif", 40, 30, plain, 0},
         {"cmyk.tif", 40, 30, plain, 1},
-        {"pages.tif", 40, 30, plain, 0},  // the first page; the second is black
+        {"pages.tif", 40, 30, plain, 0},   // the first page; the second is black
         {"turned.tif", 40, 30, plain, 0},  // stored on its side, orientation 6
         {"adobe.tif", 40, 30, adobe, 2},
         {"lossy.webp", 40, 30, plain, 16},
@@ -126,12 +126,14 @@ TEST(PictureKinds, OrientationAndColourFollowTheOptions)
     ExpectQuadrants(*heif, {Red, Green, Blue, Yellow}, 12);
 
     for (const char* file : {"adobe.png", "adobe.tif"})
-        ExpectQuadrants(*LoadSourceBitmap(Kind(file), 0, {.convertColours = false}), {Red, Green, Blue, Yellow}, 0);
+        ExpectQuadrants(*LoadSourceBitmap(Kind(file), 0, {.convertColours = false}),
+                        {Red, Green, Blue, Yellow}, 0);
 
     // An AVIF that names Display P3's primaries (no ICC profile): its red is
     // deeper than sRGB's, so in sRGB it comes out redder and less green.
     const std::unique_ptr<Bitmap> p3 = LoadSourceBitmap(Kind("p3.avif"), 0);
-    const std::unique_ptr<Bitmap> p3AsStored = LoadSourceBitmap(Kind("p3.avif"), 0, {.convertColours = false});
+    const std::unique_ptr<Bitmap> p3AsStored =
+        LoadSourceBitmap(Kind("p3.avif"), 0, {.convertColours = false});
     ExpectQuadrants(*p3AsStored, {Red, Green, Blue, Yellow}, 12);
     const Rgb converted = PixelAt(*p3, 10, 7), asStored = PixelAt(*p3AsStored, 10, 7);
     EXPECT_GT(converted[0], asStored[0] + 8) << Describe(converted) << " vs " << Describe(asStored);
@@ -201,14 +203,16 @@ TEST(PictureKinds, DamagedFilesFailNamingTheFile)
 // the sanitizer build).
 TEST(PictureKinds, AnUnknownTransferCurveMeansNoProfile)
 {
-    const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(test::TestData("regress/avif-unknown-nclx-transfer.avif"), 0);
+    const std::unique_ptr<Bitmap> bitmap =
+        LoadSourceBitmap(test::TestData("regress/avif-unknown-nclx-transfer.avif"), 0);
     ASSERT_TRUE(bitmap);
     EXPECT_FALSE(bitmap->Empty());
 }
 
 TEST(PictureKinds, TheExtensionListIsOneList)
 {
-    EXPECT_EQ(SupportedExtensionsText(), "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif");
+    EXPECT_EQ(SupportedExtensionsText(),
+              "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif");
     for (const char* name : {"a.PNG", "a.gif", "a.Tif", "a.tiff", "a.webp", "a.HEIC", "a.heif", "a.avif"})
         EXPECT_TRUE(IsSupportedPicture(name)) << name;
     for (const char* name : {"a.jxl", "a.psd", "a.svg", "a.raw"})

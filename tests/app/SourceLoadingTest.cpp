@@ -41,13 +41,17 @@ struct CursorRecorder {
 
 TEST(SourceLoading, ExtensionKeys)
 {
-    struct Case { const char* name; const char* key; bool supported; };
+    struct Case {
+        const char* name;
+        const char* key;
+        bool supported;
+    };
     const Case cases[] = {
-        {"/p/photo.jpeg", "JPEG", true},    {"/p/photo.JpG", "JPG", true},  {"/p/photo.jpegx", "JPEG", true},
-        {"/p/photo.jpe", "JPE", false},     {"/p/photo.png", "PNG", true}, {"/p/photo", "", false},
-        {"/p/photo.", "", false},           {"/p.d/photo", "", false},      {"/p/a.b.BMP", "BMP", true},
-        {"/p/x.Ico", "ICO", true},          {"/p/x.emf", "EMF", true},      {"/p/x.wmf", "WMF", true},
-        {"/p/x.bmpx", "BMPX", false},       {"/p/x.é", "\xC3\xA9", false},  {"/p/c:x.jpg", "JPG", true},
+        {"/p/photo.jpeg", "JPEG", true}, {"/p/photo.JpG", "JPG", true}, {"/p/photo.jpegx", "JPEG", true},
+        {"/p/photo.jpe", "JPE", false},  {"/p/photo.png", "PNG", true}, {"/p/photo", "", false},
+        {"/p/photo.", "", false},        {"/p.d/photo", "", false},     {"/p/a.b.BMP", "BMP", true},
+        {"/p/x.Ico", "ICO", true},       {"/p/x.emf", "EMF", true},     {"/p/x.wmf", "WMF", true},
+        {"/p/x.bmpx", "BMPX", false},    {"/p/x.é", "\xC3\xA9", false}, {"/p/c:x.jpg", "JPG", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtensionKey(c.name), c.key) << c.name;
@@ -57,7 +61,9 @@ TEST(SourceLoading, ExtensionKeys)
 
 TEST(SourceLoading, ScaleChoice)
 {
-    struct Case { int w, h, requested, framed, level; };
+    struct Case {
+        int w, h, requested, framed, level;
+    };
     const Case cases[] = {
         {4000, 3000, 640, 4000, 2}, {6000, 4000, 1024, 5333, 2}, {800, 600, 1024, 800, 0},
         {3000, 4000, 640, 4000, 2}, {1000, 1000, 100, 1000, 3},  {640, 480, 640, 640, 0},
@@ -66,16 +72,24 @@ TEST(SourceLoading, ScaleChoice)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FramedLongSide(c.w, c.h), c.framed) << c.w << "x" << c.h;
-        EXPECT_EQ(ChooseScaleLevel(c.framed, c.requested), c.level) << c.w << "x" << c.h << " at " << c.requested;
+        EXPECT_EQ(ChooseScaleLevel(c.framed, c.requested), c.level)
+            << c.w << "x" << c.h << " at " << c.requested;
     }
 }
 
 TEST(SourceLoading, CutKeepsTheTopLeftPart)
 {
-    struct Case { int w, h, cutW, cutH; };
-    const Case cases[] = {{1920, 1080, 1440, 1080}, {1080, 1920, 1080, 1440}, {1280, 1024, 1280, 960},
-                          {1000, 1000, 750, 1000},  {640, 480, 640, 480},     {480, 640, 480, 640},
-                          {1, 1, 0, 1},             {2, 1, 1, 1}};
+    struct Case {
+        int w, h, cutW, cutH;
+    };
+    const Case cases[] = {{1920, 1080, 1440, 1080},
+                          {1080, 1920, 1080, 1440},
+                          {1280, 1024, 1280, 960},
+                          {1000, 1000, 750, 1000},
+                          {640, 480, 640, 480},
+                          {480, 640, 480, 640},
+                          {1, 1, 0, 1},
+                          {2, 1, 1, 1}};
     for (const Case& c : cases) {
         Bitmap bitmap = test::Gradient(c.w, c.h);
         const Bitmap original = bitmap;
@@ -91,8 +105,12 @@ TEST(SourceLoading, CutKeepsTheTopLeftPart)
 TEST(SourceLoading, JpegIsDecodedAtTheScaleThatServesTheRequest)
 {
     test::TempDir dir;
-    struct Case { int w, h, requested, outW, outH; };
-    const Case cases[] = {{4000, 3000, 640, 1000, 750}, {6000, 4000, 1024, 1333, 1000}, {800, 600, 1024, 800, 600},
+    struct Case {
+        int w, h, requested, outW, outH;
+    };
+    const Case cases[] = {{4000, 3000, 640, 1000, 750},
+                          {6000, 4000, 1024, 1333, 1000},
+                          {800, 600, 1024, 800, 600},
                           {800, 600, 0, 800, 600}};
     for (const Case& c : cases) {
         const std::string path = MakeJpeg(dir, "p.jpg", c.w, c.h);
@@ -189,8 +207,8 @@ TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
     const std::string emptyJpeg = dir.Path("empty.jpeg");
     test::WriteFile(emptyJpeg, "");
 
-    for (const std::string& path :
-         {jpegAsBmp, truncatedBmp, garbageIco, notJpeg, emptyJpeg, dir.Path("missing.jpg"), dir.Path("missing.bmp")}) {
+    for (const std::string& path : {jpegAsBmp, truncatedBmp, garbageIco, notJpeg, emptyJpeg,
+                                    dir.Path("missing.jpg"), dir.Path("missing.bmp")}) {
         CursorRecorder recorder;
         try {
             LoadSourceBitmap(path, 640);
@@ -223,8 +241,8 @@ TEST(SourceLoading, GrayJpegComesAs24Bits)
 
 TEST(SourceLoading, EveryCorpusBitmapAndIconLoadsOrFailsClearly)
 {
-    QDirIterator it(QString::fromStdString(test::Corpus("")), {"*.bmp", "*.ico", "*.BMP", "*.ICO"}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(test::Corpus("")), {"*.bmp", "*.ico", "*.BMP", "*.ICO"},
+                    QDir::Files, QDirIterator::Subdirectories);
     int loaded = 0, refused = 0;
     while (it.hasNext()) {
         const std::string path = it.next().toStdString();
@@ -301,8 +319,9 @@ TEST(SourceLoading, PixelsADamagedOrSkippingBitmapLeavesAreTheSameEveryTime)
     const std::string rle("\x02\x01\x00\x02\x03\x00\x01\x01\x00\x00\x00\x01", 12);
     test::WriteFile(dir.Path("skips.bmp"), BitmapFile(8, 6, 8, 1, {Purple, Blue}, rle));
     // Indexes past a two-entry palette are black.
-    test::WriteFile(dir.Path("badindex.bmp"),
-                    BitmapFile(4, 3, 8, 0, {Purple, Green}, std::string("\x00\x01\xC8\xFF", 4) + std::string(8, '\x01')));
+    test::WriteFile(
+        dir.Path("badindex.bmp"),
+        BitmapFile(4, 3, 8, 0, {Purple, Green}, std::string("\x00\x01\xC8\xFF", 4) + std::string(8, '\x01')));
 
     for (int run = 0; run < 2; ++run) {
         // Memory freed dirty just before each read: a pixel left unset
@@ -350,7 +369,8 @@ TEST(SourceLoading, UncompressedBitmapCutShortIsRefused)
 TEST(SourceLoading, FolderNamedLikeAPictureRaisesTheFileOpenError)
 {
     test::TempDir dir;
-    for (const char* name : {"trip.jpg", "trip.JPEG", "paint.bmp", "icon.ico", "drawing.emf", "drawing.wmf"}) {
+    for (const char* name :
+         {"trip.jpg", "trip.JPEG", "paint.bmp", "icon.ico", "drawing.emf", "drawing.wmf"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.Path(name);
         ASSERT_TRUE(std::filesystem::create_directory(path));
@@ -385,8 +405,8 @@ TEST(SourceLoading, ErrorsGainTheFileNameAndKeepTheirClass)
     EXPECT_EQ(named(EInOutError("Cannot create file")),
               std::make_pair(std::string(typeid(EInOutError).name()),
                              std::string("/pictures/a.jpg: Cannot create file")));
-    EXPECT_EQ(named(EInvalidGraphic("damaged")),
-              std::make_pair(std::string(typeid(EInvalidGraphic).name()), std::string("/pictures/a.jpg: damaged")));
+    EXPECT_EQ(named(EInvalidGraphic("damaged")), std::make_pair(std::string(typeid(EInvalidGraphic).name()),
+                                                                std::string("/pictures/a.jpg: damaged")));
     EXPECT_EQ(named(EJPEG(53, "Not a JPEG file")),
               std::make_pair(std::string(typeid(EJPEG).name()),
                              std::string("/pictures/a.jpg: JPEG error #53 (Not a JPEG file)")));

@@ -56,18 +56,27 @@ TEST(BatchFormats, SettingsFileWithTheRunsChanges)
     };
     const Case cases[] = {
         {{"p"},
-         {{true, 160, true, clNavy, "", 0}, {true, 640, false, clWhite, "Me", 80}, {false, 1024, false, clWhite, "", 95}}},
+         {{true, 160, true, clNavy, "", 0},
+          {true, 640, false, clWhite, "Me", 80},
+          {false, 1024, false, clWhite, "", 95}}},
         // -f replaces the whole format; what it leaves out is off.
         {{"-f", "n=320", "-f", "B=2000,quality=70,corners=$00C08040,caption=A, B", "p"},
-         {{true, 160, true, clNavy, "", 0}, {true, 320, false, clWhite, "", 0}, {true, 2000, true, 0xC08040, "A, B", 70}}},
+         {{true, 160, true, clNavy, "", 0},
+          {true, 320, false, clWhite, "", 0},
+          {true, 2000, true, 0xC08040, "A, B", 70}}},
         {{"--only", "N", "p"},
-         {{false, 160, true, clNavy, "", 0}, {true, 640, false, clWhite, "Me", 80}, {false, 1024, false, clWhite, "", 95}}},
+         {{false, 160, true, clNavy, "", 0},
+          {true, 640, false, clWhite, "Me", 80},
+          {false, 1024, false, clWhite, "", 95}}},
         // --only wins over -f; the last -f of a name wins.
         {{"-f", "B=100", "-f", "S=200", "-f", "S=300,corners", "--only", "s", "p"},
-         {{true, 300, true, clWhite, "", 0}, {false, 640, false, clWhite, "Me", 80}, {false, 100, false, clWhite, "", 0}}},
+         {{true, 300, true, clWhite, "", 0},
+          {false, 640, false, clWhite, "Me", 80},
+          {false, 100, false, clWhite, "", 0}}},
     };
     for (const Case& c : cases)
-        ExpectFrames(LoadBatchFormats(ParseCommandLine(c.args), ini), c.frames, ::testing::PrintToString(c.args));
+        ExpectFrames(LoadBatchFormats(ParseCommandLine(c.args), ini), c.frames,
+                     ::testing::PrintToString(c.args));
 
     EXPECT_EQ(test::ReadFile(ini), WindowSettings);  // never written back
 }
@@ -78,7 +87,10 @@ TEST(BatchFormats, WithoutSettingsFileOnlyTheCommandLineTurnsFormatsOn)
     const std::string missing = dir.Path("BrellixInfo/zorvik.ini");
     const auto none = LoadBatchFormats(ParseCommandLine({"p"}), missing);
     // The window's own defaults: nothing on, corners ticked in S alone.
-    ExpectFrames(none, {{false, 0, true, clWhite, "", 0}, {false, 0, false, clWhite, "", 0}, {false, 0, false, clWhite, "", 0}},
+    ExpectFrames(none,
+                 {{false, 0, true, clWhite, "", 0},
+                  {false, 0, false, clWhite, "", 0},
+                  {false, 0, false, clWhite, "", 0}},
                  "no file");
     EXPECT_FALSE(AnyFormatProduces(none));
 
@@ -102,8 +114,10 @@ TEST(BatchFormats, FlagsGiveWhatTheSettingsFileGives)
         {"s=100,corners=clNavy,quality=1",
          "[S]\nEnabled=1\nCorners=1\nWidth=100\nJpegQuality=1\nCopyright=\nColor=clNavy\n"},
         {"B=16384,quality=100,corners=$00C08040,caption=\xC2\xA9 A, B=C",
-         "[B]\nEnabled=1\nCorners=1\nWidth=16384\nJpegQuality=100\nCopyright=\xC2\xA9 A, B=C\nColor=$00C08040\n"},
-        {"N=1001,corners=255,caption=x", "[N]\nEnabled=1\nCorners=1\nWidth=1001\nJpegQuality=\nCopyright=x\nColor=255\n"},
+         "[B]\nEnabled=1\nCorners=1\nWidth=16384\nJpegQuality=100\nCopyright=\xC2\xA9 A, "
+         "B=C\nColor=$00C08040\n"},
+        {"N=1001,corners=255,caption=x",
+         "[N]\nEnabled=1\nCorners=1\nWidth=1001\nJpegQuality=\nCopyright=x\nColor=255\n"},
         {"N=3,corners", "[N]\nEnabled=1\nCorners=1\nWidth=3\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
         // A short side of 0: on, but nothing is written.
         {"B=1", "[B]\nEnabled=1\nCorners=0\nWidth=1\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
@@ -118,7 +132,8 @@ TEST(BatchFormats, FlagsGiveWhatTheSettingsFileGives)
         const std::vector<OutputFormat> fromFile = LoadBatchFormats(ParseCommandLine({"p"}), saved);
         EXPECT_EQ(LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), dir.Path("none.ini")), fromFile);
 
-        const std::vector<OutputFormat> overFile = LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), older);
+        const std::vector<OutputFormat> overFile =
+            LoadBatchFormats(ParseCommandLine({"-f", c.flag, "p"}), older);
         const std::vector<OutputFormat> fileAlone = LoadBatchFormats(ParseCommandLine({"p"}), older);
         const std::string given = ParseFormatOverride(c.flag).name;
         for (std::size_t i = 0; i < FormatNames.size(); ++i)

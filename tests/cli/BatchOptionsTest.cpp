@@ -98,8 +98,9 @@ TEST(BatchOptions, FormatOverrides)
 
 TEST(BatchOptions, OptionsAndPaths)
 {
-    const BatchOptions options = ParseCommandLine(
-        {"-rq", "-j3", "a.jpg", "-fS=160", "--format", "N=640", "--only=s,N", "--settings", "/x/z.ini", "--", "-b.jpg", "c"});
+    const BatchOptions options =
+        ParseCommandLine({"-rq", "-j3", "a.jpg", "-fS=160", "--format", "N=640", "--only=s,N", "--settings",
+                          "/x/z.ini", "--", "-b.jpg", "c"});
     EXPECT_TRUE(options.recursive);
     EXPECT_TRUE(options.quiet);
     EXPECT_EQ(options.jobs, 3);
@@ -143,9 +144,9 @@ TEST(BatchOptions, OptionsAndPaths)
 TEST(BatchOptions, UsageTextNamesEveryOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet", "--help",
-                               "--version", "--no-auto-orient", "--keep-colours", "--files-from", "--null",
-                               "-print0", "Example:", "Exit status"})
+    for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet",
+                               "--help", "--version", "--no-auto-orient", "--keep-colours", "--files-from",
+                               "--null", "-print0", "Example:", "Exit status"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
 }

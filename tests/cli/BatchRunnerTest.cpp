@@ -15,8 +15,8 @@ TEST(BatchRunner, FilesSharingOutputNamesShareAGroupInTheirOrder)
     std::filesystem::create_directory_symlink(dir.Path("p"), dir.Path("link"));
     const std::string p = dir.Path("p/");
     const std::vector<std::string> files = {
-        p + "beach.jpg",   p + "sun.jpg",         p + "beach.bmp", p + "q/beach.jpg", p + "q/../beach.JPEG",
-        p + "a.b.ico",     p + "a.b.jpg",         p + "a.jpg",     dir.Path("link/sun.bmp"),
+        p + "beach.jpg", p + "sun.jpg", p + "beach.bmp", p + "q/beach.jpg",        p + "q/../beach.JPEG",
+        p + "a.b.ico",   p + "a.b.jpg", p + "a.jpg",     dir.Path("link/sun.bmp"),
     };
     const std::vector<std::vector<std::string>> expected = {
         {p + "beach.jpg", p + "beach.bmp", p + "q/../beach.JPEG"},
@@ -27,9 +27,10 @@ TEST(BatchRunner, FilesSharingOutputNamesShareAGroupInTheirOrder)
     };
     EXPECT_EQ(GroupBySharedOutputs(files), expected);
 
-    EXPECT_EQ(SharedOutputsText(expected[1]),
-              "zorvik-batch: " + p + "sun.jpg and " + dir.Path("link/sun.bmp") +
-                  " make outputs of the same names; those of " + dir.Path("link/sun.bmp") + ", written last, stay");
+    EXPECT_EQ(SharedOutputsText(expected[1]), "zorvik-batch: " + p + "sun.jpg and " +
+                                                  dir.Path("link/sun.bmp") +
+                                                  " make outputs of the same names; those of " +
+                                                  dir.Path("link/sun.bmp") + ", written last, stay");
     EXPECT_EQ(SharedOutputsText(expected[0]),
               "zorvik-batch: " + p + "beach.jpg, " + p + "beach.bmp and " + p +
                   "q/../beach.JPEG make outputs of the same names; those of " + p +
@@ -44,7 +45,8 @@ TEST(BatchRunner, FailureMessageNamesThePathOnce)
     };
     const Case cases[] = {
         {"/p/a.jpg: Not a JPEG file", "/p/a.jpg: Not a JPEG file"},
-        {"Error writing file \"/p/Zorvik/a-S.jpg\". No space", "/p/a.jpg: Error writing file \"/p/Zorvik/a-S.jpg\". No space"},
+        {"Error writing file \"/p/Zorvik/a-S.jpg\". No space",
+         "/p/a.jpg: Error writing file \"/p/Zorvik/a-S.jpg\". No space"},
         {"/p/a.jpgx: other file", "/p/a.jpg: /p/a.jpgx: other file"},
     };
     for (const Case& c : cases)

@@ -98,10 +98,13 @@ std::map<std::string, std::string> Tree(const std::string& folder)
 void MakeDozen(const std::string& folder)
 {
     fs::create_directories(folder);
-    const struct { const char* name; int w, h; } jpegs[] = {
-        {"wide.jpg", 1600, 900},  {"tall.JPG", 700, 1300}, {"small.jpeg", 120, 90}, {"square.jpg", 500, 500},
-        {"big.jpg", 2400, 1800},  {"odd.jpg", 333, 251},   {"mid.jpg", 1024, 768},  {"beach.jpg", 900, 600},
-        {"thin.jpg", 1000, 120},
+    const struct {
+        const char* name;
+        int w, h;
+    } jpegs[] = {
+        {"wide.jpg", 1600, 900},  {"tall.JPG", 700, 1300}, {"small.jpeg", 120, 90},
+        {"square.jpg", 500, 500}, {"big.jpg", 2400, 1800}, {"odd.jpg", 333, 251},
+        {"mid.jpg", 1024, 768},   {"beach.jpg", 900, 600}, {"thin.jpg", 1000, 120},
     };
     for (const auto& j : jpegs)
         MakeJpeg(folder + "/" + j.name, j.w, j.h);
@@ -112,7 +115,8 @@ void MakeDozen(const std::string& folder)
 
 // The window's three panels loaded from `ini`, and one drop per file of
 // `folder`, through the window's own per-file job.
-void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, const std::vector<std::string>& names)
+void DropAsTheWindowDoes(const std::string& ini, const std::string& folder,
+                         const std::vector<std::string>& names)
 {
     TMemIniFile settings(ini);
     std::vector<OutputFormat> formats;
@@ -126,7 +130,6 @@ void DropAsTheWindowDoes(const std::string& ini, const std::string& folder, cons
 }
 
 }  // namespace
-
 
 TEST(BatchProgram, UsageErrorsAndVersion)
 {
@@ -193,10 +196,11 @@ TEST(BatchProgram, SameBytesAsTheWindowsPipeline)
     test::TempDir config;
     test::TempDir dir;
     const std::string ini = dir.Path("zorvik.ini");
-    test::WriteFile(ini,
-                    "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
-                    "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=Jane Doe\nColor=clWhite\n"
-                    "[B]\nEnabled=1\nCorners=1\nWidth=1024\nJpegQuality=95\nCopyright=© 2024\nColor=$00C08040\n");
+    test::WriteFile(
+        ini,
+        "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
+        "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=Jane Doe\nColor=clWhite\n"
+        "[B]\nEnabled=1\nCorners=1\nWidth=1024\nJpegQuality=95\nCopyright=© 2024\nColor=$00C08040\n");
     const std::vector<std::string> names = {"photo.jpg", "portrait.jpeg", "paint.bmp", "icon.ico"};
     for (const char* run : {"program", "window", "flags"}) {
         const std::string folder = dir.Path(run);
@@ -212,9 +216,9 @@ TEST(BatchProgram, SameBytesAsTheWindowsPipeline)
 
     const RunResult fromFile = RunProgram(config, {"-q", "--settings", ini, dir.Path("program")});
     EXPECT_EQ(fromFile.exitCode, 0) << Describe(fromFile);
-    const RunResult fromFlags = RunProgram(
-        config, {"-q", "-f", "S=160,corners=clNavy", "-f", "N=640,quality=80,caption=Jane Doe", "-f",
-                 "b=1024,quality=95,corners=$00C08040,caption=© 2024", dir.Path("flags")});
+    const RunResult fromFlags =
+        RunProgram(config, {"-q", "-f", "S=160,corners=clNavy", "-f", "N=640,quality=80,caption=Jane Doe",
+                            "-f", "b=1024,quality=95,corners=$00C08040,caption=© 2024", dir.Path("flags")});
     EXPECT_EQ(fromFlags.exitCode, 0) << Describe(fromFlags);
 
     const auto window = Tree(dir.Path("window/Zorvik"));
@@ -230,8 +234,9 @@ TEST(BatchProgram, RunWithoutCaptionsWritesTheWindowsBytes)
     test::TempDir config;
     test::TempDir dir;
     const std::string ini = dir.Path("zorvik.ini");
-    test::WriteFile(ini, "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
-                         "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=\nColor=clWhite\n");
+    test::WriteFile(ini,
+                    "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=\nCopyright=\nColor=clNavy\n"
+                    "[N]\nEnabled=1\nCorners=0\nWidth=640\nJpegQuality=80\nCopyright=\nColor=clWhite\n");
     const std::vector<std::string> names = {"photo.jpg", "paint.bmp", "icon.ico"};
     for (const char* run : {"program", "window"}) {
         const std::string folder = dir.Path(run);
@@ -258,7 +263,8 @@ TEST(BatchProgram, ParallelRunWritesWhatASerialRunWrites)
     MakeDozen(dir.Path("parallel"));
     fs::create_directories(dir.Path("alone"));
     fs::copy_file(dir.Path("serial/beach.jpg"), dir.Path("alone/beach.jpg"));
-    const std::vector<std::string> formats = {"-f", "S=160,corners=clRed", "-f", "N=640,caption=Test", "-f", "B=1024"};
+    const std::vector<std::string> formats = {
+        "-f", "S=160,corners=clRed", "-f", "N=640,caption=Test", "-f", "B=1024"};
 
     auto run = [&](const std::string& folder, const char* jobs) {
         std::vector<std::string> args = formats;
@@ -351,7 +357,8 @@ TEST(BatchProgram, FailingFormatFailsItsFileAndTheOthersAreStillWritten)
     // B are written all the same.
     for (const bool readOnlyFile : {false, true}) {
         for (const char* jobs : {"1", "2"}) {
-            SCOPED_TRACE(std::string(readOnlyFile ? "read-only output" : "folder in the way") + ", -j" + jobs);
+            SCOPED_TRACE(std::string(readOnlyFile ? "read-only output" : "folder in the way") + ", -j" +
+                         jobs);
             test::TempDir config;
             test::TempDir dir;
             MakeJpeg(dir.Path("a.jpg"), 1200, 900);
@@ -360,7 +367,8 @@ TEST(BatchProgram, FailingFormatFailsItsFileAndTheOthersAreStillWritten)
             if (readOnlyFile) {
                 fs::create_directories(dir.Path("Zorvik"));
                 test::WriteFile(blocked, "kept");
-                fs::permissions(blocked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                fs::permissions(blocked,
+                                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             } else {
                 fs::create_directories(blocked);
             }

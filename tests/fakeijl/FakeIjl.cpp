@@ -19,10 +19,7 @@ void Record(const char* call)
     std::strncat(state.calls, " ", sizeof state.calls - std::strlen(state.calls) - 1);
 }
 
-void Copy(char* to, std::size_t size, const char* from)
-{
-    std::snprintf(to, size, "%s", from ? from : "");
-}
+void Copy(char* to, std::size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
 void Snapshot(const IjlProperties* p)
 {

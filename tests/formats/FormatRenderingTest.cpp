@@ -147,8 +147,8 @@ TEST(CaptionFont, BoundsFollowTheDisplaysPixelsPerInch)
     // 9 and 24 points are 15 and 40 pixels at 120, 18 and 48 at 144; at 144
     // an em of 17 is 8.5 points, taken as 9: inside the bounds.
     const Case cases[] = {
-        {120, 90, 15}, {120, 200, 25}, {120, 480, 40}, {120, 320, 40},
-        {144, 90, 18}, {144, 200, 25}, {144, 480, 48}, {144, 136, 17}, {144, 128, 18},
+        {120, 90, 15},  {120, 200, 25}, {120, 480, 40}, {120, 320, 40}, {144, 90, 18},
+        {144, 200, 25}, {144, 480, 48}, {144, 136, 17}, {144, 128, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.ppi) + " ppi, height " + std::to_string(c.pictureHeight));

@@ -28,8 +28,8 @@ TEST(OutputFormat, ProducesOnlyWhenOnWithBothSidesPositive)
         {false, 0, 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.enabled ? "on" : "off") << " " << c.longSide << " x "
-                                          << c.shortSide);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.enabled ? "on" : "off") << " " << c.longSide << " x " << c.shortSide);
         OutputFormat format;
         format.enabled = c.enabled;
         format.longSide = c.longSide;
@@ -40,7 +40,8 @@ TEST(OutputFormat, ProducesOnlyWhenOnWithBothSidesPositive)
 
 TEST(OutputFormat, ShortSideIsThreeQuartersRoundedDown)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{640, 480}, {1001, 750}, {3, 2}, {1, 0}, {0, 0}, {16384, 12288}};
+    const std::pair<int32_t, int32_t> cases[] = {{640, 480}, {1001, 750}, {3, 2},
+                                                 {1, 0},     {0, 0},      {16384, 12288}};
     for (const auto& [longSide, shortSide] : cases)
         EXPECT_EQ(ShortSideFor(longSide), shortSide) << longSide;
 }

@@ -231,7 +231,8 @@ TEST(FormatFrameValue, IsThePanelsStateAsItStands)
     const Case cases[] = {
         {"S as built", "S", [](TZKFormatFrame&) {}, {"S", false, 0, 0, true, clWhite, "", 0}},
         {"N as built", "N", [](TZKFormatFrame&) {}, {"N", false, 0, 0, false, clWhite, "", 0}},
-        {"every control set", "N",
+        {"every control set",
+         "N",
          [](TZKFormatFrame& frame) {
              frame.SetTitleChecked(true);
              frame.SetCornersChecked(true);
@@ -241,7 +242,8 @@ TEST(FormatFrameValue, IsThePanelsStateAsItStands)
              frame.ColorBtnClick([](TColor) { return std::optional<TColor>(clRed); });
          },
          {"N", true, 1001, 750, true, clRed, "Me", 100}},
-        {"width no longer a number", "S",
+        {"width no longer a number",
+         "S",
          [](TZKFormatFrame& frame) {
              frame.SetTitleChecked(true);
              frame.SetWidthText("640");
@@ -249,7 +251,9 @@ TEST(FormatFrameValue, IsThePanelsStateAsItStands)
              frame.SetJpegQualityText("x");
          },
          {"S", true, -1, 480, true, clWhite, "", -1}},
-        {"read from its section", "B", [&](TZKFormatFrame& frame) { LoadFormatSettings(frame, settings); },
+        {"read from its section",
+         "B",
+         [&](TZKFormatFrame& frame) { LoadFormatSettings(frame, settings); },
          {"B", true, 1024, 768, true, 0xC08040, "\xC2\xA9 2024", 95}},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,8 @@ Bitmap GrayRow(const std::vector<int>& levels, int height = 1)
     Bitmap bitmap(static_cast<int>(levels.size()), height);
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < levels.size(); ++x)
-            for (int k = 0; k < 3; ++k) bitmap.ScanLine(y)[3 * x + k] = static_cast<uint8_t>(levels[x]);
+            for (int k = 0; k < 3; ++k)
+                bitmap.ScanLine(y)[3 * x + k] = static_cast<uint8_t>(levels[x]);
     return bitmap;
 }
 
@@ -44,7 +45,8 @@ std::vector<int> Resampled(const std::vector<int>& levels, int width, int height
     Bitmap source = GrayRow(levels, height);
     Bitmap dest(width, height);
     ResampleBitmap(source, dest);
-    for (int y = 1; y < height; ++y) EXPECT_EQ(GrayLevels(dest, y), GrayLevels(dest, 0)) << "row " << y;
+    for (int y = 1; y < height; ++y)
+        EXPECT_EQ(GrayLevels(dest, y), GrayLevels(dest, 0)) << "row " << y;
     return GrayLevels(dest, 0);
 }
 
@@ -71,10 +73,7 @@ bool Same(const Bitmap& a, const Bitmap& b)
 }
 
 // A destination pre-filled with a pattern, so that unwritten pixels show.
-Bitmap Canvas(int width, int height)
-{
-    return Noise(width, height, 0xC0FFEEu);
-}
+Bitmap Canvas(int width, int height) { return Noise(width, height, 0xC0FFEEu); }
 
 TEST(ResampleBitmap, SameSizeSoftensAnEdge)
 {
@@ -86,7 +85,8 @@ TEST(ResampleBitmap, TripleEnlargementOfAFlatRowDropsTheFraction)
     const std::vector<int> out = Resampled(std::vector<int>(20, 200), 60, 3);
     ASSERT_EQ(out.size(), 60u);
     // Two of every three pixels have weights summing to 65535.
-    for (int x = 0; x < 50; ++x) EXPECT_EQ(out[x], x % 3 == 0 ? 200 : 199) << "pixel " << x;
+    for (int x = 0; x < 50; ++x)
+        EXPECT_EQ(out[x], x % 3 == 0 ? 200 : 199) << "pixel " << x;
     // Further on, the single-precision centre drifts enough to lift one weight
     // of those pixels by 1.
     EXPECT_EQ(out[50], 200);
@@ -105,11 +105,13 @@ TEST(ResampleBitmap, ColumnsAreFilteredLikeRows)
     Bitmap source(1, 6);
     const int levels[] = {0, 0, 0, 255, 255, 255};
     for (int y = 0; y < 6; ++y)
-        for (int k = 0; k < 3; ++k) source.ScanLine(y)[k] = static_cast<uint8_t>(levels[y]);
+        for (int k = 0; k < 3; ++k)
+            source.ScanLine(y)[k] = static_cast<uint8_t>(levels[y]);
     Bitmap dest(1, 6);
     ResampleBitmap(source, dest);
     const int expected[] = {0, 0, 14, 240, 255, 255};
-    for (int y = 0; y < 6; ++y) EXPECT_EQ(dest.ScanLine(y)[0], expected[y]) << "row " << y;
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(dest.ScanLine(y)[0], expected[y]) << "row " << y;
 }
 
 TEST(ResampleBitmap, BytesOfAPixelKeepTheirPlaces)
@@ -162,9 +164,11 @@ TEST(ResampleBitmap, EightBitSourceIsSwitchedFirst)
 {
     Bitmap source(13, 9, PixelFormat::pf8bit);
     source.Palette().resize(256);
-    for (int i = 0; i < 256; ++i) source.Palette()[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    for (int i = 0; i < 256; ++i)
+        source.Palette()[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 13; ++x) source.ScanLine(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
+        for (int x = 0; x < 13; ++x)
+            source.ScanLine(y)[x] = static_cast<uint8_t>((x * 37 + y * 11) & 0xFF);
     Bitmap converted = source;
     converted.SetPixelFormat(PixelFormat::pf24bit);
 
@@ -198,7 +202,8 @@ TEST(ResampleBitmap, ReadOnlySourceGivesTheSameBytesOnEveryThread)
                 results[i] = Bitmap(width, height);
                 ResampleBitmap(source, results[i]);
             });
-        for (std::thread& thread : threads) thread.join();
+        for (std::thread& thread : threads)
+            thread.join();
     }
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(Same(results[i], expected[i % std::size(sizes)])) << "thread " << i;
@@ -245,14 +250,10 @@ public:
     static const char* Name(ResampleKernel kernel)
     {
         switch (kernel) {
-            case ResampleKernel::Best:
-                return "Best";
-            case ResampleKernel::Plain:
-                return "Plain";
-            case ResampleKernel::Avx2:
-                return "Avx2";
-            case ResampleKernel::Avx512:
-                return "Avx512";
+        case ResampleKernel::Best: return "Best";
+        case ResampleKernel::Plain: return "Plain";
+        case ResampleKernel::Avx2: return "Avx2";
+        case ResampleKernel::Avx512: return "Avx512";
         }
         return "?";
     }
@@ -276,10 +277,7 @@ void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int
                                     << destHeight << " (seed " << seed << ")";
 }
 
-TEST_P(ResamplePath, IsTheOneChosen)
-{
-    EXPECT_EQ(ChosenResampleKernel(), GetParam());
-}
+TEST_P(ResamplePath, IsTheOneChosen) { EXPECT_EQ(ChosenResampleKernel(), GetParam()); }
 
 TEST_P(ResamplePath, MatchesTheColumnByColumnReference)
 {
@@ -303,7 +301,8 @@ TEST_P(ResamplePath, MatchesTheReferenceOnLargerPictures)
                           {1, 1, 7, 7},         {1, 1, 1, 1},         {257, 193, 256, 192},
                           {256, 192, 257, 193}, {300, 225, 300, 225}, {97, 300, 301, 11}};
     uint32_t seed = 100;
-    for (const Case& c : cases) ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
+    for (const Case& c : cases)
+        ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
 }
 
 TEST_P(ResamplePath, MatchesTheReferenceOnStrongShrinks)
@@ -329,20 +328,17 @@ TEST_P(ResamplePath, MatchesTheReferenceOnRandomSizes)
         const int sh = i % 10 == 1 ? 1 : side(1, 60);
         int dw, dh;
         switch (i % 3) {
-            case 0:
-                dw = std::max(1, sw / side(2, 30)), dh = std::max(1, sh / side(1, 8));
-                break;
-            case 1:
-                dw = side(sw, 3 * sw + 5), dh = side(sh, 2 * sh + 3);
-                break;
-            default:
-                dw = side(1, 400), dh = side(1, 50);
-                break;
+        case 0: dw = std::max(1, sw / side(2, 30)), dh = std::max(1, sh / side(1, 8)); break;
+        case 1: dw = side(sw, 3 * sw + 5), dh = side(sh, 2 * sh + 3); break;
+        default: dw = side(1, 400), dh = side(1, 50); break;
         }
-        if (i % 10 == 2) dw = 1;
-        if (i % 10 == 3) dh = 1;
+        if (i % 10 == 2)
+            dw = 1;
+        if (i % 10 == 3)
+            dh = 1;
         ExpectSameAsReference(sw, sh, dw, dh, 1000 + i);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
 }
 

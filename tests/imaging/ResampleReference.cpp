@@ -9,8 +9,10 @@ namespace {
 
 uint8_t Clamp(int32_t acc)
 {
-    if (acc < 0) return 0;
-    if (acc > 255 * WeightOne) return 255;
+    if (acc < 0)
+        return 0;
+    if (acc > 255 * WeightOne)
+        return 255;
     return static_cast<uint8_t>(acc >> 16);
 }
 
@@ -18,9 +20,12 @@ uint8_t Clamp(int32_t acc)
 
 void ResampleBitmapReference(Bitmap& source, Bitmap& dest)
 {
-    if (source.GetPixelFormat() != PixelFormat::pf24bit) source.SetPixelFormat(PixelFormat::pf24bit);
-    if (dest.GetPixelFormat() != PixelFormat::pf24bit) dest.SetPixelFormat(PixelFormat::pf24bit);
-    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0) return;
+    if (source.GetPixelFormat() != PixelFormat::pf24bit)
+        source.SetPixelFormat(PixelFormat::pf24bit);
+    if (dest.GetPixelFormat() != PixelFormat::pf24bit)
+        dest.SetPixelFormat(PixelFormat::pf24bit);
+    if (source.Width() == 0 || dest.Width() == 0 || source.Height() == 0 || dest.Height() == 0)
+        return;
     const WeightTable& horizontal = GetWeightTable(source.Width(), dest.Width());
     const WeightTable& vertical = GetWeightTable(source.Height(), dest.Height());
 

@@ -82,7 +82,8 @@ TEST(WeightTable, ListsAreAllocatedAtTheirFixedCapacity)
         EXPECT_EQ(list.Capacity, 17);
         EXPECT_EQ(list.LastIndex, 14);
     }
-    for (const ContributorList& list : GetWeightTable(3, 5)) EXPECT_EQ(list.Capacity, 5);
+    for (const ContributorList& list : GetWeightTable(3, 5))
+        EXPECT_EQ(list.Capacity, 5);
 }
 
 TEST(WeightTable, FilterPiecesMeetAtOneAndEndAtTwo)
@@ -119,7 +120,8 @@ void ExpectSound(int32_t src, int32_t dst)
 TEST(WeightTable, EveryListIsSoundForAllSmallPairs)
 {
     for (int32_t src = 1; src <= 64; ++src)
-        for (int32_t dst = 1; dst <= 64; ++dst) ExpectSound(src, dst);
+        for (int32_t dst = 1; dst <= 64; ++dst)
+            ExpectSound(src, dst);
     FreeWeightTables();
 }
 
@@ -128,24 +130,28 @@ TEST(WeightTable, EveryListIsSoundForLargePairs)
     const std::vector<Pair> pairs = {{4000, 3000},   {3000, 4000}, {4608, 1024}, {1024, 4608}, {45999, 46000},
                                      {46000, 45999}, {46000, 2},   {2, 46000},   {46000, 1},   {1, 46000},
                                      {12345, 677},   {677, 12345}, {32768, 768}, {3456, 2592}, {2592, 768}};
-    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
+    for (const auto& [src, dst] : pairs)
+        ExpectSound(src, dst);
     FreeWeightTables();
 }
 
 TEST(WeightTable, SizesWhoseWindowProductsPassTheInt32RangeStaySound)
 {
     const std::vector<Pair> pairs = {{60000, 59999}, {59999, 60000}, {100000, 1024}, {300000, 32768}};
-    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
+    for (const auto& [src, dst] : pairs)
+        ExpectSound(src, dst);
     FreeWeightTables();
 }
 
 TEST(WeightTable, TinySizesReadOnlyInsideTheSource)
 {
     const std::vector<Pair> pairs = {{1, 1}, {1, 7}, {7, 1}, {41, 2}, {2, 1}, {1, 2}, {2, 2}};
-    for (const auto& [src, dst] : pairs) ExpectSound(src, dst);
+    for (const auto& [src, dst] : pairs)
+        ExpectSound(src, dst);
     // A single source pixel carries the whole weight of every destination pixel.
     for (const ContributorList& list : GetWeightTable(1, 7))
-        for (const Contributor& c : list.Contributors()) EXPECT_EQ(c.SourceIndex, 0);
+        for (const Contributor& c : list.Contributors())
+            EXPECT_EQ(c.SourceIndex, 0);
 }
 
 TEST(WeightTable, SecondRequestReturnsTheCachedTable)
@@ -195,7 +201,8 @@ TEST(WeightTable, ConcurrentFirstRequestsBuildEachPairOnce)
         }));
     for (auto& call : calls) {
         const Seen seen = call.get();
-        for (int pair = 0; pair < Pairs; ++pair) EXPECT_EQ(seen[pair], &GetWeightTable(1500 + pair, 480));
+        for (int pair = 0; pair < Pairs; ++pair)
+            EXPECT_EQ(seen[pair], &GetWeightTable(1500 + pair, 480));
     }
     EXPECT_EQ(CachedWeightTableCount(), static_cast<std::size_t>(Pairs));
 }

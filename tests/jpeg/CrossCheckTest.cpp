@@ -46,8 +46,8 @@ TEST(JpegCrossCheck, DecodeAtEveryScaleEqualsDjpeg)
     test::WriteFile(dir.Path("noisy.jpg"), test::EncodeJpeg(test::Gradient(333, 217), 75));
     // Progressive ones, which libjpeg reads whole when the decode starts.
     test::WriteFile(dir.Path("ramps.ppm"), test::ToPpm(test::SmoothPicture(1001, 750)));
-    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -quality 85 -outfile " + Quoted(dir.Path("progressive.jpg")) +
-              " " + Quoted(dir.Path("ramps.ppm")));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -quality 85 -outfile " +
+              Quoted(dir.Path("progressive.jpg")) + " " + Quoted(dir.Path("ramps.ppm")));
     test::Run(std::string(ZORVIK_CJPEG) + " -progressive -grayscale -sample 2x1 -outfile " +
               Quoted(dir.Path("progressive-gray.jpg")) + " " + Quoted(dir.Path("ramps.ppm")));
     const std::string files[] = {
@@ -89,7 +89,7 @@ TEST(JpegCrossCheck, EncodeEqualsCjpegApartFromTheComment)
         int quality;
     };
     const Case cases[] = {
-        {test::Gradient(333, 217), 90},    {test::Gradient(333, 217), 1}, {test::SmoothPicture(640, 480), 100},
+        {test::Gradient(333, 217), 90},   {test::Gradient(333, 217), 1}, {test::SmoothPicture(640, 480), 100},
         {test::SmoothPicture(17, 1), 50}, {test::Gradient(1, 9), 75},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,8 @@ using namespace zorvik;
 
 namespace {
 
-std::string WriteJpeg(const test::TempDir& dir, const std::string& name, const Bitmap& picture, int quality = 90)
+std::string WriteJpeg(const test::TempDir& dir, const std::string& name, const Bitmap& picture,
+                      int quality = 90)
 {
     const std::string path = dir.Path(name);
     test::WriteFile(path, test::EncodeJpeg(picture, quality));
@@ -327,11 +328,11 @@ TEST(JpegDecode, CmykIsConvertedToBlueGreenRed)
         uint8_t blue, green, red;
     };
     const Case cases[] = {
-        {0, 255, 255, 0, 0, 0, 255},      // red
-        {255, 0, 255, 0, 0, 255, 0},      // green
-        {0, 0, 0, 0, 255, 255, 255},      // white
-        {0, 0, 0, 255, 0, 0, 0},          // black ink only
-        {128, 64, 0, 128, 127, 96, 64},   // a mix with black
+        {0, 255, 255, 0, 0, 0, 255},     // red
+        {255, 0, 255, 0, 0, 255, 0},     // green
+        {0, 0, 0, 0, 255, 255, 255},     // white
+        {0, 0, 0, 255, 0, 0, 0},         // black ink only
+        {128, 64, 0, 128, 127, 96, 64},  // a mix with black
     };
     for (const bool adobe : {true, false}) {
         for (const Case& c : cases) {

@@ -16,7 +16,8 @@ namespace {
 
 int FileCount(const test::TempDir& dir)
 {
-    return static_cast<int>(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size());
+    return static_cast<int>(
+        QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size());
 }
 
 // A stream buffer that takes only so many bytes.
@@ -72,8 +73,8 @@ TEST(JpegEncode, AssignedPictureIsSavedAsABaselineColourJpegWithoutDecoding)
         EXPECT_TRUE(segment.marker != 0xC1 && segment.marker != 0xC2) << "not baseline";
         if (segment.marker == 0xC0) {
             sawFrame = true;
-            EXPECT_EQ(segment.payload[0], 8);     // precision
-            EXPECT_EQ(segment.payload[5], 3);     // components
+            EXPECT_EQ(segment.payload[0], 8);  // precision
+            EXPECT_EQ(segment.payload[5], 3);  // components
         }
     }
     EXPECT_TRUE(sawFrame);

@@ -55,7 +55,8 @@ protected:
     }
     int FileCount() const
     {
-        return static_cast<int>(QDir(QString::fromStdString(files_.Path())).entryList(QDir::Files | QDir::Hidden).size());
+        return static_cast<int>(
+            QDir(QString::fromStdString(files_.Path())).entryList(QDir::Files | QDir::Hidden).size());
     }
 
     test::TempDir libraries_;
@@ -126,8 +127,10 @@ TEST_F(IjlBinding, FullReadUsesTheModeOfTheScaleAndFillsTheBitmapTopDown)
         uint32_t jpgColor;
     };
     const Case cases[] = {
-        {0, 3, 2, 301, 200, IJL_YCBCR}, {1, 3, 14, 151, 100, IJL_YCBCR},
-        {2, 1, 16, 76, 50, IJL_G},      {3, 3, 18, 38, 25, IJL_YCBCR},
+        {0, 3, 2, 301, 200, IJL_YCBCR},
+        {1, 3, 14, 151, 100, IJL_YCBCR},
+        {2, 1, 16, 76, 50, IJL_G},
+        {3, 3, 18, 38, 25, IJL_YCBCR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -258,7 +261,8 @@ TEST_F(IjlBinding, SaveHandsThePictureQualityAndCommentToTheLibrary)
         EXPECT_EQ(std::memcmp(fake.topLeft, picture.ScanLine(0), 3), 0);
         EXPECT_EQ(std::memcmp(fake.bottomRight, picture.ScanLine(2) + 12, 3), 0);
         // The library wrote a temporary file beside the target, renamed into place.
-        EXPECT_EQ(std::filesystem::path(fake.jpgFile).parent_path(), std::filesystem::path(path).parent_path());
+        EXPECT_EQ(std::filesystem::path(fake.jpgFile).parent_path(),
+                  std::filesystem::path(path).parent_path());
         EXPECT_NE(std::string(fake.jpgFile), path);
         EXPECT_EQ(test::ReadFile(path), "fake jpeg");
         EXPECT_EQ(FileCount(), 1);

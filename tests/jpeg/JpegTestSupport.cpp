@@ -120,7 +120,8 @@ std::vector<QuantTable> QuantTables(const std::string& jpeg)
             ++at;
             for (int i = 0; i < 64; ++i) {
                 if (precision) {
-                    table.entries.push_back((uint8_t(segment.payload[at]) << 8) | uint8_t(segment.payload[at + 1]));
+                    table.entries.push_back((uint8_t(segment.payload[at]) << 8) |
+                                            uint8_t(segment.payload[at + 1]));
                     at += 2;
                 } else {
                     table.entries.push_back(uint8_t(segment.payload[at++]));
@@ -134,7 +135,8 @@ std::vector<QuantTable> QuantTables(const std::string& jpeg)
 
 std::string ToPpm(const Bitmap& bitmap)
 {
-    std::string ppm = "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
+    std::string ppm =
+        "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
     for (int y = 0; y < bitmap.Height(); ++y) {
         const uint8_t* row = bitmap.ScanLine(y);
         for (int x = 0; x < bitmap.Width(); ++x) {

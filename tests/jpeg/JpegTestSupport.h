@@ -58,8 +58,8 @@ double MeanDifference(const Bitmap& a, const Bitmap& b);
 
 // libjpeg-turbo's own coders (djpeg, cjpeg) serve as the reference in some
 // tests; scripts/setup.sh installs them. Without them such a test says so.
-#define ZORVIK_NEED_JPEG_TOOLS()                                                                        \
-    do {                                                                                                \
-        if (std::string(ZORVIK_DJPEG).empty() || std::string(ZORVIK_CJPEG).empty())                     \
-            GTEST_SKIP() << "djpeg and cjpeg are not installed (Debian package libjpeg-turbo-progs)";   \
+#define ZORVIK_NEED_JPEG_TOOLS()                                                                      \
+    do {                                                                                              \
+        if (std::string(ZORVIK_DJPEG).empty() || std::string(ZORVIK_CJPEG).empty())                   \
+            GTEST_SKIP() << "djpeg and cjpeg are not installed (Debian package libjpeg-turbo-progs)"; \
     } while (false)

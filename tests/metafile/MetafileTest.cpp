@@ -114,13 +114,14 @@ std::string MakeWmf(const WmfLayout& layout = {})
     Put16(wmf, 14, layout.inch);
     uint16_t checksum = 0;
     for (int k = 0; k < 10; ++k)
-        checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(wmf[2 * k]) | static_cast<uint8_t>(wmf[2 * k + 1]) << 8);
+        checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(wmf[2 * k]) |
+                                          static_cast<uint8_t>(wmf[2 * k + 1]) << 8);
     Put16(wmf, 20, checksum);
-    Put16(wmf, 22, 1);       // on disk
-    Put16(wmf, 24, 9);       // header words
-    Put16(wmf, 26, 0x300);   // version
-    Put32(wmf, 28, 9 + 3);   // file words
-    Put32(wmf, 34, 3);       // largest record
+    Put16(wmf, 22, 1);                        // on disk
+    Put16(wmf, 24, 9);                        // header words
+    Put16(wmf, 26, 0x300);                    // version
+    Put32(wmf, 28, 9 + 3);                    // file words
+    Put32(wmf, 34, 3);                        // largest record
     wmf += std::string("\x03\0\0\0\0\0", 6);  // META_EOF
     return wmf;
 }
@@ -319,9 +320,10 @@ TEST(Metafile, EmfFrameFillsTheBitmapAt96PixelsPerInch)
         int width, height;
         int shiftX, shiftY;  // device unit of the frame's left and top edges
     };
-    for (const Case& c : {Case{{0, 0, 2540, 2540}, 96, 96, 0, 0},
-                          Case{{1270, 635, 3810, 3175}, 96, 96, 48, 24},  // the frame moved: so is the picture
-                          Case{{0, 0, 2540, 1270}, 96, 48, 0, 0}}) {
+    for (const Case& c :
+         {Case{{0, 0, 2540, 2540}, 96, 96, 0, 0},
+          Case{{1270, 635, 3810, 3175}, 96, 96, 48, 24},  // the frame moved: so is the picture
+          Case{{0, 0, 2540, 1270}, 96, 48, 0, 0}}) {
         EmfLayout layout;
         std::memcpy(layout.frame, c.frame, sizeof layout.frame);
         const Bitmap b = LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "square.emf");
@@ -369,8 +371,9 @@ TEST(Metafile, SizeIsRoundedToTheNearestPixel)
         uint16_t inch;
         int pixels;
     };
-    for (const WmfCase c : {WmfCase{0, 1440, 1440, 96}, WmfCase{-8, 1897, 575, 318}, WmfCase{0, 1369, 1200, 110},
-                            WmfCase{100, 108, 1440, 1}, WmfCase{0, 96, 96, 96}}) {
+    for (const WmfCase c :
+         {WmfCase{0, 1440, 1440, 96}, WmfCase{-8, 1897, 575, 318}, WmfCase{0, 1369, 1200, 110},
+          WmfCase{100, 108, 1440, 1}, WmfCase{0, 96, 96, 96}}) {
         WmfLayout layout;
         layout.bbox[0] = c.left;
         layout.bbox[2] = c.right;
@@ -448,14 +451,14 @@ TEST(Metafile, EmptyAndHugeFramesAreRefusedBeforeDrawing)
         int32_t frame[4];
         const char* message;
     };
-    for (const Case& c : {Case{{0, 0, 0, 2540}, "the picture is empty"},
-                          Case{{2540, 0, 0, 2540}, "the picture is empty"},
-                          Case{{0, 2540, 2540, 2540}, "the picture is empty"},
-                          Case{{0, 0, 13, 2540}, "the picture is empty"},  // under half a pixel
-                          Case{{0, 0, 2000000000, 2540}, "too large"},
-                          Case{{-2000000000, -2000000000, 2000000000, 2000000000}, "too large"},
-                          // 18919 x 18919 pixels: just over 1 GiB at 24 bits
-                          Case{{0, 0, 500565, 500565}, "too large"}}) {
+    for (const Case& c :
+         {Case{{0, 0, 0, 2540}, "the picture is empty"}, Case{{2540, 0, 0, 2540}, "the picture is empty"},
+          Case{{0, 2540, 2540, 2540}, "the picture is empty"},
+          Case{{0, 0, 13, 2540}, "the picture is empty"},  // under half a pixel
+          Case{{0, 0, 2000000000, 2540}, "too large"},
+          Case{{-2000000000, -2000000000, 2000000000, 2000000000}, "too large"},
+          // 18919 x 18919 pixels: just over 1 GiB at 24 bits
+          Case{{0, 0, 500565, 500565}, "too large"}}) {
         EmfLayout layout;
         std::memcpy(layout.frame, c.frame, sizeof layout.frame);
         try {
@@ -467,7 +470,7 @@ TEST(Metafile, EmptyAndHugeFramesAreRefusedBeforeDrawing)
         }
     }
     for (const WmfLayout& layout : {WmfLayout{{0, 0, 0, 720}, 1440}, WmfLayout{{0, 0, 1440, -720}, 1440},
-                                WmfLayout{{-32768, -32768, 32767, 32767}, 1}}) {
+                                    WmfLayout{{-32768, -32768, 32767, 32767}, 1}}) {
         EXPECT_THROW(LoadMetafileFromData(MakeWmf(layout), MetafileKind::Wmf, "big.wmf"), EInvalidGraphic)
             << layout.bbox[2] << " " << layout.bbox[3] << " " << layout.inch;
     }
@@ -525,8 +528,9 @@ TEST(Metafile, TextFileNamedWmfIsAClearError)
         LoadMetafile(path, MetafileKind::Wmf);
         ADD_FAILURE() << "a text file was accepted";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": not a valid Windows metafile (the file does not begin with a "
-                                                "metafile header)");
+        EXPECT_EQ(std::string(e.what()), path +
+                                             ": not a valid Windows metafile (the file does not begin with a "
+                                             "metafile header)");
     }
 }
 
@@ -574,8 +578,8 @@ TEST(Metafile, KnownGoodFilesDraw)
     for (const char* file :
          {"Pillow/Tests/images/drawing.emf", "libemf2svg/tests/resources/emf/test-000.emf",
           "libemf2svg/tests/resources/emf/test-022.emf", "libemf2svg/tests/resources/emf/test-118.emf",
-          "libwmf/examples/2doorvan.wmf",
-          "libwmf/examples/fulltest.wmf", "libwmf/examples/text.wmf", "libwmf/examples/p0000001.wmf"}) {
+          "libwmf/examples/2doorvan.wmf", "libwmf/examples/fulltest.wmf", "libwmf/examples/text.wmf",
+          "libwmf/examples/p0000001.wmf"}) {
         const std::filesystem::path path = test::Corpus(file);
         Bitmap b = LoadMetafile(path.string(), KindOf(path));
         EXPECT_FALSE(AllWhite(b)) << file;
@@ -626,7 +630,8 @@ TEST(Metafile, AbsurdFontHeightsDrawQuietly)
     const std::string path = test::Corpus("libemf2svg/tests/resources/emf/test-185.emf");
     const std::string original = test::ReadFile(path);
     std::vector<std::size_t> fonts;  // EMR_EXTCREATEFONTINDIRECTW records
-    for (std::size_t at = 0; at + 8 <= original.size() && Get32(original, at) != 14; at += Get32(original, at + 4))
+    for (std::size_t at = 0; at + 8 <= original.size() && Get32(original, at) != 14;
+         at += Get32(original, at + 4))
         if (Get32(original, at) == 82)
             fonts.push_back(at);
     ASSERT_FALSE(fonts.empty());
@@ -651,7 +656,8 @@ TEST(Metafile, AbsurdWmfLetterWidthsDrawQuietly)
     // are left out and the rest of the picture is drawn.
     const std::string original = test::ReadFile(test::Corpus("libwmf/examples/text.wmf"));
     const std::size_t font = 796;  // a META_CREATEFONTINDIRECT record of this file
-    ASSERT_EQ(static_cast<uint8_t>(original[font + 4]) | static_cast<uint8_t>(original[font + 5]) << 8, 0x2FB);
+    ASSERT_EQ(static_cast<uint8_t>(original[font + 4]) | static_cast<uint8_t>(original[font + 5]) << 8,
+              0x2FB);
     for (const int16_t width : {int16_t{20000}, int16_t{26112}, int16_t{32767}, int16_t{-32768}}) {
         std::string data = original;
         Put16(data, font + 8, static_cast<uint16_t>(width));  // lfWidth
@@ -670,9 +676,10 @@ TEST(Metafile, AbsurdWmfLetterWidthsDrawQuietly)
 
 TEST(Metafile, ThreadsLoadingAtOnceGetTheSamePictures)
 {
-    const std::vector<std::string> files = {
-        test::Corpus("Pillow/Tests/images/drawing.emf"), test::Corpus("libemf2svg/tests/resources/emf/test-022.emf"),
-        test::Corpus("libwmf/examples/text.wmf"), test::Corpus("libwmf/examples/2doorvan.wmf")};
+    const std::vector<std::string> files = {test::Corpus("Pillow/Tests/images/drawing.emf"),
+                                            test::Corpus("libemf2svg/tests/resources/emf/test-022.emf"),
+                                            test::Corpus("libwmf/examples/text.wmf"),
+                                            test::Corpus("libwmf/examples/2doorvan.wmf")};
     std::vector<Bitmap> alone;
     for (const auto& f : files)
         alone.push_back(LoadMetafile(f, KindOf(f)));
@@ -734,12 +741,14 @@ TEST(Metafile, GlyphIndexTextUnderAHebrewFontIsLeftOut)
     // The converter names glyph indexes through the installed fonts and, under
     // a Hebrew or Arabic font, reverses what it named without checking it: a
     // fuzzed file whose glyph it cannot name crashed it.
-    const Bitmap fuzzed = LoadMetafile(test::TestData("regress/emf-glyph-text-hebrew-font.emf"), MetafileKind::Emf);
+    const Bitmap fuzzed =
+        LoadMetafile(test::TestData("regress/emf-glyph-text-hebrew-font.emf"), MetafileKind::Emf);
     EXPECT_FALSE(fuzzed.Empty());
 
     // A real Hebrew document holding only text written as glyph indexes: the
     // text (which came out as unrelated Latin letters) is left out.
-    const Bitmap hebrew = LoadMetafile(test::Corpus("libemf2svg/tests/resources/emf/test-185.emf"), MetafileKind::Emf);
+    const Bitmap hebrew =
+        LoadMetafile(test::Corpus("libemf2svg/tests/resources/emf/test-185.emf"), MetafileKind::Emf);
     ASSERT_FALSE(hebrew.Empty());
     int darkest = 255;
     for (int y = 0; y < hebrew.Height(); ++y)

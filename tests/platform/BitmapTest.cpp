@@ -9,7 +9,11 @@ using namespace zorvik;
 
 TEST(Bitmap, RowsArePaddedToFourBytes)
 {
-    struct Case { int width; PixelFormat format; int rowBytes; };
+    struct Case {
+        int width;
+        PixelFormat format;
+        int rowBytes;
+    };
     for (const Case c : {Case{1, PixelFormat::pf24bit, 4}, Case{5, PixelFormat::pf24bit, 16},
                          Case{4, PixelFormat::pf24bit, 12}, Case{1, PixelFormat::pf8bit, 4},
                          Case{5, PixelFormat::pf8bit, 8}}) {
@@ -41,7 +45,10 @@ TEST(Bitmap, ResizeKeepsTopLeftAndFillsWhite)
 
 TEST(Bitmap, SizeForOverwriteKeepsFormatAndPaletteAndZeroesPadding)
 {
-    struct Case { int width, height; PixelFormat format; };
+    struct Case {
+        int width, height;
+        PixelFormat format;
+    };
     for (const Case c : {Case{5, 3, PixelFormat::pf24bit}, Case{4, 2, PixelFormat::pf24bit},
                          Case{7, 4, PixelFormat::pf8bit}, Case{8, 1, PixelFormat::pf8bit}}) {
         // Larger first, every byte (padding too) set, so that a reused buffer

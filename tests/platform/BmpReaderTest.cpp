@@ -11,15 +11,18 @@ namespace {
 
 void Put(std::string& out, uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i));
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
 }
 
 // A one-row 16-bit bitmap with a 52-byte header (bit-field masks inside it).
 std::string Bitfield16(uint32_t red, uint32_t green, uint32_t blue, const std::vector<uint16_t>& pixels)
 {
     std::string rows;
-    for (const uint16_t p : pixels) Put(rows, p, 2);
-    while (rows.size() % 4) rows += '\0';
+    for (const uint16_t p : pixels)
+        Put(rows, p, 2);
+    while (rows.size() % 4)
+        rows += '\0';
     std::string file = "BM";
     Put(file, 14 + 52 + uint32_t(rows.size()), 4);
     Put(file, 0, 4);
@@ -32,7 +35,8 @@ std::string Bitfield16(uint32_t red, uint32_t green, uint32_t blue, const std::v
     Put(file, 3, 4);  // bit fields
     Put(file, uint32_t(rows.size()), 4);
     file += std::string(16, '\0');
-    for (const uint32_t mask : {red, green, blue}) Put(file, mask, 4);
+    for (const uint32_t mask : {red, green, blue})
+        Put(file, mask, 4);
     return file + rows;
 }
 

@@ -22,21 +22,44 @@ struct Named {
 std::vector<Named> ColourTable()
 {
     std::vector<Named> table = {
-        {"clBlack", 0x00000000},      {"clMaroon", 0x00000080}, {"clGreen", 0x00008000},
-        {"clOlive", 0x00008080},      {"clNavy", 0x00800000},   {"clPurple", 0x00800080},
-        {"clTeal", 0x00808000},       {"clGray", 0x00808080},   {"clSilver", 0x00C0C0C0},
-        {"clRed", 0x000000FF},        {"clLime", 0x0000FF00},   {"clYellow", 0x0000FFFF},
-        {"clBlue", 0x00FF0000},       {"clFuchsia", 0x00FF00FF}, {"clAqua", 0x00FFFF00},
-        {"clWhite", 0x00FFFFFF},      {"clMoneyGreen", 0x00C0DCC0}, {"clSkyBlue", 0x00F0CAA6},
-        {"clCream", 0x00F0FBFF},      {"clMedGray", 0x00A4A0A0},
+        {"clBlack", 0x00000000}, {"clMaroon", 0x00000080},     {"clGreen", 0x00008000},
+        {"clOlive", 0x00008080}, {"clNavy", 0x00800000},       {"clPurple", 0x00800080},
+        {"clTeal", 0x00808000},  {"clGray", 0x00808080},       {"clSilver", 0x00C0C0C0},
+        {"clRed", 0x000000FF},   {"clLime", 0x0000FF00},       {"clYellow", 0x0000FFFF},
+        {"clBlue", 0x00FF0000},  {"clFuchsia", 0x00FF00FF},    {"clAqua", 0x00FFFF00},
+        {"clWhite", 0x00FFFFFF}, {"clMoneyGreen", 0x00C0DCC0}, {"clSkyBlue", 0x00F0CAA6},
+        {"clCream", 0x00F0FBFF}, {"clMedGray", 0x00A4A0A0},
     };
-    const char* system[] = {"clScrollBar", "clBackground", "clActiveCaption", "clInactiveCaption",
-                            "clMenu", "clWindow", "clWindowFrame", "clMenuText", "clWindowText",
-                            "clCaptionText", "clActiveBorder", "clInactiveBorder", "clAppWorkSpace",
-                            "clHighlight", "clHighlightText", "clBtnFace", "clBtnShadow", "clGrayText",
-                            "clBtnText", "clInactiveCaptionText", "clBtnHighlight", "cl3DDkShadow",
-                            "cl3DLight", "clInfoText", "clInfoBk", nullptr, "clHotLight",
-                            "clGradientActiveCaption", "clGradientInactiveCaption", "clMenuHighlight",
+    const char* system[] = {"clScrollBar",
+                            "clBackground",
+                            "clActiveCaption",
+                            "clInactiveCaption",
+                            "clMenu",
+                            "clWindow",
+                            "clWindowFrame",
+                            "clMenuText",
+                            "clWindowText",
+                            "clCaptionText",
+                            "clActiveBorder",
+                            "clInactiveBorder",
+                            "clAppWorkSpace",
+                            "clHighlight",
+                            "clHighlightText",
+                            "clBtnFace",
+                            "clBtnShadow",
+                            "clGrayText",
+                            "clBtnText",
+                            "clInactiveCaptionText",
+                            "clBtnHighlight",
+                            "cl3DDkShadow",
+                            "cl3DLight",
+                            "clInfoText",
+                            "clInfoBk",
+                            nullptr,
+                            "clHotLight",
+                            "clGradientActiveCaption",
+                            "clGradientInactiveCaption",
+                            "clMenuHighlight",
                             "clMenuBar"};
     for (uint32_t index = 0; index < std::size(system); ++index)
         if (system[index])
@@ -106,9 +129,15 @@ TEST(Colors, StringToColorReadsNumbersWithTheIntegerSyntax)
         uint32_t value;
     };
     const Case cases[] = {
-        {"clNavy", 0x00800000}, {"CLNAVY", 0x00800000}, {"$00C08040", 0x00C08040},
-        {"12345", 12345},       {" 12", 12},            {"0x10", 16},
-        {"-1", 0xFFFFFFFF},     {"-16777201", 0xFF00000F}, {"X80", 0x80},
+        {"clNavy", 0x00800000},
+        {"CLNAVY", 0x00800000},
+        {"$00C08040", 0x00C08040},
+        {"12345", 12345},
+        {" 12", 12},
+        {"0x10", 16},
+        {"-1", 0xFFFFFFFF},
+        {"-16777201", 0xFF00000F},
+        {"X80", 0x80},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StringToColor(c.text), C(c.value)) << c.text;

@@ -109,9 +109,10 @@ TEST(TMemIniFile, FirstSaveWritesTheSectionsInOrderByteForByte)
         ini.WriteString(p.name, "Color", ColorToString(p.color));
     }
     ini.UpdateFile();
-    EXPECT_EQ(test::ReadFile(path),
-              "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=160\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n"
-              "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clNavy\r\n\r\n");
+    EXPECT_EQ(
+        test::ReadFile(path),
+        "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=160\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n"
+        "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clNavy\r\n\r\n");
     EXPECT_EQ(FilesIn(dir.Path()), 1);
 
     const TMemIniFile again(path);
@@ -152,7 +153,7 @@ TEST(TMemIniFile, WritesReplaceTheFirstOccurrenceOrAppend)
     const std::string path = dir.Path("hand.ini");
     test::WriteFile(path, HandEdited("\r\n"));
     TMemIniFile ini(path);
-    ini.WriteString("S", "Width", "800");     // first of two, spelled anew
+    ini.WriteString("S", "Width", "800");       // first of two, spelled anew
     ini.WriteString("S", "JpegQuality", "80");  // appended to its section
     ini.WriteInteger("n", "COLOR", -5);
     ini.WriteBool("empty", "Enabled", false);  // the empty section is absent: appended at the end
@@ -196,13 +197,13 @@ TEST(TMemIniFile, IntegersAndBooleansUseTheIntegerSyntax)
 {
     struct Case {
         const char* value;
-        int32_t integer;  // ReadInteger with the default -1
+        int32_t integer;           // ReadInteger with the default -1
         bool whenFalse, whenTrue;  // ReadBool with either default
     };
     const Case cases[] = {
-        {"1", 1, true, true},       {"0", 0, false, false},     {"2", 2, true, true},
-        {"0x1", 1, true, true},     {"$10", 16, true, true},    {"-5", -5, true, true},
-        {"true", -1, false, true},  {"", -1, false, true},      {"1 0", -1, false, true},
+        {"1", 1, true, true},           {"0", 0, false, false},          {"2", 2, true, true},
+        {"0x1", 1, true, true},         {"$10", 16, true, true},         {"-5", -5, true, true},
+        {"true", -1, false, true},      {"", -1, false, true},           {"1 0", -1, false, true},
         {"$FFFFFFFF", -1, false, true}, {"2147483648", -1, false, true},
     };
     test::TempDir dir;
@@ -233,7 +234,8 @@ TEST(TMemIniFile, Windows1252FileReadsRightAndIsWrittenBackAsUtf8)
     ini.WriteString("N", "Copyright", "\xC3\xA9t\xC3\xA9");
     ini.UpdateFile();
     EXPECT_EQ(test::ReadFile(path),
-              "[S]\r\nCopyright=\xC2\xA9 Ren\xC3\xA9\r\nNote=\xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xC2\x81\r\n\r\n"
+              "[S]\r\nCopyright=\xC2\xA9 Ren\xC3\xA9\r\nNote=\xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D "
+              "\xC2\x81\r\n\r\n"
               "[N]\r\nCopyright=\xC3\xA9t\xC3\xA9\r\n\r\n");
     EXPECT_EQ(TMemIniFile(path).ReadString("S", "Copyright", ""), "\xC2\xA9 Ren\xC3\xA9");
 }
@@ -259,12 +261,12 @@ TEST(DecodeSettingsText, KeepsValidUtf8AndReadsAnythingElseAsWindows1252)
         {"plain", "plain"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"\xEF\xBB\xBFx", "x"},
-        {"\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9"},   // a mark on a non-UTF-8 file is text
-        {"\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9"},                // one bad byte makes it all 1252
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                              // overlong
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},              // surrogate
+        {"\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9"},  // a mark on a non-UTF-8 file is text
+        {"\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9"},            // one bad byte makes it all 1252
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},          // surrogate
         {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // above U+10FFFF
-        {"\xC3", "\xC3\x83"},                                          // cut short
+        {"\xC3", "\xC3\x83"},                                              // cut short
         {"\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF",
          "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8\xC2\xA0\xC3\xBF"},
         {"\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E",
@@ -281,7 +283,8 @@ TEST(DecodeSettingsText, KeepsValidUtf8AndReadsAnythingElseAsWindows1252)
 TEST(TMemIniFile, MissingFileOrFolderReadsAsNoSettings)
 {
     test::TempDir dir;
-    for (const std::string& path : {dir.Path("missing.ini"), dir.Path(), dir.Path() + "/", dir.Path("no/such.ini")}) {
+    for (const std::string& path :
+         {dir.Path("missing.ini"), dir.Path(), dir.Path() + "/", dir.Path("no/such.ini")}) {
         const TMemIniFile ini(path);
         EXPECT_FALSE(ini.SectionExists("S")) << path;
         EXPECT_EQ(ini.ReadString("S", "Width", "dflt"), "dflt");

@@ -213,7 +213,8 @@ TEST_F(MainWindowTest, StoppingADropLeavesOnlyWholeOutputs)
         window->SetDropThreads(2);
         if (escape) {  // the reference outputs, by the window's formats through the per-file job
             std::vector<OutputFormat> formats;
-            for (const TZKFormatFrameUi* frame : window->Frames()) formats.push_back(frame->Model().Format());
+            for (const TZKFormatFrameUi* frame : window->Frames())
+                formats.push_back(frame->Model().Format());
             ASSERT_EQ(ProcessDroppedFile(formats, reference, false, nullptr).outputs, 3);
         }
 
@@ -241,7 +242,8 @@ TEST_F(MainWindowTest, StoppingADropLeavesOnlyWholeOutputs)
                 ReadFile(folder + "/Zorvik/" + entry.toStdString()) ==
                 ReadFile(WorkPath("reference/Zorvik/photo-" + match.captured(2).toStdString() + ".jpg")));
         }
-        for (const auto& [file, outputs] : outputsOf) EXPECT_EQ(outputs, 3) << file;
+        for (const auto& [file, outputs] : outputsOf)
+            EXPECT_EQ(outputs, 3) << file;
         EXPECT_GE(outputsOf.size(), 1u);
         EXPECT_LT(outputsOf.size(), static_cast<std::size_t>(Files)) << "the drop was not stopped";
 
@@ -311,6 +313,7 @@ TEST_F(MainWindowTest, OnSeveralThreadsAnErrorStopsTheDropOnce)
     std::map<std::string, int> outputsOf;
     for (const QString& entry : FolderEntries(WorkPath("Zorvik")))
         ++outputsOf[entry.section('-', 0, 0).toStdString()];
-    for (const auto& [file, outputs] : outputsOf) EXPECT_EQ(outputs, 3) << file;
+    for (const auto& [file, outputs] : outputsOf)
+        EXPECT_EQ(outputs, 3) << file;
     EXPECT_LT(outputsOf.size(), static_cast<std::size_t>(Good)) << "files were started after the error";
 }

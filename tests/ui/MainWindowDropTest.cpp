@@ -18,7 +18,8 @@ using namespace zorvik::test;
 namespace {
 
 // All three formats on, small.
-const std::initializer_list<FormatSetting> SmallFormats = {{"S", true, "40"}, {"N", true, "64"}, {"B", true, "80"}};
+const std::initializer_list<FormatSetting> SmallFormats = {
+    {"S", true, "40"}, {"N", true, "64"}, {"B", true, "80"}};
 
 }  // namespace
 
@@ -103,7 +104,8 @@ TEST_F(MainWindowTest, AReadOnlyOutputStopsTheDropAndIsKept)
     QDir().mkpath(QString::fromStdString(WorkPath("Zorvik")));
     const std::string locked = WorkPath("Zorvik/a-N.jpg");
     WriteFile(locked, "kept");
-    QFile::setPermissions(QString::fromStdString(locked), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(QString::fromStdString(locked),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     auto window = OpenWindow();
     window->SetDropThreads(1);
     ASSERT_TRUE(Drop(*window, {first, second}));
@@ -175,7 +177,8 @@ TEST_F(MainWindowTest, ASubFolderInTheWayGivesTheMessageAndTheDropGoesOn)
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(FolderEntries(WorkPath(folder + "/blocked")), QStringList({"Zorvik", "a.jpg"}));
-        EXPECT_EQ(FolderEntries(WorkPath(folder + "/free/Zorvik")), QStringList({"b-B.jpg", "b-N.jpg", "b-S.jpg"}));
+        EXPECT_EQ(FolderEntries(WorkPath(folder + "/free/Zorvik")),
+                  QStringList({"b-B.jpg", "b-N.jpg", "b-S.jpg"}));
     }
 }
 
@@ -227,7 +230,11 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndNeverAsAMove)
         {"a web address", {QUrl("https://example.org/x.jpg")}, {}, copyOrMove, false},
         {"plain text", {}, QStringLiteral("x.jpg"), copyOrMove, false},
         {"a local file that may only be moved", {local}, {}, Qt::MoveAction, false},
-        {"a local file that may be linked or moved", {local}, {}, Qt::LinkAction | Qt::MoveAction, true,
+        {"a local file that may be linked or moved",
+         {local},
+         {},
+         Qt::LinkAction | Qt::MoveAction,
+         true,
          Qt::LinkAction},
     };
     for (const Case& c : cases) {
@@ -240,8 +247,7 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndNeverAsAMove)
             mime.setText(c.text);
         // The file manager proposes a move: the window must answer with a
         // copy, or a link when no copy is offered.
-        QDragEnterEvent enter(QPoint(100, 100), c.offered, &mime, Qt::LeftButton,
-                              Qt::ShiftModifier);
+        QDragEnterEvent enter(QPoint(100, 100), c.offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         enter.setDropAction(Qt::MoveAction);
         QApplication::sendEvent(window.get(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
@@ -257,6 +263,7 @@ TEST_F(MainWindowTest, OnlyLocalFilesAreTakenAndNeverAsAMove)
             EXPECT_EQ(drop.dropAction(), c.answer);
         }
         ASSERT_TRUE(WaitUntilIdle(*window));
-        EXPECT_EQ(FolderExists(WorkPath("Zorvik")), c.accepted);  // the file was processed, or nothing happened
+        EXPECT_EQ(FolderExists(WorkPath("Zorvik")),
+                  c.accepted);  // the file was processed, or nothing happened
     }
 }

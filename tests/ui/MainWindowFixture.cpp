@@ -29,7 +29,8 @@ std::string FormatSettingsText(std::initializer_list<FormatSetting> formats)
     std::string text;
     for (const FormatSetting& format : formats)
         text += std::string("[") + format.name + "]\r\nEnabled=" + (format.enabled ? "1" : "0") +
-                "\r\nCorners=0\r\nWidth=" + format.width + "\r\nJpegQuality=90\r\nCopyright=\r\nColor=clWhite\r\n\r\n";
+                "\r\nCorners=0\r\nWidth=" + format.width +
+                "\r\nJpegQuality=90\r\nCopyright=\r\nColor=clWhite\r\n\r\n";
     return text;
 }
 
@@ -156,7 +157,8 @@ bool FolderExists(const std::string& path) { return QFileInfo(QString::fromStdSt
 
 QStringList FolderEntries(const std::string& folder)
 {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 std::pair<int, int> JpegSize(const std::string& path)

@@ -65,8 +65,11 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
         QRect geometry;
     };
     const Expected expected[] = {
-        {"Label1", QRect(24, 16, 233, 65)}, {"Label2", QRect(0, 520, 265, 11)}, {"S", QRect(8, 80, 254, 145)},
-        {"N", QRect(8, 224, 254, 153)},     {"B", QRect(8, 368, 254, 145)},
+        {"Label1", QRect(24, 16, 233, 65)},
+        {"Label2", QRect(0, 520, 265, 11)},
+        {"S", QRect(8, 80, 254, 145)},
+        {"N", QRect(8, 224, 254, 153)},
+        {"B", QRect(8, 368, 254, 145)},
         // Over the credit line, shown only while a drop of several files runs.
         {"DropProgress", QRect(8, 516, 254, 18)},
     };
@@ -108,9 +111,12 @@ TEST_F(MainWindowTest, TheLocaleChoosesTheLanguage)
         bool english;
     };
     const Case cases[] = {
-        {QLocale(QLocale::French, QLocale::France), false},      {QLocale(QLocale::French, QLocale::Canada), false},
-        {QLocale(QLocale::French, QLocale::Switzerland), false}, {QLocale(QLocale::French, QLocale::Belgium), false},
-        {QLocale(QLocale::German, QLocale::Germany), true},      {QLocale(QLocale::English, QLocale::UnitedStates), true},
+        {QLocale(QLocale::French, QLocale::France), false},
+        {QLocale(QLocale::French, QLocale::Canada), false},
+        {QLocale(QLocale::French, QLocale::Switzerland), false},
+        {QLocale(QLocale::French, QLocale::Belgium), false},
+        {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true},
         {QLocale::c(), true},
     };
     for (const Case& c : cases) {
@@ -167,9 +173,10 @@ TEST_F(MainWindowTest, TheSettingsFileIsNamedAfterTheProgram)
 
     auto window = OpenWindow();
     EXPECT_EQ(window->SettingsFileName(), SettingsPath());
-    EXPECT_EQ(window->SettingsFileName(),
-              SettingsFolder() + "/" +
-                  SettingsFileTitle(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
+    EXPECT_EQ(
+        window->SettingsFileName(),
+        SettingsFolder() + "/" +
+            SettingsFileTitle(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
 }
 
 // First start: the settings folder is made, the panels keep their design,
@@ -216,10 +223,11 @@ TEST_F(MainWindowTest, ClosingWritesOnlyTheChangedPanels)
     window->close();
 
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(ReadFile(SettingsPath()),
-              "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=200\r\nJpegQuality=80\r\nCopyright=me\r\nColor=clNavy\r\n\r\n"
-              "[B]\r\nEnabled=0\r\nWidth=1200\r\n\r\n[Mine]\r\nNote=kept\r\n\r\n"
-              "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=800\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n");
+    EXPECT_EQ(
+        ReadFile(SettingsPath()),
+        "[S]\r\nEnabled=1\r\nCorners=1\r\nWidth=200\r\nJpegQuality=80\r\nCopyright=me\r\nColor=clNavy\r\n\r\n"
+        "[B]\r\nEnabled=0\r\nWidth=1200\r\n\r\n[Mine]\r\nNote=kept\r\n\r\n"
+        "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=800\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n\r\n");
 }
 
 // A settings place that cannot be used: the error box at start, the window
@@ -276,8 +284,9 @@ TEST_F(MainWindowTest, AnUnusableSettingsPlaceShowsErrorsAndTheWindowGoesOn)
 TEST_F(MainWindowTest, AReadErrorAtShowStopsTheReadingAndTheWindowShows)
 {
     locale = QLocale(QLocale::German, QLocale::Germany);
-    WriteSettings("[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[N]\r\nEnabled=1\r\nWidth=640\r\nColor=bogus\r\n\r\n"
-                  "[B]\r\nEnabled=1\r\nWidth=900\r\n\r\n");
+    WriteSettings(
+        "[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[N]\r\nEnabled=1\r\nWidth=640\r\nColor=bogus\r\n\r\n"
+        "[B]\r\nEnabled=1\r\nWidth=900\r\n\r\n");
     auto window = OpenWindow();
     EXPECT_EQ(errors, std::vector<std::string>{"'bogus' is not a valid integer value"});
     EXPECT_TRUE(window->isVisible());

@@ -21,7 +21,8 @@ mode_t ModeOf(const std::string& path)
 // Sets an environment variable (or unsets it, for nullptr) for one scope.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name))
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name))
     {
         old_ = qgetenv(name);
         if (value)
@@ -84,8 +85,7 @@ TEST_F(MainWindowTest, AFirstStartWithoutAConfigurationFolderSavesItsSettings)
         const std::string configFolder = home.Path(c.configHome);
         ASSERT_FALSE(FolderExists(configFolder));
 
-        ChangeAndReopen([this] { return OpenWindow(); },
-                        [](TZKMainForm& w) { return Frame(w, "N"); });
+        ChangeAndReopen([this] { return OpenWindow(); }, [](TZKMainForm& w) { return Frame(w, "N"); });
         EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_TRUE(FolderExists(configFolder + "/BrellixInfo"));
         EXPECT_EQ(ModeOf(configFolder), 0700u);

@@ -43,7 +43,8 @@ protected:
         mime->setText(paths_.join(QLatin1Char('\n')));
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
-        const Qt::DropAction answer = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+        const Qt::DropAction answer =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
         std::printf("drag ended: %s\n", answer == Qt::CopyAction   ? "copy"
                                         : answer == Qt::LinkAction ? "link"
                                         : answer == Qt::MoveAction ? "move"

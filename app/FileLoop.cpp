@@ -72,6 +72,7 @@ long long FileBytes(const std::string& path)
 std::vector<std::size_t> LargestFirst(const std::vector<std::string>& files, const std::vector<Group>& groups)
 {
     std::vector<long long> bytes;
+    bytes.reserve(groups.size());
     for (const Group& group : groups)
         bytes.push_back(
             std::accumulate(group.begin(), group.end(), 0LL,

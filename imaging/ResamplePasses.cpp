@@ -402,7 +402,9 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const RowPair* pairs, int c
 // casts start from.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // clang has no such warning, and says so
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // As HorizontalRowAvx2, two steps at once: the 512-bit vector holds the
 // windows of step 2k in its low 256 bits and of step 2k + 1 in its high ones,

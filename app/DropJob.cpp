@@ -3,22 +3,11 @@
 #include "app/FileLoop.h"
 #include "app/FileWalk.h"
 #include "app/Pipeline.h"
-
-#include <sys/stat.h>
+#include "platform/FileOpen.h"
 
 #include <exception>
 
 namespace zorvik {
-
-namespace {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 DroppedList ListDroppedFiles(const std::vector<std::string>& paths)
 {

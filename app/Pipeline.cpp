@@ -4,20 +4,11 @@
 #include "formats/FormatRendering.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
+#include "platform/FileOpen.h"
 
 #include <sys/stat.h>
 
 namespace zorvik {
-
-namespace {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 int32_t RequestedSize(const std::vector<OutputFormat>& formats)
 {

@@ -31,10 +31,15 @@ std::FILE* OpenFileForReading(const std::string& fileName)
     return file;
 }
 
-void RefuseFolder(const std::string& fileName)
+bool IsFolder(const std::string& path)
 {
     struct stat info {};
-    if (::stat(fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RefuseFolder(const std::string& fileName)
+{
+    if (IsFolder(fileName))
         CannotOpen(fileName, EISDIR);
 }
 

@@ -13,6 +13,9 @@ namespace zorvik {
 // later with a less helpful error).
 std::FILE* OpenFileForReading(const std::string& fileName);
 
+// Whether the path names a folder (links followed).
+bool IsFolder(const std::string& path);
+
 // Raises the same error as OpenFileForReading when `fileName` is a folder.
 void RefuseFolder(const std::string& fileName);
 

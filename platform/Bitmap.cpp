@@ -241,4 +241,14 @@ Bitmap& Bitmap::operator=(const Bitmap& other)
     return *this;
 }
 
+void RefuseOversizedPicture(const std::string& fileName, long long width, long long height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : (width * 3 + 3) / 4 * 4;
+    if (rowBytes > MaxDecodedBytes / height)
+        throw EInvalidGraphic(fileName + ": picture too large to decode (" + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels)");
+}
+
 }  // namespace zorvik

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zorvik {
@@ -84,5 +85,10 @@ private:
     long long capacity_ = 0;             // bytes allocated in pixels_
     std::vector<PaletteEntry> palette_;
 };
+
+// Raises EInvalidGraphic "NAME: picture too large to decode (W x H pixels)"
+// when a 24-bit picture of that size would pass the decoded-size bound
+// (MaxDecodedBytes); sides of 0 or less pass.
+void RefuseOversizedPicture(const std::string& fileName, long long width, long long height);
 
 }  // namespace zorvik

@@ -1,6 +1,7 @@
 #include "platform/BmpReader.h"
 
 #include "platform/Bitmap.h"
+#include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 
 #include <QBuffer>
@@ -20,12 +21,6 @@ namespace {
 constexpr uint32_t Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, Jpeg = 4, Png = 5, AlphaBitFields = 6;
 constexpr std::size_t FileHeaderBytes = 14;
 constexpr uint32_t Os2CoreHeaderBytes = 12;
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The file named in every error, and what kind of file it failed to be.
 struct Source {
@@ -147,10 +142,7 @@ void CheckGeometry(const Source& source, const Header& h)
         source.Fail("planes " + std::to_string(h.planes));
     if (h.width <= 0 || h.height <= 0)
         source.Fail("size " + std::to_string(h.width) + " x " + std::to_string(h.height));
-    if (h.width > INT_MAX || h.height > INT_MAX ||
-        Bitmap::ImageBytes(int(h.width), int(h.height), PixelFormat::pf24bit) > MaxDecodedBytes)
-        throw EInvalidGraphic(source.fileName + ": picture too large to decode (" + std::to_string(h.width) +
-                              " x " + std::to_string(h.height) + " pixels)");
+    RefuseOversizedPicture(source.fileName, h.width, h.height);
 }
 
 // The palette of a picture of up to 8 bits, 2^bits entries; the ones the file

@@ -1,6 +1,7 @@
 #include "platform/IcoReader.h"
 
 #include "platform/Bitmap.h"
+#include "platform/ByteOrder.h"
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr std::size_t DirectoryBytes = 6, EntryBytes = 16;
 constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint32_t Be32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& why)
 {
@@ -78,9 +69,7 @@ QImage DecodePng(const std::string& fileName, const Image& image)
     const QSize size = reader.size();
     if (!size.isValid())
         Fail(fileName, "an image in PNG form cannot be read");
-    if (Bitmap::ImageBytes(size.width(), size.height(), PixelFormat::pf24bit) > MaxDecodedBytes)
-        throw EInvalidGraphic(fileName + ": picture too large to decode (" + std::to_string(size.width()) +
-                              " x " + std::to_string(size.height()) + " pixels)");
+    RefuseOversizedPicture(fileName, size.width(), size.height());
     QImage decoded;
     if (!reader.read(&decoded))
         Fail(fileName, "an image in PNG form cannot be read: " + reader.errorString().toStdString());

@@ -1,6 +1,7 @@
 #include "platform/MetafileCommon.h"
 
 #include "platform/Bitmap.h"
+#include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 
 namespace zorvik::metafile {
@@ -29,10 +30,7 @@ void CheckPictureSize(int64_t width, int64_t height, const std::string& name)
                               std::to_string(MaxDecodedBytes >> 20) + " MiB)");
 }
 
-uint32_t ReadU32(const unsigned char* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
+uint32_t ReadU32(const unsigned char* p) { return Le32(p); }
 
 void WriteU32(unsigned char* p, uint32_t value)
 {
@@ -42,7 +40,7 @@ void WriteU32(unsigned char* p, uint32_t value)
 
 int32_t ReadI32(const unsigned char* p) { return static_cast<int32_t>(ReadU32(p)); }
 
-uint16_t ReadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t ReadU16(const unsigned char* p) { return Le16(p); }
 
 int16_t ReadI16(const unsigned char* p) { return static_cast<int16_t>(ReadU16(p)); }
 

@@ -1,6 +1,7 @@
 #include "platform/Picture.h"
 
 #include "platform/BmpReader.h"
+#include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 #include "platform/IcoReader.h"
@@ -44,13 +45,12 @@ void RaiseQtAllocationLimit()
 
 uint32_t Le32(const QByteArray& bytes, int at)
 {
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    return zorvik::Le32(reinterpret_cast<const uint8_t*>(bytes.constData()) + at);
 }
 
 uint16_t Le16(const QByteArray& bytes, int at)
 {
-    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+    return zorvik::Le16(reinterpret_cast<const uint8_t*>(bytes.constData()) + at);
 }
 
 // Whether an uncompressed bitmap's rows go past the end of the file. Qt reads
@@ -261,16 +261,6 @@ Bitmap OverWhite(const QImage& image)
 }
 
 }  // namespace
-
-void RefuseOversizedPicture(const std::string& fileName, long long width, long long height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : (width * 3 + 3) / 4 * 4;
-    if (rowBytes > MaxDecodedBytes / height)
-        Fail(fileName, "picture too large to decode (" + std::to_string(width) + " x " +
-                           std::to_string(height) + " pixels)");
-}
 
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient)
 {

@@ -36,8 +36,4 @@ enum class PhotoKind { Png, Gif, Tiff, WebP };
 // The profile is returned, not applied. Errors as LoadPictureOverWhite.
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient);
 
-// Raises EInvalidGraphic "NAME: picture too large to decode (W x H pixels)"
-// when a 24-bit picture of that size would pass the decoded-size bound.
-void RefuseOversizedPicture(const std::string& fileName, long long width, long long height);
-
 }  // namespace zorvik

@@ -247,6 +247,27 @@ VectorTaps MakeVectorTaps(const WeightTable& table, int sourceWidth)
     return taps;
 }
 
+// Room for a column's window copied out of the row (ColumnWindow): on the
+// stack unless the window is large.
+class WindowScratch {
+public:
+    explicit WindowScratch(int bytes)
+    {
+        if (bytes > static_cast<int>(sizeof small_)) {
+            large_.resize(static_cast<std::size_t>(bytes));
+            data_ = large_.data();
+        }
+    }
+    WindowScratch(const WindowScratch&) = delete;
+    WindowScratch& operator=(const WindowScratch&) = delete;
+    uint8_t* Data() { return data_; }
+
+private:
+    alignas(64) uint8_t small_[512];
+    std::vector<uint8_t> large_;
+    uint8_t* data_ = small_;
+};
+
 // The window of a column: its own pixels in the row, or, for a column whose
 // taps are not neighbours or whose windows would leave the row, its pixels
 // copied into `scratch` (windowBytes long) at 3 t for tap t, zeros elsewhere.
@@ -332,13 +353,8 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const uint8_t* source, co
     const __m256i picks = Picks(taps.wide);
     const int steps = taps.steps;
     const std::ptrdiff_t stride = taps.stride;
-    alignas(64) uint8_t scratch[512];
-    std::vector<uint8_t> bigScratch;
-    uint8_t* spare = scratch;
-    if (taps.windowBytes > static_cast<int>(sizeof scratch)) {
-        bigScratch.resize(static_cast<std::size_t>(taps.windowBytes));
-        spare = bigScratch.data();
-    }
+    WindowScratch scratch(taps.windowBytes);
+    uint8_t* spare = scratch.Data();
     for (int x = first; x < last; ++x, out += 3) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
         const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
@@ -417,13 +433,8 @@ __attribute__((target(ZORVIK_AVX512))) void HorizontalRowAvx512(const uint8_t* s
     const int steps = taps.steps;
     const int pairs = steps / 2;
     const std::ptrdiff_t stride = taps.stride;
-    alignas(64) uint8_t scratch[512];
-    std::vector<uint8_t> bigScratch;
-    uint8_t* spare = scratch;
-    if (taps.windowBytes > static_cast<int>(sizeof scratch)) {
-        bigScratch.resize(static_cast<std::size_t>(taps.windowBytes));
-        spare = bigScratch.data();
-    }
+    WindowScratch scratch(taps.windowBytes);
+    uint8_t* spare = scratch.Data();
     for (int x = first; x < last; ++x, out += 3) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
         const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;

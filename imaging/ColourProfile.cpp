@@ -92,8 +92,13 @@ std::vector<CacheEntry> cache;
 
 }  // namespace
 
-SrgbTransform::SrgbTransform(void* transform, void* invertedTransform, Kind kind)
-    : transform_(transform), invertedTransform_(invertedTransform), kind_(kind)
+SrgbTransform::SrgbTransform(std::unique_ptr<MatrixShaperContext> context, void* transform,
+                             void* invertedTransform, std::unique_ptr<MatrixShaper> shaper, Kind kind)
+    : context_(std::move(context)),
+      transform_(transform),
+      invertedTransform_(invertedTransform),
+      shaper_(std::move(shaper)),
+      kind_(kind)
 {
 }
 
@@ -121,18 +126,25 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::For(std::span<const uint8_t>
     }
 
     std::shared_ptr<const SrgbTransform> made;
-    Profile source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
-    Profile srgb(cmsCreate_sRGBProfile());
+    // Profiles and transforms live in a context of their own, which also
+    // hands over Little CMS's matrix-shaper tables for RGB profiles.
+    auto context = std::make_unique<MatrixShaperContext>();
+    const auto handle = static_cast<cmsContext>(context->Handle());
+    Profile source(handle ? cmsOpenProfileFromMemTHR(handle, profile.data(),
+                                                     static_cast<cmsUInt32Number>(profile.size()))
+                          : nullptr);
+    Profile srgb(handle ? cmsCreate_sRGBProfileTHR(handle) : nullptr);
     if (source.handle && srgb.handle && cmsGetColorSpace(source.handle) == SpaceOf(kind)) {
         const auto build = [&](bool inverted) {
-            return cmsCreateTransform(source.handle, InputFormat(kind, inverted), srgb.handle, TYPE_BGR_8,
-                                      Intent, Flags);
+            return cmsCreateTransformTHR(handle, source.handle, InputFormat(kind, inverted), srgb.handle,
+                                         TYPE_BGR_8, Intent, Flags);
         };
         cmsHTRANSFORM plain = build(false);
+        std::unique_ptr<MatrixShaper> shaper = kind == Kind::Rgb ? context->Take(plain) : nullptr;
         cmsHTRANSFORM inverted = plain && kind == Kind::Cmyk ? build(true) : nullptr;
         if (plain && (kind != Kind::Cmyk || inverted) &&
             (kind == Kind::Cmyk || !LeavesSamplesAlone(plain, kind))) {
-            made.reset(new SrgbTransform(plain, inverted, kind));
+            made.reset(new SrgbTransform(std::move(context), plain, inverted, std::move(shaper), kind));
         } else {
             if (plain)
                 cmsDeleteTransform(plain);
@@ -150,6 +162,10 @@ std::shared_ptr<const SrgbTransform> SrgbTransform::For(std::span<const uint8_t>
 
 void SrgbTransform::ToBgr(const uint8_t* samples, uint8_t* bgr, std::size_t count, bool inverted) const
 {
+    if (shaper_) {
+        shaper_->ToBgr(samples, bgr, count);
+        return;
+    }
     void* transform = inverted && invertedTransform_ ? invertedTransform_ : transform_;
     cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), samples, bgr, static_cast<cmsUInt32Number>(count));
 }
@@ -163,6 +179,11 @@ bool ConvertToSrgb(Bitmap& bitmap, std::span<const uint8_t> profile)
         if (!transform)
             return false;
         const std::size_t width = static_cast<std::size_t>(bitmap.Width());
+        if (transform->RunsOwnTables()) {
+            for (int y = 0; y < bitmap.Height(); ++y)
+                transform->ToBgr(bitmap.ScanLine(y), bitmap.ScanLine(y), width);
+            return true;
+        }
         std::vector<uint8_t> row(width * 3);
         for (int y = 0; y < bitmap.Height(); ++y) {
             transform->ToBgr(bitmap.ScanLine(y), row.data(), width);

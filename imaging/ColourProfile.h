@@ -4,6 +4,7 @@
 // colorimetric with black-point compensation.
 #pragma once
 
+#include "imaging/MatrixShaper.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -30,15 +31,23 @@ public:
 
     // Converts `count` samples (3, 1 or 4 bytes each, by kind) into
     // blue-green-red triples. For Cmyk, `inverted` says the samples are
-    // stored inverted (Adobe's files: 0 is full ink).
+    // stored inverted (Adobe's files: 0 is full ink). For Rgb, `samples` and
+    // `bgr` may be the same memory.
     void ToBgr(const uint8_t* samples, uint8_t* bgr, std::size_t count, bool inverted = false) const;
 
     Kind GetKind() const { return kind_; }
 
+    // Whether Rgb samples run through MatrixShaper (the same bytes as Little
+    // CMS's own loop, faster) rather than through Little CMS.
+    bool RunsOwnTables() const { return shaper_ != nullptr; }
+
 private:
-    SrgbTransform(void* transform, void* invertedTransform, Kind kind);
-    void* transform_;          // cmsHTRANSFORM
-    void* invertedTransform_;  // for inverted CMYK, else nullptr
+    SrgbTransform(std::unique_ptr<MatrixShaperContext> context, void* transform, void* invertedTransform,
+                  std::unique_ptr<MatrixShaper> shaper, Kind kind);
+    std::unique_ptr<MatrixShaperContext> context_;  // outlives the transforms made in it
+    void* transform_;                               // cmsHTRANSFORM
+    void* invertedTransform_;                       // for inverted CMYK, else nullptr
+    std::unique_ptr<MatrixShaper> shaper_;          // for Rgb matrix-shaper profiles, else nullptr
     Kind kind_;
 };
 

@@ -1,0 +1,350 @@
+#include "imaging/MatrixShaper.h"
+
+#include <lcms2.h>
+#include <lcms2_plugin.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZORVIK_SHAPER_X86 1
+#endif
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace zorvik {
+
+namespace {
+
+using Tables = MatrixShaper::Tables;
+
+// Little CMS's 1.14 rounding of a double.
+int32_t ToFixed14(double x) { return static_cast<int32_t>(std::floor(x * 16384.0 + 0.5)); }
+
+// Little CMS's rounding of a double to a 16-bit word: a half added, then the
+// floor taken by adding 1.5 * 2^36 (which keeps 16 fraction bits, rounding
+// the rest) and reading the integer part from the low word.
+uint16_t SaturateWord(double d)
+{
+    d += 0.5;
+    if (d <= 0)
+        return 0;
+    if (d >= 65535.0)
+        return 0xffff;
+    const double shifted = (d - 32767.0) + 68719476736.0 * 1.5;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(bits));
+    return static_cast<uint16_t>((low >> 16) + 32767);
+}
+
+// 16-bit word to 8-bit sample, rounded as Little CMS does.
+uint8_t WordToSample(uint16_t w) { return static_cast<uint8_t>((uint32_t{w} * 65281u + 8388608u) >> 24); }
+
+void FillToLinear(int32_t* table, cmsToneCurve* curve)
+{
+    for (int i = 0; i < 256; ++i) {
+        const auto x = static_cast<cmsFloat32Number>(i / 255.0);
+        const cmsFloat32Number y = cmsEvalToneCurveFloat(curve, x);
+        table[i] = y < 131072.0 ? ToFixed14(y) : 0x7fffffff;
+    }
+}
+
+void FillToSample(int32_t* table, cmsToneCurve* curve)
+{
+    for (int i = 0; i < 16385; ++i) {
+        const auto x = static_cast<cmsFloat32Number>(i / 16384.0);
+        cmsFloat32Number y = cmsEvalToneCurveFloat(curve, x);
+        y = y < 0 ? 0 : (y > 1.0f ? 1.0f : y);
+        table[i] = WordToSample(SaturateWord(y * 65535.0));
+    }
+    for (int i = 16385; i < 16392; ++i)
+        table[i] = table[16384];
+}
+
+// The optimisation plug-in: sees the pipeline after Little CMS has joined
+// its matrices, keeps the tables when it is curves-matrix-curves between 8-bit
+// RGB samples, and declines so that Little CMS optimises it itself.
+cmsBool CaptureTables(cmsPipeline** pipeline, cmsUInt32Number /*intent*/, cmsUInt32Number* inputFormat,
+                      cmsUInt32Number* outputFormat, cmsUInt32Number* /*flags*/)
+{
+    auto* capture =
+        static_cast<MatrixShaperContext::Capture*>(cmsGetContextUserData(cmsGetPipelineContextID(*pipeline)));
+    if (!capture)
+        return FALSE;
+    const auto eightBitRgb = [](cmsUInt32Number format) {
+        return T_CHANNELS(format) == 3 && T_BYTES(format) == 1 && !T_FLOAT(format);
+    };
+    if (!eightBitRgb(*inputFormat) || !eightBitRgb(*outputFormat))
+        return FALSE;
+    cmsStage* firstCurves = nullptr;
+    cmsStage* matrixStage = nullptr;
+    cmsStage* lastCurves = nullptr;
+    if (!cmsPipelineCheckAndRetreiveStages(*pipeline, 3, cmsSigCurveSetElemType, cmsSigMatrixElemType,
+                                           cmsSigCurveSetElemType, &firstCurves, &matrixStage, &lastCurves))
+        return FALSE;
+    const auto* matrix = static_cast<const _cmsStageMatrixData*>(cmsStageData(matrixStage));
+    cmsMAT3 joined;
+    std::memcpy(&joined, matrix->Double, sizeof joined);
+    // Little CMS joins the curves instead when the matrix does nothing.
+    if (_cmsMAT3isIdentity(&joined) && !matrix->Offset)
+        return FALSE;
+    const auto* first = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(firstCurves));
+    const auto* last = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(lastCurves));
+    if (first->nCurves != 3 || last->nCurves != 3)
+        return FALSE;
+
+    auto tables = std::make_unique<Tables>();
+    for (int c = 0; c < 3; ++c) {
+        FillToLinear(tables->toLinear[c], first->TheCurves[c]);
+        FillToSample(tables->toSample[c], last->TheCurves[c]);
+        for (int k = 0; k < 3; ++k)
+            tables->matrix[c][k] = ToFixed14(joined.v[c].n[k]);
+        // The rounding half of the final shift is folded into the offset.
+        const int32_t offset = matrix->Offset ? ToFixed14(matrix->Offset[c]) : 0;
+        tables->offset[c] = static_cast<int32_t>(static_cast<uint32_t>(offset) + 0x2000u);
+    }
+    capture->tables = std::move(tables);
+    capture->filled = true;
+    return FALSE;
+}
+
+cmsPluginOptimization capturePlugin = {
+    {cmsPluginMagicNumber, 2060, cmsPluginOptimizationSig, nullptr},
+    CaptureTables,
+};
+
+// One output channel of one pixel. The sums wrap as Little CMS's 32-bit
+// arithmetic does on any processor it runs on.
+inline int32_t Mix(const Tables& t, int row, uint32_t r, uint32_t g, uint32_t b)
+{
+    const uint32_t sum = static_cast<uint32_t>(t.matrix[row][0]) * r +
+                         static_cast<uint32_t>(t.matrix[row][1]) * g +
+                         static_cast<uint32_t>(t.matrix[row][2]) * b + static_cast<uint32_t>(t.offset[row]);
+    const int32_t value = static_cast<int32_t>(sum) >> 14;
+    return value < 0 ? 0 : (value > 16384 ? 16384 : value);
+}
+
+void RunPlain(const Tables& t, const uint8_t* in, uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, in += 3, out += 3) {
+        const auto r = static_cast<uint32_t>(t.toLinear[0][in[2]]);
+        const auto g = static_cast<uint32_t>(t.toLinear[1][in[1]]);
+        const auto b = static_cast<uint32_t>(t.toLinear[2][in[0]]);
+        const int32_t red = Mix(t, 0, r, g, b);
+        const int32_t green = Mix(t, 1, r, g, b);
+        const int32_t blue = Mix(t, 2, r, g, b);
+        out[0] = static_cast<uint8_t>(t.toSample[2][blue]);
+        out[1] = static_cast<uint8_t>(t.toSample[1][green]);
+        out[2] = static_cast<uint8_t>(t.toSample[0][red]);
+    }
+}
+
+#ifdef ZORVIK_SHAPER_X86
+
+// Eight pixels: 24 bytes read as two overlapping 16-byte loads (bytes 0..15
+// and 8..23), so that each 128-bit half holds four whole pixels and nothing
+// past the eighth pixel is read.
+__attribute__((target("avx2"))) void RunAvx2(const Tables& t, const uint8_t* in, uint8_t* out,
+                                             std::size_t count)
+{
+    const __m256i spreadB = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
+                                             4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 13, -1, -1, -1);
+    const __m256i spreadG = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1,  //
+                                             5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i spreadR = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,  //
+                                             6, -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    __m256i matrix[3][3];
+    __m256i offset[3];
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 3; ++k)
+            matrix[row][k] = _mm256_set1_epi32(t.matrix[row][k]);
+        offset[row] = _mm256_set1_epi32(t.offset[row]);
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(16384);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8, in += 24, out += 24) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        const __m256i bytes = _mm256_set_m128i(high, low);
+        const __m256i r = _mm256_i32gather_epi32(t.toLinear[0], _mm256_shuffle_epi8(bytes, spreadR), 4);
+        const __m256i g = _mm256_i32gather_epi32(t.toLinear[1], _mm256_shuffle_epi8(bytes, spreadG), 4);
+        const __m256i b = _mm256_i32gather_epi32(t.toLinear[2], _mm256_shuffle_epi8(bytes, spreadB), 4);
+        __m256i sample[3];
+        for (int row = 0; row < 3; ++row) {
+            __m256i sum =
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(matrix[row][0], r),
+                                                  _mm256_mullo_epi32(matrix[row][1], g)),
+                                 _mm256_add_epi32(_mm256_mullo_epi32(matrix[row][2], b), offset[row]));
+            sum = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 14), zero), top);
+            sample[row] = _mm256_i32gather_epi32(t.toSample[row], sum, 4);
+        }
+        __m256i pixels = _mm256_or_si256(_mm256_or_si256(sample[2], _mm256_slli_epi32(sample[1], 8)),
+                                         _mm256_slli_epi32(sample[0], 16));
+        pixels = _mm256_shuffle_epi8(pixels, pack);
+        // The first half's store runs four bytes into the second half's
+        // pixels, which are written right after; nothing past the eighth
+        // pixel is written, so `out` may be `in`.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
+        const __m128i second = _mm256_extracti128_si256(pixels, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
+        const auto last = static_cast<uint32_t>(_mm_extract_epi32(second, 2));
+        std::memcpy(out + 20, &last, sizeof last);
+    }
+    RunPlain(t, in, out, count - i);
+}
+
+#define ZORVIK_SHAPER_AVX512 "avx2,avx512f,avx512bw"
+
+// GCC 12 warns about the undefined vector its own broadcasts and masked
+// loads start from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)  // clang has no such warning, and says so
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Sixteen pixels: 48 bytes read with a masked load, each 12-byte group moved
+// into a 128-bit lane of its own, then as the AVX2 path.
+__attribute__((target(ZORVIK_SHAPER_AVX512))) void RunAvx512(const Tables& t, const uint8_t* in, uint8_t* out,
+                                                             std::size_t count)
+{
+    const __m512i spreadB =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1));
+    const __m512i spreadG =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1));
+    const __m512i spreadR =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1));
+    const __m512i pack =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    const __m512i toLanes = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+    const __m512i fromLanes = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+    __m512i matrix[3][3];
+    __m512i offset[3];
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 3; ++k)
+            matrix[row][k] = _mm512_set1_epi32(t.matrix[row][k]);
+        offset[row] = _mm512_set1_epi32(t.offset[row]);
+    }
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(16384);
+    constexpr __mmask16 twelveWords = 0x0fff;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16, in += 48, out += 48) {
+        const __m512i bytes = _mm512_permutexvar_epi32(toLanes, _mm512_maskz_loadu_epi32(twelveWords, in));
+        const __m512i r = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadR), t.toLinear[0], 4);
+        const __m512i g = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadG), t.toLinear[1], 4);
+        const __m512i b = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadB), t.toLinear[2], 4);
+        __m512i sample[3];
+        for (int row = 0; row < 3; ++row) {
+            __m512i sum =
+                _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(matrix[row][0], r),
+                                                  _mm512_mullo_epi32(matrix[row][1], g)),
+                                 _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][2], b), offset[row]));
+            sum = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(sum, 14), zero), top);
+            sample[row] = _mm512_i32gather_epi32(sum, t.toSample[row], 4);
+        }
+        __m512i pixels = _mm512_or_si512(_mm512_or_si512(sample[2], _mm512_slli_epi32(sample[1], 8)),
+                                         _mm512_slli_epi32(sample[0], 16));
+        pixels = _mm512_permutexvar_epi32(fromLanes, _mm512_shuffle_epi8(pixels, pack));
+        _mm512_mask_storeu_epi32(out, twelveWords, pixels);
+    }
+    RunPlain(t, in, out, count - i);
+}
+
+#pragma GCC diagnostic pop
+
+#endif
+
+ShaperKernel Widest()
+{
+    static const ShaperKernel widest = ShaperKernelRuns(ShaperKernel::Avx512) ? ShaperKernel::Avx512
+                                       : ShaperKernelRuns(ShaperKernel::Avx2) ? ShaperKernel::Avx2
+                                                                              : ShaperKernel::Plain;
+    return widest;
+}
+
+// Pixels that reach every entry of the first tables and a spread of the
+// matrix's range: every sample of one channel with the others at 0, at the
+// middle and at 255, and a grid through the colour cube.
+std::vector<uint8_t> ProbePixels()
+{
+    std::vector<uint8_t> pixels;
+    for (int channel = 0; channel < 3; ++channel)
+        for (const int others : {0, 128, 255})
+            for (int v = 0; v < 256; ++v)
+                for (int k = 0; k < 3; ++k)
+                    pixels.push_back(static_cast<uint8_t>(k == channel ? v : others));
+    for (int b = 0; b < 256; b += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int r = 0; r < 256; r += 5)
+                pixels.insert(pixels.end(),
+                              {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)});
+    return pixels;
+}
+
+}  // namespace
+
+bool ShaperKernelRuns(ShaperKernel kernel)
+{
+    switch (kernel) {
+    case ShaperKernel::Best:
+    case ShaperKernel::Plain: return true;
+#ifdef ZORVIK_SHAPER_X86
+    case ShaperKernel::Avx2: return __builtin_cpu_supports("avx2");
+    case ShaperKernel::Avx512:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw");
+#endif
+    default: return false;
+    }
+}
+
+void MatrixShaper::ToBgr(const uint8_t* in, uint8_t* out, std::size_t count, ShaperKernel kernel) const
+{
+    if (kernel == ShaperKernel::Best)
+        kernel = Widest();
+    else if (!ShaperKernelRuns(kernel))
+        throw std::invalid_argument("This processor cannot run the chosen colour kernel");
+    switch (kernel) {
+#ifdef ZORVIK_SHAPER_X86
+    case ShaperKernel::Avx512: RunAvx512(*tables_, in, out, count); break;
+    case ShaperKernel::Avx2: RunAvx2(*tables_, in, out, count); break;
+#endif
+    default: RunPlain(*tables_, in, out, count); break;
+    }
+}
+
+MatrixShaperContext::MatrixShaperContext() : context_(cmsCreateContext(&capturePlugin, &capture_)) {}
+
+MatrixShaperContext::~MatrixShaperContext()
+{
+    if (context_)
+        cmsDeleteContext(static_cast<cmsContext>(context_));
+}
+
+std::unique_ptr<MatrixShaper> MatrixShaperContext::Take(void* transform)
+{
+    if (!capture_.filled || !transform)
+        return nullptr;
+    capture_.filled = false;
+    auto shaper = std::make_unique<MatrixShaper>(std::move(capture_.tables));
+
+    static const std::vector<uint8_t> probe = ProbePixels();
+    const auto count = static_cast<cmsUInt32Number>(probe.size() / 3);
+    std::vector<uint8_t> expected(probe.size());
+    std::vector<uint8_t> got(probe.size());
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), probe.data(), expected.data(), count);
+    for (const ShaperKernel kernel : {ShaperKernel::Plain, ShaperKernel::Best}) {
+        shaper->ToBgr(probe.data(), got.data(), count, kernel);
+        if (got != expected)
+            return nullptr;
+    }
+    return shaper;
+}
+
+}  // namespace zorvik

@@ -1,0 +1,131 @@
+// The matrix-shaper tables taken from Little CMS must give its own bytes for
+// every 8-bit colour, on every kernel this processor runs.
+#include "TestSupport.h"
+#include "imaging/MatrixShaper.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zorvik;
+
+namespace {
+
+// A profile and sRGB opened in `context`, and the transform between them
+// (relative colorimetric with black-point compensation, as pictures use).
+struct Transform {
+    cmsHPROFILE source = nullptr;
+    cmsHPROFILE srgb = nullptr;
+    cmsHTRANSFORM handle = nullptr;
+    Transform(const MatrixShaperContext& context, const std::string& profileName,
+              cmsUInt32Number format = TYPE_BGR_8)
+    {
+        const std::string bytes = test::ReadFile(test::TestData("profiles/" + profileName));
+        const auto c = static_cast<cmsContext>(context.Handle());
+        source = cmsOpenProfileFromMemTHR(c, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+        srgb = cmsCreate_sRGBProfileTHR(c);
+        handle = cmsCreateTransformTHR(c, source, format, srgb, format, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
+    }
+    ~Transform()
+    {
+        if (handle)
+            cmsDeleteTransform(handle);
+        if (source)
+            cmsCloseProfile(source);
+        if (srgb)
+            cmsCloseProfile(srgb);
+    }
+};
+
+const std::vector<uint8_t>& EveryColour()
+{
+    static const std::vector<uint8_t> all = [] {
+        std::vector<uint8_t> pixels(3u << 24);
+        for (uint32_t i = 0; i < (1u << 24); ++i) {
+            pixels[3 * i] = static_cast<uint8_t>(i);
+            pixels[3 * i + 1] = static_cast<uint8_t>(i >> 8);
+            pixels[3 * i + 2] = static_cast<uint8_t>(i >> 16);
+        }
+        return pixels;
+    }();
+    return all;
+}
+
+}  // namespace
+
+TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
+{
+    const std::vector<uint8_t>& all = EveryColour();
+    const auto count = static_cast<cmsUInt32Number>(all.size() / 3);
+    for (const char* profile :
+         {"adobe-rgb-colord.icc", "prophoto-rgb-colord.icc", "swapped-red-green-colord.icc",
+          "wide-gamut-rgb-colord.icc", "srgb-icc-profiles-free.icc"}) {
+        SCOPED_TRACE(profile);
+        MatrixShaperContext context;
+        Transform transform(context, profile);
+        ASSERT_NE(transform.handle, nullptr);
+        const std::unique_ptr<MatrixShaper> shaper = context.Take(transform.handle);
+        ASSERT_NE(shaper, nullptr) << "a matrix-shaper profile should give its tables";
+        std::vector<uint8_t> expected(all.size());
+        cmsDoTransform(transform.handle, all.data(), expected.data(), count);
+        for (const ShaperKernel kernel :
+             {ShaperKernel::Plain, ShaperKernel::Avx2, ShaperKernel::Avx512, ShaperKernel::Best}) {
+            if (!ShaperKernelRuns(kernel)) {
+                EXPECT_THROW(shaper->ToBgr(all.data(), nullptr, 0, kernel), std::invalid_argument);
+                continue;
+            }
+            SCOPED_TRACE(static_cast<int>(kernel));
+            std::vector<uint8_t> got(all.size());
+            shaper->ToBgr(all.data(), got.data(), count, kernel);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                wrong += got[i] != expected[i];
+            EXPECT_EQ(wrong, 0u);
+
+            // In place, at an odd address, over row lengths that leave every
+            // kind of tail after the vector steps; the bytes around the row
+            // stay as they were.
+            constexpr std::size_t from = 3 * 123457;
+            for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 31, 33, 100}) {
+                std::vector<uint8_t> row{0xab};
+                row.insert(row.end(), all.begin() + from, all.begin() + from + 3 * length);
+                row.insert(row.end(), 8, 0xcd);
+                shaper->ToBgr(row.data() + 1, row.data() + 1, length, kernel);
+                EXPECT_TRUE(
+                    std::equal(row.begin() + 1, row.begin() + 1 + 3 * length, expected.begin() + from))
+                    << length;
+                EXPECT_EQ(row.front(), 0xab) << length;
+                EXPECT_EQ(std::count(row.end() - 8, row.end(), 0xcd), 8) << length;
+            }
+        }
+    }
+}
+
+TEST(MatrixShaper, NoTablesForOtherTransforms)
+{
+    {
+        // 16-bit samples: Little CMS runs them another way.
+        MatrixShaperContext context;
+        Transform transform(context, "adobe-rgb-colord.icc", TYPE_BGR_16);
+        ASSERT_NE(transform.handle, nullptr);
+        EXPECT_EQ(context.Take(transform.handle), nullptr);
+    }
+    {
+        // Tables taken for one profile do not pass the probe of another's
+        // transform, and are given out once.
+        MatrixShaperContext adobeContext;
+        MatrixShaperContext proPhotoContext;
+        Transform adobe(adobeContext, "adobe-rgb-colord.icc");
+        Transform proPhoto(proPhotoContext, "prophoto-rgb-colord.icc");
+        EXPECT_EQ(adobeContext.Take(proPhoto.handle), nullptr);
+        EXPECT_EQ(adobeContext.Take(adobe.handle), nullptr);
+        EXPECT_NE(proPhotoContext.Take(proPhoto.handle), nullptr);
+    }
+}

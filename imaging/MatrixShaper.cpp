@@ -198,31 +198,139 @@ __attribute__((target("avx2"))) void RunAvx2(const Tables& t, const uint8_t* in,
     RunPlain(t, in, out, count - i);
 }
 
-#define ZORVIK_SHAPER_AVX512 "avx2,avx512f,avx512bw"
+#endif
 
-// GCC 12 warns about the undefined vector its own broadcasts and masked
-// loads start from.
+}  // namespace
+
+// The tables rearranged for byte and word permutes. The first curves split
+// into low and high bytes; the last curves, as they never fall, become
+// thresholds (the least 1.14 value giving each sample 1..255) searched in
+// eight halving steps: at the step of size s the candidate is (2j + 1) s for
+// the j the steps before have reached, so step s needs only 128 / s of them.
+struct MatrixShaper::PermutableTables {
+    alignas(64) uint8_t linearLow[3][256];   // red, green, blue in
+    alignas(64) uint8_t linearHigh[3][256];  // red, green, blue in
+    alignas(64) uint16_t steps[3][8][128];   // red, green, blue out; step 2^i; candidate j
+};
+
+namespace {
+
+std::unique_ptr<MatrixShaper::PermutableTables> MakePermutable(const Tables& t)
+{
+    auto p = std::make_unique<MatrixShaper::PermutableTables>();
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const int32_t linear = t.toLinear[c][v];
+            if (linear < 0 || linear > 0xffff)
+                return nullptr;
+            p->linearLow[c][v] = static_cast<uint8_t>(linear);
+            p->linearHigh[c][v] = static_cast<uint8_t>(linear >> 8);
+        }
+    for (int o = 0; o < 3; ++o) {
+        const int32_t* curve = t.toSample[o];
+        // threshold[k]: the least index giving k or more; 16385, above any
+        // index, when none does.
+        uint16_t threshold[256] = {};
+        int k = 1;
+        for (int l = 0; l <= 16384; ++l) {
+            if (curve[l] < 0 || curve[l] > 255 || (l > 0 && curve[l] < curve[l - 1]))
+                return nullptr;
+            for (; k <= curve[l]; ++k)
+                threshold[k] = static_cast<uint16_t>(l);
+        }
+        for (; k <= 255; ++k)
+            threshold[k] = 16385;
+        for (int i = 0; i < 8; ++i) {
+            const int step = 1 << i;
+            for (int j = 0; j < 128; ++j)
+                p->steps[o][i][j] = (2 * j + 1) * step <= 255 ? threshold[(2 * j + 1) * step] : 16385;
+        }
+    }
+    return p;
+}
+
+#ifdef ZORVIK_SHAPER_X86
+
+#define ZORVIK_SHAPER_VBMI "avx2,avx512f,avx512bw,avx512vbmi"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)  // clang has no such warning, and says so
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Sixteen pixels: 48 bytes read with a masked load, each 12-byte group moved
-// into a 128-bit lane of its own, then as the AVX2 path.
-__attribute__((target(ZORVIK_SHAPER_AVX512))) void RunAvx512(const Tables& t, const uint8_t* in, uint8_t* out,
-                                                             std::size_t count)
+// table[index] for 64 byte indices into a 256-byte table.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Lookup256(const uint8_t* table, __m512i index)
 {
-    const __m512i spreadB =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1));
-    const __m512i spreadG =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1));
-    const __m512i spreadR =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1));
-    const __m512i pack =
-        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-    const __m512i toLanes = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
-    const __m512i fromLanes = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+    const __m512i* t = reinterpret_cast<const __m512i*>(table);
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_load_si512(t), index, _mm512_load_si512(t + 1));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_load_si512(t + 2), index, _mm512_load_si512(t + 3));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i StepTable(const uint16_t (*steps)[128], int i,
+                                                                     int part)
+{
+    return _mm512_load_si512(reinterpret_cast<const __m512i*>(steps[i]) + part);
+}
+
+// The sample for 32 1.14 values (words): the count of thresholds at or
+// below each, found in eight halving steps.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Search(const uint16_t (*steps)[128], __m512i value)
+{
+    __m512i found = _mm512_maskz_mov_epi16(
+        _mm512_cmple_epu16_mask(_mm512_set1_epi16(static_cast<short>(steps[7][0])), value),
+        _mm512_set1_epi16(128));
+    for (int i = 6; i >= 2; --i) {
+        const __m512i candidate =
+            _mm512_permutexvar_epi16(_mm512_srli_epi16(found, i + 1), StepTable(steps, i, 0));
+        found = _mm512_mask_add_epi16(found, _mm512_cmple_epu16_mask(candidate, value), found,
+                                      _mm512_set1_epi16(static_cast<short>(1 << i)));
+    }
+    const __m512i two = _mm512_permutex2var_epi16(StepTable(steps, 1, 0), _mm512_srli_epi16(found, 2),
+                                                  StepTable(steps, 1, 1));
+    found = _mm512_mask_add_epi16(found, _mm512_cmple_epu16_mask(two, value), found, _mm512_set1_epi16(2));
+    const __m512i j = _mm512_srli_epi16(found, 1);
+    const __m512i oneLow = _mm512_permutex2var_epi16(StepTable(steps, 0, 0), j, StepTable(steps, 0, 1));
+    const __m512i oneHigh = _mm512_permutex2var_epi16(StepTable(steps, 0, 2), j, StepTable(steps, 0, 3));
+    const __m512i one =
+        _mm512_mask_blend_epi16(_mm512_test_epi16_mask(j, _mm512_set1_epi16(64)), oneLow, oneHigh);
+    return _mm512_mask_add_epi16(found, _mm512_cmple_epu16_mask(one, value), found, _mm512_set1_epi16(1));
+}
+
+// Byte indices that pull plane `channel` (0 blue, 1 green, 2 red) out of
+// 192 bytes of pixels, and put three planes back: byte j of the pixels is
+// byte j / 3 of plane j % 3.
+struct Interleave {
+    alignas(64) uint8_t plane[3][64];
+    alignas(64) uint8_t pixels[3][64];
+    uint64_t fromThird[3];  // plane bytes that come from the third 64 bytes
+    uint64_t redBytes[3];   // pixel bytes that come from the red plane
+    Interleave()
+    {
+        for (int c = 0; c < 3; ++c) {
+            fromThird[c] = 0;
+            redBytes[c] = 0;
+            for (int k = 0; k < 64; ++k) {
+                const int at = 3 * k + c;
+                plane[c][k] = static_cast<uint8_t>(at & 127);
+                if (at >= 128)
+                    fromThird[c] |= uint64_t{1} << k;
+                const int j = 64 * c + k;
+                pixels[c][k] = static_cast<uint8_t>(j / 3 + (j % 3 == 1 ? 64 : 0));
+                if (j % 3 == 2)
+                    redBytes[c] |= uint64_t{1} << k;
+            }
+        }
+    }
+};
+
+__attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
+                                                               const MatrixShaper::PermutableTables& p,
+                                                               const uint8_t* in, uint8_t* out,
+                                                               std::size_t count)
+{
+    static const Interleave order;
     __m512i matrix[3][3];
     __m512i offset[3];
     for (int row = 0; row < 3; ++row) {
@@ -232,28 +340,52 @@ __attribute__((target(ZORVIK_SHAPER_AVX512))) void RunAvx512(const Tables& t, co
     }
     const __m512i zero = _mm512_setzero_si512();
     const __m512i top = _mm512_set1_epi32(16384);
-    constexpr __mmask16 twelveWords = 0x0fff;
     std::size_t i = 0;
-    for (; i + 16 <= count; i += 16, in += 48, out += 48) {
-        const __m512i bytes = _mm512_permutexvar_epi32(toLanes, _mm512_maskz_loadu_epi32(twelveWords, in));
-        const __m512i r = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadR), t.toLinear[0], 4);
-        const __m512i g = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadG), t.toLinear[1], 4);
-        const __m512i b = _mm512_i32gather_epi32(_mm512_shuffle_epi8(bytes, spreadB), t.toLinear[2], 4);
-        __m512i sample[3];
-        for (int row = 0; row < 3; ++row) {
-            __m512i sum =
-                _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(matrix[row][0], r),
-                                                  _mm512_mullo_epi32(matrix[row][1], g)),
-                                 _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][2], b), offset[row]));
-            sum = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(sum, 14), zero), top);
-            sample[row] = _mm512_i32gather_epi32(sum, t.toSample[row], 4);
+    for (; i + 64 <= count; i += 64, in += 192, out += 192) {
+        const __m512i first = _mm512_loadu_si512(in);
+        const __m512i second = _mm512_loadu_si512(in + 64);
+        const __m512i third = _mm512_loadu_si512(in + 128);
+        // Linear values of each input channel (0 red, 1 green, 2 blue) as
+        // four vectors of 16 double words; the unpacks shuffle pixels within
+        // 128-bit lanes, and the packs below put them back.
+        __m512i linear[3][4];
+        for (int c = 0; c < 3; ++c) {
+            const int planeIndex = 2 - c;  // blue, green, red in memory
+            const __m512i index = _mm512_load_si512(order.plane[planeIndex]);
+            const __m512i plane = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(first, index, second),
+                                                               order.fromThird[planeIndex], index, third);
+            const __m512i low = Lookup256(p.linearLow[c], plane);
+            const __m512i high = Lookup256(p.linearHigh[c], plane);
+            const __m512i words0 = _mm512_unpacklo_epi8(low, high);
+            const __m512i words1 = _mm512_unpackhi_epi8(low, high);
+            linear[c][0] = _mm512_unpacklo_epi16(words0, zero);
+            linear[c][1] = _mm512_unpackhi_epi16(words0, zero);
+            linear[c][2] = _mm512_unpacklo_epi16(words1, zero);
+            linear[c][3] = _mm512_unpackhi_epi16(words1, zero);
         }
-        __m512i pixels = _mm512_or_si512(_mm512_or_si512(sample[2], _mm512_slli_epi32(sample[1], 8)),
-                                         _mm512_slli_epi32(sample[0], 16));
-        pixels = _mm512_permutexvar_epi32(fromLanes, _mm512_shuffle_epi8(pixels, pack));
-        _mm512_mask_storeu_epi32(out, twelveWords, pixels);
+        __m512i planes[3];
+        for (int row = 0; row < 3; ++row) {
+            __m512i mixed[4];
+            for (int q = 0; q < 4; ++q) {
+                __m512i sum = _mm512_add_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][0], linear[0][q]),
+                                     _mm512_mullo_epi32(matrix[row][1], linear[1][q])),
+                    _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][2], linear[2][q]), offset[row]));
+                mixed[q] = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(sum, 14), zero), top);
+            }
+            const __m512i samples0 = Search(p.steps[row], _mm512_packus_epi32(mixed[0], mixed[1]));
+            const __m512i samples1 = Search(p.steps[row], _mm512_packus_epi32(mixed[2], mixed[3]));
+            planes[row] = _mm512_packus_epi16(samples0, samples1);
+        }
+        // planes: 0 red, 1 green, 2 blue; pixels are blue, green, red.
+        for (int c = 0; c < 3; ++c) {
+            const __m512i index = _mm512_load_si512(order.pixels[c]);
+            const __m512i blueGreen = _mm512_permutex2var_epi8(planes[2], index, planes[1]);
+            _mm512_storeu_si512(out + 64 * c,
+                                _mm512_mask_permutexvar_epi8(blueGreen, order.redBytes[c], index, planes[0]));
+        }
     }
-    RunPlain(t, in, out, count - i);
+    RunAvx2(t, in, out, count - i);
 }
 
 #pragma GCC diagnostic pop
@@ -262,9 +394,9 @@ __attribute__((target(ZORVIK_SHAPER_AVX512))) void RunAvx512(const Tables& t, co
 
 ShaperKernel Widest()
 {
-    static const ShaperKernel widest = ShaperKernelRuns(ShaperKernel::Avx512) ? ShaperKernel::Avx512
-                                       : ShaperKernelRuns(ShaperKernel::Avx2) ? ShaperKernel::Avx2
-                                                                              : ShaperKernel::Plain;
+    static const ShaperKernel widest = ShaperKernelRuns(ShaperKernel::Avx512Vbmi) ? ShaperKernel::Avx512Vbmi
+                                       : ShaperKernelRuns(ShaperKernel::Avx2)     ? ShaperKernel::Avx2
+                                                                                  : ShaperKernel::Plain;
     return widest;
 }
 
@@ -289,6 +421,13 @@ std::vector<uint8_t> ProbePixels()
 
 }  // namespace
 
+MatrixShaper::MatrixShaper(std::unique_ptr<Tables> tables)
+    : tables_(std::move(tables)), permutable_(MakePermutable(*tables_))
+{
+}
+
+MatrixShaper::~MatrixShaper() = default;
+
 bool ShaperKernelRuns(ShaperKernel kernel)
 {
     switch (kernel) {
@@ -296,9 +435,9 @@ bool ShaperKernelRuns(ShaperKernel kernel)
     case ShaperKernel::Plain: return true;
 #ifdef ZORVIK_SHAPER_X86
     case ShaperKernel::Avx2: return __builtin_cpu_supports("avx2");
-    case ShaperKernel::Avx512:
+    case ShaperKernel::Avx512Vbmi:
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw");
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #endif
     default: return false;
     }
@@ -312,7 +451,12 @@ void MatrixShaper::ToBgr(const uint8_t* in, uint8_t* out, std::size_t count, Sha
         throw std::invalid_argument("This processor cannot run the chosen colour kernel");
     switch (kernel) {
 #ifdef ZORVIK_SHAPER_X86
-    case ShaperKernel::Avx512: RunAvx512(*tables_, in, out, count); break;
+    case ShaperKernel::Avx512Vbmi:
+        if (permutable_)
+            RunAvx512Vbmi(*tables_, *permutable_, in, out, count);
+        else
+            RunAvx2(*tables_, in, out, count);
+        break;
     case ShaperKernel::Avx2: RunAvx2(*tables_, in, out, count); break;
 #endif
     default: RunPlain(*tables_, in, out, count); break;

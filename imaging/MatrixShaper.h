@@ -3,8 +3,8 @@
 // a 1.14 fixed-point linear value, a 3x3 fixed-point matrix with an offset,
 // and a curve from the clipped 1.14 result back to a sample. It walks them
 // one pixel at a time behind a generic per-pixel loop; MatrixShaper keeps
-// the same tables and runs them on whole rows, eight or sixteen pixels at a
-// time where the processor can, giving the same bytes several times faster.
+// the same tables and runs them on whole rows, eight or sixty-four pixels at
+// a time where the processor can, giving the same bytes several times faster.
 //
 // The tables are taken from Little CMS while it builds the transform (an
 // optimisation plug-in that looks at the joined pipeline and declines, so
@@ -22,9 +22,12 @@ namespace zorvik {
 // The code that runs the tables. Best picks the widest this processor has.
 enum class ShaperKernel {
     Best,
-    Plain,   // one pixel at a time, any processor
-    Avx2,    // eight pixels at a time: x86-64 with AVX2
-    Avx512,  // sixteen pixels at a time: x86-64 with AVX-512 F and BW
+    Plain,  // one pixel at a time, any processor
+    Avx2,   // eight pixels at a time: x86-64 with AVX2
+    // Sixty-four pixels at a time with byte permutes in place of table reads
+    // (x86-64 with AVX-512 F, BW and VBMI), for tables that allow it: the
+    // first curves within 16 bits, the last ones never falling.
+    Avx512Vbmi,
 };
 
 // Whether this processor runs `kernel` (Best and Plain: always).
@@ -46,10 +49,20 @@ public:
         // Padded to a multiple of 8 entries.
         int32_t toSample[3][16392];
     };
-    explicit MatrixShaper(std::unique_ptr<Tables> tables) : tables_(std::move(tables)) {}
+    explicit MatrixShaper(std::unique_ptr<Tables> tables);
+    ~MatrixShaper();
+    MatrixShaper(const MatrixShaper&) = delete;
+    MatrixShaper& operator=(const MatrixShaper&) = delete;
+
+    // Whether the tables allow the Avx512Vbmi kernel (which falls back to
+    // Avx2 for tables that do not).
+    bool Permutable() const { return permutable_ != nullptr; }
+
+    struct PermutableTables;
 
 private:
     std::unique_ptr<Tables> tables_;
+    std::unique_ptr<PermutableTables> permutable_;  // nullptr when the tables do not allow it
 };
 
 // A Little CMS context in which the making of an 8-bit RGB-to-RGB transform

@@ -73,10 +73,11 @@ TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
         ASSERT_NE(transform.handle, nullptr);
         const std::unique_ptr<MatrixShaper> shaper = context.Take(transform.handle);
         ASSERT_NE(shaper, nullptr) << "a matrix-shaper profile should give its tables";
+        EXPECT_TRUE(shaper->Permutable()) << "sRGB's last curves never fall";
         std::vector<uint8_t> expected(all.size());
         cmsDoTransform(transform.handle, all.data(), expected.data(), count);
         for (const ShaperKernel kernel :
-             {ShaperKernel::Plain, ShaperKernel::Avx2, ShaperKernel::Avx512, ShaperKernel::Best}) {
+             {ShaperKernel::Plain, ShaperKernel::Avx2, ShaperKernel::Avx512Vbmi, ShaperKernel::Best}) {
             if (!ShaperKernelRuns(kernel)) {
                 EXPECT_THROW(shaper->ToBgr(all.data(), nullptr, 0, kernel), std::invalid_argument);
                 continue;
@@ -93,7 +94,7 @@ TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
             // kind of tail after the vector steps; the bytes around the row
             // stay as they were.
             constexpr std::size_t from = 3 * 123457;
-            for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 31, 33, 100}) {
+            for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 100, 129, 200}) {
                 std::vector<uint8_t> row{0xab};
                 row.insert(row.end(), all.begin() + from, all.begin() + from + 3 * length);
                 row.insert(row.end(), 8, 0xcd);

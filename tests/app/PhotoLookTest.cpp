@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -225,6 +227,59 @@ TEST(PhotoLook, OrientedMovesEveryPixelWhereTheViewerExpectsIt)
         for (int x = 0; x < turned.Width(); ++x)
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(turned.ScanLine(y)[3 * x + k], gradient.ScanLine(2 - x)[3 * y + k]);
+}
+
+// Larger pictures, in both pixel formats, with sides that do and do not
+// fill the bands the turn works in, turned and cut: every pixel where the
+// definitions of the eight orientations put it.
+TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
+{
+    // Where the viewer's pixel (x, y) is stored, for a stored picture w x h.
+    const auto stored = [](int orientation, int x, int y, int w, int h) -> std::pair<int, int> {
+        switch (orientation) {
+        case 2: return {w - 1 - x, y};
+        case 3: return {w - 1 - x, h - 1 - y};
+        case 4: return {x, h - 1 - y};
+        case 5: return {y, x};
+        case 6: return {y, h - 1 - x};
+        case 7: return {w - 1 - y, h - 1 - x};
+        case 8: return {w - 1 - y, x};
+        default: return {x, y};
+        }
+    };
+    uint32_t state = 7;
+    for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf8bit})
+        for (const auto& [w, h] : {std::pair{37, 21}, std::pair{21, 37}, std::pair{16, 8}, std::pair{9, 17},
+                                   std::pair{1, 11}, std::pair{12, 1}}) {
+            Bitmap source(w, h, format);
+            const int bytes = source.BytesPerPixel();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w * bytes; ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    source.ScanLine(y)[x] = static_cast<uint8_t>(state >> 24);
+                }
+            for (int orientation = 1; orientation <= 8; ++orientation) {
+                const bool swap = OrientationSwapsSides(orientation);
+                const int fullWidth = swap ? h : w;
+                const int fullHeight = swap ? w : h;
+                for (const auto& [cw, ch] :
+                     {std::pair{fullWidth, fullHeight}, std::pair{fullWidth - 1, fullHeight},
+                      std::pair{(fullWidth + 1) / 2, (fullHeight + 2) / 3}}) {
+                    const Bitmap turned = Oriented(source, orientation, cw, ch);
+                    ASSERT_EQ(turned.Width(), cw);
+                    ASSERT_EQ(turned.Height(), ch);
+                    int wrong = 0;
+                    for (int y = 0; y < ch; ++y)
+                        for (int x = 0; x < cw; ++x) {
+                            const auto [sx, sy] = stored(orientation, x, y, w, h);
+                            wrong += std::memcmp(turned.ScanLine(y) + x * bytes,
+                                                 source.ScanLine(sy) + sx * bytes, bytes) != 0;
+                        }
+                    EXPECT_EQ(wrong, 0) << w << " x " << h << " bytes " << bytes << " orientation "
+                                        << orientation << " cut " << cw << " x " << ch;
+                }
+            }
+        }
 }
 
 // The eight ways a camera stores one picture all come out as it: same size

@@ -41,6 +41,7 @@ void TurnByQuarter(const Bitmap& source, const Mapping& m, Bitmap& result)
     const int width = result.Width();
     const int height = result.Height();
     const std::ptrdiff_t along = std::ptrdiff_t{m.bx} * Bytes;  // from one row of the band to the next
+    const std::ptrdiff_t down = m.ay * source.RowDistance();    // from one column to the next
     for (int y0 = 0; y0 < height; y0 += Band) {
         const int rows = std::min(Band, height - y0);
         uint8_t* to[Band];
@@ -52,8 +53,9 @@ void TurnByQuarter(const Bitmap& source, const Mapping& m, Bitmap& result)
         // where that reads and writes nothing outside the rows: no source
         // pixel of the band is last in its row, nor the destination's.
         const bool fourBytes = Bytes == 3 && rows == Band && std::max(firstX, lastX) < source.Width() - 1;
+        const uint8_t* first = source.ScanLine(m.cy) + std::ptrdiff_t{firstX} * Bytes;
         for (int x = 0; x < width; ++x) {
-            const uint8_t* from = source.ScanLine(m.ay * x + m.cy) + std::ptrdiff_t{firstX} * Bytes;
+            const uint8_t* from = first + x * down;
             const std::ptrdiff_t at = std::ptrdiff_t{x} * Bytes;
             if (fourBytes && x + 1 < width) {
                 for (int r = 0; r < Band; ++r) {

@@ -55,8 +55,10 @@ int32_t Reflect(int64_t j, int32_t n)
 
 int32_t RoundWeight(long double weight)
 {
-    // The default rounding mode: to nearest, ties to even.
-    return static_cast<int32_t>(std::nearbyint(weight));
+    // The default rounding mode: to nearest, ties to even. rint rounds as
+    // nearbyint does (it may also raise the inexact flag, which nothing
+    // reads) and compiles to one instruction instead of a library call.
+    return static_cast<int32_t>(std::rint(weight));
 }
 
 void Append(ContributorList& list, int32_t sourceIndex, int32_t weight)

@@ -163,7 +163,7 @@ int IjlReadMode(uint8_t scaleLevel)
 void CheckDecodedSize(uint64_t width, uint64_t height, PixelFormat format)
 {
     const uint64_t bytesPerPixel = format == PixelFormat::pf24bit ? 3 : 1;
-    const uint64_t rowBytes = (width * bytesPerPixel + 3) & ~uint64_t{3};
+    const uint64_t rowBytes = PaddedRowBytes(width * bytesPerPixel);
     if (width > 0 && height > 0 &&
         (width > INT32_MAX || height > INT32_MAX || rowBytes * height > uint64_t(MaxDecodedBytes)))
         throw EJPEG::Own(JERR_IMAGE_TOO_BIG, "JPEG picture too large to decode: " + std::to_string(width) +

@@ -1,6 +1,7 @@
 #include "jpeg/MyJpeg.h"
 
 #include "jpeg/IJL.h"
+#include "jpeg/IjlCodec.h"
 #include "jpeg/JpegGlue.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOpen.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <jerror.h>
 
@@ -97,47 +99,6 @@ private:
     AtomicFile& file_;
 };
 
-// One property block of the vendor codec, freed when it was initialised.
-class IjlBlock {
-public:
-    IjlBlock() : properties_(std::make_unique<IjlProperties>()) {}
-    ~IjlBlock() { Free(); }
-    IjlBlock(const IjlBlock&) = delete;
-    IjlBlock& operator=(const IjlBlock&) = delete;
-
-    bool Init()
-    {
-        initialised_ = ijlInit(properties_.get()) == 0;
-        return initialised_;
-    }
-    void Free()
-    {
-        if (initialised_)
-            ijlFree(properties_.get());
-        initialised_ = false;
-    }
-    IjlProperties* operator->() { return properties_.get(); }
-    IjlProperties* get() { return properties_.get(); }
-
-private:
-    std::unique_ptr<IjlProperties> properties_;  // zero-filled, as the library wants it
-    bool initialised_ = false;
-};
-
-// Hands the library the bitmap's pixel memory with the height's sign telling
-// the row order: negative for rows stored bottom-up, positive for top-down.
-void DescribeBitmap(IjlProperties& block, Bitmap& bitmap)
-{
-    const int32_t height = bitmap.Height();
-    const bool topDown = bitmap.RowDistance() >= 0;
-    block.DIBWidth = static_cast<uint32_t>(bitmap.Width());
-    block.DIBHeight = topDown ? height : -height;
-    block.DIBBytes = height == 0 ? nullptr : bitmap.ScanLine(topDown ? 0 : height - 1);
-    block.DIBChannels = 3;
-    block.DIBColor = IJL_BGR;
-    block.DIBPadBytes = static_cast<uint32_t>(RowPadding(bitmap.Width(), 3));
-}
-
 // Points `rows` at the bitmap's rows from `first` on, as many as fit; returns
 // how many.
 JDIMENSION PointAtRows(Bitmap& bitmap, JDIMENSION first, JSAMPROW (&rows)[RowBatch])
@@ -146,16 +107,6 @@ JDIMENSION PointAtRows(Bitmap& bitmap, JDIMENSION first, JSAMPROW (&rows)[RowBat
     for (JDIMENSION i = 0; i < count; ++i)
         rows[i] = bitmap.ScanLine(static_cast<int>(first + i));
     return count;
-}
-
-int IjlReadMode(uint8_t scaleLevel)
-{
-    switch (scaleLevel) {
-    case 1: return IJL_JFILE_READONEHALF;
-    case 2: return IJL_JFILE_READONEQUARTER;
-    case 3: return IJL_JFILE_READONEEIGHTH;
-    default: return IJL_JFILE_READWHOLEIMAGE;
-    }
 }
 
 // Refuses, before any allocation, a picture whose pixels would take more
@@ -283,12 +234,9 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
     ForgetPicture();
     ReleaseCompressedData();
 
-    IjlBlock block;
-    if (!block.Init())
-        return;
-    block->JPGFile = fileName.c_str();
-    if (ijlRead(block.get(), IJL_JFILE_READPARAMS) == 0) {
-        uint32_t width = block->JPGWidth, height = block->JPGHeight;
+    IjlFileReader reader(sourceFileName_);
+    if (const std::optional<IjlHeader> header = reader.ReadHeader()) {
+        uint32_t width = header->width, height = header->height;
         ScaleDimensions(width, height, scaleLevel_);
         SetWidth(static_cast<int32_t>(width));
         SetHeight(static_cast<int32_t>(height));
@@ -401,9 +349,10 @@ void TJpegImage::ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t leve
 void TJpegImage::DecodeBitmap(bool release)
 {
     if (!bitmapCurrent_) {
-        if (sourceIsFile_ && UseIjl())
-            DecodeWithIjl();
-        else if (sourceIsFile_ || sourceIsData_)
+        if (sourceIsFile_ && UseIjl()) {
+            if (!DecodeWithIjl())
+                DecodeWithLibjpeg();
+        } else if (sourceIsFile_ || sourceIsData_)
             DecodeWithLibjpeg();
         else
             SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
@@ -416,38 +365,23 @@ void TJpegImage::DecodeBitmap(bool release)
     sourceFileName_.clear();
 }
 
-void TJpegImage::DecodeWithIjl()
+bool TJpegImage::DecodeWithIjl()
 {
-    int result = -1;
-    {
-        IjlBlock block;
-        if (!block.Init()) {
-            SizeBitmapAsReported();
-            return;
-        }
-        block->JPGFile = sourceFileName_.c_str();
-        result = ijlRead(block.get(), IJL_JFILE_READPARAMS);
-        if (result == 0) {
-            uint32_t width = block->JPGWidth, height = block->JPGHeight;
-            ScaleDimensions(width, height, scaleLevel_);
-            const uint32_t channels = block->JPGChannels;
-            if (channels == 1 || channels == 3) {
-                block->JPGColor = channels == 1 ? IJL_G : IJL_YCBCR;
-                CheckDecodedSize(width, height, PixelFormat::pf24bit);
-                decodedBitmap_ =
-                    Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
-                reportedWidth_ = static_cast<int32_t>(width);
-                reportedHeight_ = static_cast<int32_t>(height);
-                DescribeBitmap(*block.get(), decodedBitmap_);
-                result = ijlRead(block.get(), IjlReadMode(scaleLevel_));
-            } else {
-                // CMYK, YCCK and the rest: libjpeg converts or refuses them.
-                result = -1;
-            }
-        }
+    IjlFileReader reader(sourceFileName_);
+    if (!reader.Ready()) {
+        SizeBitmapAsReported();
+        return true;
     }
-    if (result != 0)
-        DecodeWithLibjpeg();
+    const std::optional<IjlHeader> header = reader.ReadHeader();
+    if (!header || !header->GrayOrColour())
+        return false;
+    uint32_t width = header->width, height = header->height;
+    ScaleDimensions(width, height, scaleLevel_);
+    CheckDecodedSize(width, height, PixelFormat::pf24bit);
+    decodedBitmap_ = Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
+    reportedWidth_ = static_cast<int32_t>(width);
+    reportedHeight_ = static_cast<int32_t>(height);
+    return reader.ReadPixels(decodedBitmap_, scaleLevel_);
 }
 
 void TJpegImage::DecodeWithLibjpeg()
@@ -543,7 +477,8 @@ void TJpegImage::SaveToFile(const std::string& fileName)
     if (!bitmapCurrent_)
         DecodeBitmap(true);
     if (UseIjl()) {
-        SaveWithIjl(fileName);
+        decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+        IjlWriteFile(decodedBitmap_, fileName, Quality, Comment.substr(0, MaxCommentLength));
         return;
     }
     AtomicFile file(fileName);
@@ -587,40 +522,6 @@ void TJpegImage::Encode(JpegOutput& output)
         compressor.WriteScanlines(rows, count);
     }
     compressor.Finish();
-}
-
-void TJpegImage::SaveWithIjl(const std::string& fileName)
-{
-    decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
-    IjlBlock block;
-    if (!block.Init())
-        return;  // the library cannot work: nothing is written, as without it
-
-    // The library writes a file of its own choosing: the hidden temporary file
-    // of an AtomicFile, renamed into place once the library is done, so that
-    // a failure never leaves a broken file where a good one was.
-    AtomicFile file(fileName);
-    const std::string comment = Comment.substr(0, MaxCommentLength);
-    const uint32_t width = static_cast<uint32_t>(decodedBitmap_.Width());
-    const uint32_t height = static_cast<uint32_t>(decodedBitmap_.Height());
-
-    DescribeBitmap(*block.get(), decodedBitmap_);
-    block->JPGFile = file.TemporaryPath().c_str();
-    block->JPGWidth = width;
-    block->JPGHeight = height;
-    block->JPGChannels = 3;
-    block->JPGColor = IJL_YCBCR;
-    block->jquality = Quality;
-    block->CommentSize = static_cast<uint16_t>(comment.size() + 1);
-    block->CommentText = comment.c_str();
-    const int result = ijlWrite(block.get(), IJL_JFILE_WRITEWHOLEIMAGE);
-    block.Free();
-
-    if (result != 0) {
-        const char* text = ijlErrorStr(result);
-        throw EWriteError("Error writing JPEG to file. " + std::string(text ? text : ""));
-    }
-    file.Commit();
 }
 
 }  // namespace zorvik

@@ -1,7 +1,7 @@
 // The JPEG picture: loading reads only the header, so that the size is known
 // before any pixel is decoded; the pixels are decoded, at the scale chosen in
 // between, the first time they are needed. Encoding writes the held picture
-// with a quality and a comment. The vendor codec bound by IJL is used when it
+// with a quality and a comment. The vendor codec (IjlCodec) is used when it
 // was usable at creation, libjpeg otherwise.
 #pragma once
 
@@ -121,9 +121,11 @@ private:
     // The full size and the colour space from the header: the size is
     // reported as it is, whatever ScaleLevel is.
     void ReadSourceHeader(JpegInput& input);
-    void DecodeWithIjl();
+    // Decodes the pending file through the vendor codec. False when the
+    // library could not read it, for libjpeg to decode instead; a library
+    // that cannot even start leaves a white picture of the reported size.
+    bool DecodeWithIjl();
     void DecodeWithLibjpeg();
-    void SaveWithIjl(const std::string& fileName);
     void Encode(JpegOutput& output);
     bool UseIjl() const;
 

@@ -173,26 +173,49 @@ TJpegImage::~TJpegImage() = default;
 
 bool TJpegImage::UseIjl() const { return ijlAvailable_ && ijlInit != nullptr; }
 
+bool TJpegImage::BitmapCurrent() const
+{
+    return state_ != JpegState::Empty && state_ != JpegState::FilePending && state_ != JpegState::DataPending;
+}
+
+bool TJpegImage::SourceIsFile() const
+{
+    return state_ == JpegState::FilePending || state_ == JpegState::PictureOverFile;
+}
+
+bool TJpegImage::SourceIsData() const
+{
+    return state_ == JpegState::DataPending || state_ == JpegState::PictureOverData;
+}
+
+bool TJpegImage::HasCompressedData() const { return SourceIsData() || state_ == JpegState::PictureAndData; }
+
 void TJpegImage::Assign(const Bitmap& source)
 {
-    bitmapCurrent_ = true;
+    // A pending source stays recorded over the picture, undecoded.
+    switch (state_) {
+    case JpegState::Empty: state_ = JpegState::Picture; break;
+    case JpegState::FilePending: state_ = JpegState::PictureOverFile; break;
+    case JpegState::DataPending: state_ = JpegState::PictureOverData; break;
+    default: break;
+    }
     decodedBitmap_ = source;
 }
 
 void TJpegImage::AssignTo(Bitmap& destination)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     destination = decodedBitmap_;
 }
 
-int32_t TJpegImage::GetWidth() const { return bitmapCurrent_ ? decodedBitmap_.Width() : reportedWidth_; }
+int32_t TJpegImage::GetWidth() const { return BitmapCurrent() ? decodedBitmap_.Width() : reportedWidth_; }
 
-int32_t TJpegImage::GetHeight() const { return bitmapCurrent_ ? decodedBitmap_.Height() : reportedHeight_; }
+int32_t TJpegImage::GetHeight() const { return BitmapCurrent() ? decodedBitmap_.Height() : reportedHeight_; }
 
 void TJpegImage::SetWidth(int32_t width)
 {
-    if (bitmapCurrent_)
+    if (BitmapCurrent())
         decodedBitmap_.SetWidth(width);
     else
         reportedWidth_ = std::max(width, 0);
@@ -200,18 +223,19 @@ void TJpegImage::SetWidth(int32_t width)
 
 void TJpegImage::SetHeight(int32_t height)
 {
-    if (bitmapCurrent_)
+    if (BitmapCurrent())
         decodedBitmap_.SetHeight(height);
     else
         reportedHeight_ = std::max(height, 0);
 }
 
-void TJpegImage::ForgetPicture()
+void TJpegImage::StartLoad(JpegState pending)
 {
     reportedWidth_ = GetWidth();
     reportedHeight_ = GetHeight();
-    bitmapCurrent_ = false;
     decodedBitmap_.Clear();
+    ReleaseCompressedData();
+    state_ = pending;
 }
 
 void TJpegImage::SizeBitmapAsReported()
@@ -229,10 +253,7 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
         return;
     }
     sourceFileName_ = fileName;
-    sourceIsFile_ = true;
-    sourceIsData_ = false;
-    ForgetPicture();
-    ReleaseCompressedData();
+    StartLoad(JpegState::FilePending);
 
     IjlFileReader reader(sourceFileName_);
     if (const std::optional<IjlHeader> header = reader.ReadHeader()) {
@@ -258,12 +279,8 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
         return;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(fileName), &std::fclose);
-    sourceIsData_ = true;
-    sourceIsFile_ = false;
-    ForgetPicture();
-    ReleaseCompressedData();
+    StartLoad(JpegState::DataPending);
     compressedFile_ = std::move(file);
-    hasCompressedData_ = true;
 
     FileInput input(compressedFile_.get());
     ReadSourceHeader(input);
@@ -271,9 +288,7 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
 
 void TJpegImage::LoadFromStream(std::istream& stream)
 {
-    sourceIsData_ = true;
-    sourceIsFile_ = false;
-    ForgetPicture();
+    StartLoad(JpegState::DataPending);
     CopySourceStream(stream);
 
     MemoryInput input(compressedData_);
@@ -294,13 +309,10 @@ void TJpegImage::ReleaseCompressedData()
 {
     FreeBytes(compressedData_);
     compressedFile_.reset();
-    hasCompressedData_ = false;
 }
 
 void TJpegImage::CopySourceStream(std::istream& stream)
 {
-    ReleaseCompressedData();
-    hasCompressedData_ = true;
     stream.clear();
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg();
@@ -348,20 +360,18 @@ void TJpegImage::ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t leve
 
 void TJpegImage::DecodeBitmap(bool release)
 {
-    if (!bitmapCurrent_) {
-        if (sourceIsFile_ && UseIjl()) {
-            if (!DecodeWithIjl())
-                DecodeWithLibjpeg();
-        } else if (sourceIsFile_ || sourceIsData_)
+    if (state_ == JpegState::Empty)
+        SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
+    else if (state_ == JpegState::FilePending && UseIjl()) {
+        if (!DecodeWithIjl())
             DecodeWithLibjpeg();
-        else
-            SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
-    }
-    if (sourceIsData_ && release)
+    } else if (state_ == JpegState::FilePending || state_ == JpegState::DataPending)
+        DecodeWithLibjpeg();
+
+    const bool releasing = release && SourceIsData();
+    if (releasing)
         ReleaseCompressedData();
-    bitmapCurrent_ = true;
-    sourceIsFile_ = false;
-    sourceIsData_ = false;
+    state_ = HasCompressedData() && !releasing ? JpegState::PictureAndData : JpegState::Picture;
     sourceFileName_.clear();
 }
 
@@ -388,7 +398,7 @@ void TJpegImage::DecodeWithLibjpeg()
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> openedHere{nullptr, &std::fclose};
     std::unique_ptr<JpegInput> input;
-    if (sourceIsFile_) {
+    if (SourceIsFile()) {
         openedHere.reset(OpenForReading(sourceFileName_));
         input = std::make_unique<FileInput>(openedHere.get());
     } else if (compressedFile_) {
@@ -474,7 +484,7 @@ void TJpegImage::DecodeWithLibjpeg()
 
 void TJpegImage::SaveToFile(const std::string& fileName)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     if (UseIjl()) {
         decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
@@ -489,7 +499,7 @@ void TJpegImage::SaveToFile(const std::string& fileName)
 
 void TJpegImage::SaveToStream(std::ostream& stream)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     StreamOutput output(stream);
     Encode(output);

@@ -46,16 +46,21 @@ private:
     std::size_t position_ = 0;
 };
 
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
 class FileInput final : public JpegInput {
 public:
     // Reads `file` from where it stands; the caller keeps it open.
     explicit FileInput(std::FILE* file) : file_(file) {}
+    // Reads `file` from where it stands, and closes it with the input.
+    explicit FileInput(FilePtr file) : owned_(std::move(file)), file_(owned_.get()) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
         return std::fread(buffer, 1, size, file_);
     }
 
 private:
+    FilePtr owned_{nullptr, &std::fclose};
     std::FILE* file_;
 };
 
@@ -142,6 +147,106 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool adobeIn
             bgr[1] = MulDiv255(255u - cmyk[1], 255u - cmyk[3]);
             bgr[2] = MulDiv255(255u - cmyk[0], 255u - cmyk[3]);
         }
+    }
+}
+
+// How a decode was set up: the bitmap's pixel format, and whether the rows
+// come as CMYK samples to convert.
+struct OutputLayout {
+    PixelFormat format;
+    bool cmyk;
+};
+
+// Sets up the decompressor, its header read, to decode at `scaleLevel` into
+// what a Bitmap holds: gray pictures dithered to a palette of GrayColors
+// levels, CMYK and YCCK as CMYK samples, three components as blue, green,
+// red; other component counts raise EJPEG. The output size is then known and
+// checked before anything is allocated.
+OutputLayout ConfigureOutput(JpegDecompressor& decompressor, uint8_t scaleLevel)
+{
+    jpeg_decompress_struct& info = decompressor.Info();
+    info.scale_num = 1;
+    info.scale_denom = scaleLevel <= 3 ? 1u << scaleLevel : 1u;
+    info.do_block_smoothing = FALSE;
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+
+    bool cmyk = false;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = GrayColors;
+        info.dither_mode = JDITHER_FS;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        if (info.num_components != 3)
+            RaiseJpegError(JERR_CONVERSION_NOTIMPL);
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    }
+    const PixelFormat format = info.quantize_colors ? PixelFormat::pf8bit : PixelFormat::pf24bit;
+
+    decompressor.CalcOutputDimensions();
+    CheckDecodedSize(info.output_width, info.output_height, format);
+    return {format, cmyk};
+}
+
+// Starts the decompressor and gives the bitmap its rows go into, of the
+// output size, with the gray palette of a quantised picture.
+Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format)
+{
+    decompressor.Start();
+    const jpeg_decompress_struct& info = decompressor.Info();
+    // Every pixel is written by the rows read after.
+    Bitmap picture(0, 0, format);
+    picture.SetSizeForOverwrite(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (info.quantize_colors) {
+        auto& palette = picture.Palette();
+        palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const uint8_t gray = info.colormap[0][i];
+            palette[i] = {gray, gray, gray};
+        }
+    }
+    return picture;
+}
+
+// Reads every row straight into the bitmap, a batch at a time.
+void ReadRows(JpegDecompressor& decompressor, Bitmap& picture)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    JSAMPROW rows[RowBatch];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
+        decompressor.ReadScanlines(rows, count);
+    }
+}
+
+// Reads every row as CMYK samples and converts it into the bitmap, through
+// `convert` when it is set, else through CmykToBgr.
+void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& picture,
+                  const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convert)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    const JDIMENSION width = info.output_width;
+    std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
+    JSAMPROW row = cmykRow.data();
+    const bool adobeInverted = info.saw_Adobe_marker;
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION y = info.output_scanline;
+        if (decompressor.ReadScanlines(&row, 1) != 1)
+            continue;
+        uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
+        if (convert)
+            convert(row, bgr, width, adobeInverted);
+        else
+            CmykToBgr(row, bgr, width, adobeInverted);
     }
 }
 
@@ -394,88 +499,31 @@ bool TJpegImage::DecodeWithIjl()
     return reader.ReadPixels(decodedBitmap_, scaleLevel_);
 }
 
+std::unique_ptr<JpegInput> TJpegImage::OpenPendingSource()
+{
+    if (SourceIsFile())
+        return std::make_unique<FileInput>(FilePtr(OpenForReading(sourceFileName_), &std::fclose));
+    if (compressedFile_) {
+        std::rewind(compressedFile_.get());
+        return std::make_unique<FileInput>(compressedFile_.get());
+    }
+    return std::make_unique<MemoryInput>(compressedData_);
+}
+
+// Every libjpeg call goes through JpegDecompressor, whose guard turns a
+// failure into EJPEG at the C boundary: no longjmp crosses these frames, and
+// an error unwinds them as any exception does.
 void TJpegImage::DecodeWithLibjpeg()
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> openedHere{nullptr, &std::fclose};
-    std::unique_ptr<JpegInput> input;
-    if (SourceIsFile()) {
-        openedHere.reset(OpenForReading(sourceFileName_));
-        input = std::make_unique<FileInput>(openedHere.get());
-    } else if (compressedFile_) {
-        std::rewind(compressedFile_.get());
-        input = std::make_unique<FileInput>(compressedFile_.get());
-    } else {
-        input = std::make_unique<MemoryInput>(compressedData_);
-    }
-
+    const std::unique_ptr<JpegInput> input = OpenPendingSource();
     JpegDecompressor decompressor(*input);
-    jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader();
-    info.scale_num = 1;
-    info.scale_denom = scaleLevel_ <= 3 ? 1u << scaleLevel_ : 1u;
-    info.do_block_smoothing = FALSE;
-    info.dct_method = JDCT_FLOAT;
-    info.do_fancy_upsampling = TRUE;
-
-    bool cmyk = false;
-    switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-        info.out_color_space = JCS_GRAYSCALE;
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = GrayColors;
-        info.dither_mode = JDITHER_FS;
-        break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-        info.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    default:
-        if (info.num_components != 3)
-            RaiseJpegError(JERR_CONVERSION_NOTIMPL);
-        info.out_color_space = JCS_EXT_BGR;
-        break;
-    }
-    const PixelFormat format = info.quantize_colors ? PixelFormat::pf8bit : PixelFormat::pf24bit;
-
-    decompressor.CalcOutputDimensions();
-    const JDIMENSION width = info.output_width, height = info.output_height;
-    CheckDecodedSize(width, height, format);
-
-    decompressor.Start();
-    // Every pixel is written by the rows read below.
-    Bitmap picture(0, 0, format);
-    picture.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
-    if (info.quantize_colors) {
-        auto& palette = picture.Palette();
-        palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const uint8_t gray = info.colormap[0][i];
-            palette[i] = {gray, gray, gray};
-        }
-    }
-
-    if (cmyk) {
-        std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
-        JSAMPROW row = cmykRow.data();
-        const bool adobeInverted = info.saw_Adobe_marker;
-        while (info.output_scanline < height) {
-            const JDIMENSION y = info.output_scanline;
-            if (decompressor.ReadScanlines(&row, 1) != 1)
-                continue;
-            uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
-            if (CmykConverter)
-                CmykConverter(row, bgr, width, adobeInverted);
-            else
-                CmykToBgr(row, bgr, width, adobeInverted);
-        }
-    } else {
-        JSAMPROW rows[RowBatch];
-        while (info.output_scanline < height) {
-            const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
-            decompressor.ReadScanlines(rows, count);
-        }
-    }
+    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
+    Bitmap picture = StartPicture(decompressor, layout.format);
+    if (layout.cmyk)
+        ReadCmykRows(decompressor, picture, CmykConverter);
+    else
+        ReadRows(decompressor, picture);
     decompressor.Finish();
     decodedBitmap_ = std::move(picture);
 }

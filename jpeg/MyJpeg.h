@@ -147,6 +147,10 @@ private:
     // library could not read it, for libjpeg to decode instead; a library
     // that cannot even start leaves a white picture of the reported size.
     bool DecodeWithIjl();
+    // The pending compressed bytes as libjpeg reads them, from their first
+    // byte: the pending file opened for this decode alone, the kept file
+    // rewound, or the copy in memory.
+    std::unique_ptr<JpegInput> OpenPendingSource();
     void DecodeWithLibjpeg();
     void Encode(JpegOutput& output);
     bool UseIjl() const;

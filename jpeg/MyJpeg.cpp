@@ -383,7 +383,7 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
         LoadFromStream(file);
         return;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(fileName), &std::fclose);
+    FilePtr file(OpenForReading(fileName), &std::fclose);
     StartLoad(JpegState::DataPending);
     compressedFile_ = std::move(file);
 

@@ -65,7 +65,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         options = ParseCommandLine(args);
         // The list is read before anything else is done, so that a list that
         // cannot be read stops the run as a bad command line does.
-        if (options.filesFrom && !options.help && !options.version) {
+        if (options.filesFrom && !options.help && !options.version && !options.showSettingsPath) {
             const std::vector<std::string> listed =
                 ReadNameList(*options.filesFrom, options.nullSeparated, in ? *in : std::cin);
             options.paths.insert(options.paths.end(), listed.begin(), listed.end());
@@ -84,6 +84,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 
     const std::string settingsPath = options.settingsFile.value_or(DefaultSettingsPath());
+    if (options.showSettingsPath) {
+        out << settingsPath << '\n';
+        return ExitSuccess;
+    }
     if (options.settingsFile && !IsFile(settingsPath)) {
         err << "zorvik-batch: settings file " << settingsPath << " does not exist\n";
         return ExitUsage;

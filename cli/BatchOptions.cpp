@@ -161,6 +161,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.help = true;
             else if (name == "--version" && !attached)
                 options.version = true;
+            else if (name == "--settings-path" && !attached)
+                options.showSettingsPath = true;
             else if (name == "--recursive" && !attached)
                 options.recursive = true;
             else if (name == "--quiet" && !attached)
@@ -216,7 +218,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
             }
         }
     }
-    if (options.help || options.version)
+    if (options.help || options.version || options.showSettingsPath)
         return options;
     if (options.nullSeparated && !options.filesFrom)
         throw UsageError("option '-0' (--null) is for the names of --files-from; no --files-from given");
@@ -323,6 +325,9 @@ Options:
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
+      --settings-path print the settings file a run would read (the
+                      window's, or that of --settings) and exit; an empty
+                      line when no configuration folder is known
   -r, --recursive     descend into sub-folders (never through links to
                       folders); "Zorvik" folders, where the outputs go, are
                       left out, even when named as a PATH

@@ -43,11 +43,12 @@ struct BatchOptions {
     bool convertColours = true;  // --keep-colours turns it off
     bool help = false;
     bool version = false;
+    bool showSettingsPath = false;  // --settings-path: print the settings file that would be read
 };
 
 // Parses the arguments after the program's name. Raises UsageError naming
-// the option or value at fault. With --help or --version the rest is not
-// checked for paths.
+// the option or value at fault. With --help, --version or --settings-path
+// the rest is not checked for paths.
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 
 // The names of a --files-from list: separated by NUL bytes when

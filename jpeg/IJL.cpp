@@ -1,5 +1,7 @@
 #include "jpeg/IJL.h"
 
+#include "platform/Bitmap.h"
+
 #include <atomic>
 #include <dlfcn.h>
 #include <mutex>
@@ -85,7 +87,7 @@ bool IjlUsable()
     return ijlInit != nullptr;
 }
 
-int32_t RowBytes(int32_t width, int32_t channels) { return (width * channels + 3) & ~int32_t{3}; }
+int32_t RowBytes(int32_t width, int32_t channels) { return PaddedRowBytes(width * channels); }
 
 int32_t RowPadding(int32_t width, int32_t channels) { return RowBytes(width, channels) - width * channels; }
 

@@ -1,6 +1,7 @@
 #include "jpeg/MyJpeg.h"
 
 #include "jpeg/IJL.h"
+#include "jpeg/IjlCodec.h"
 #include "jpeg/JpegGlue.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOpen.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include <jerror.h>
 
@@ -44,16 +46,21 @@ private:
     std::size_t position_ = 0;
 };
 
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
 class FileInput final : public JpegInput {
 public:
     // Reads `file` from where it stands; the caller keeps it open.
     explicit FileInput(std::FILE* file) : file_(file) {}
+    // Reads `file` from where it stands, and closes it with the input.
+    explicit FileInput(FilePtr file) : owned_(std::move(file)), file_(owned_.get()) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
     {
         return std::fread(buffer, 1, size, file_);
     }
 
 private:
+    FilePtr owned_{nullptr, &std::fclose};
     std::FILE* file_;
 };
 
@@ -97,47 +104,6 @@ private:
     AtomicFile& file_;
 };
 
-// One property block of the vendor codec, freed when it was initialised.
-class IjlBlock {
-public:
-    IjlBlock() : properties_(std::make_unique<IjlProperties>()) {}
-    ~IjlBlock() { Free(); }
-    IjlBlock(const IjlBlock&) = delete;
-    IjlBlock& operator=(const IjlBlock&) = delete;
-
-    bool Init()
-    {
-        initialised_ = ijlInit(properties_.get()) == 0;
-        return initialised_;
-    }
-    void Free()
-    {
-        if (initialised_)
-            ijlFree(properties_.get());
-        initialised_ = false;
-    }
-    IjlProperties* operator->() { return properties_.get(); }
-    IjlProperties* get() { return properties_.get(); }
-
-private:
-    std::unique_ptr<IjlProperties> properties_;  // zero-filled, as the library wants it
-    bool initialised_ = false;
-};
-
-// Hands the library the bitmap's pixel memory with the height's sign telling
-// the row order: negative for rows stored bottom-up, positive for top-down.
-void DescribeBitmap(IjlProperties& block, Bitmap& bitmap)
-{
-    const int32_t height = bitmap.Height();
-    const bool topDown = bitmap.RowDistance() >= 0;
-    block.DIBWidth = static_cast<uint32_t>(bitmap.Width());
-    block.DIBHeight = topDown ? height : -height;
-    block.DIBBytes = height == 0 ? nullptr : bitmap.ScanLine(topDown ? 0 : height - 1);
-    block.DIBChannels = 3;
-    block.DIBColor = IJL_BGR;
-    block.DIBPadBytes = static_cast<uint32_t>(RowPadding(bitmap.Width(), 3));
-}
-
 // Points `rows` at the bitmap's rows from `first` on, as many as fit; returns
 // how many.
 JDIMENSION PointAtRows(Bitmap& bitmap, JDIMENSION first, JSAMPROW (&rows)[RowBatch])
@@ -148,22 +114,12 @@ JDIMENSION PointAtRows(Bitmap& bitmap, JDIMENSION first, JSAMPROW (&rows)[RowBat
     return count;
 }
 
-int IjlReadMode(uint8_t scaleLevel)
-{
-    switch (scaleLevel) {
-    case 1: return IJL_JFILE_READONEHALF;
-    case 2: return IJL_JFILE_READONEQUARTER;
-    case 3: return IJL_JFILE_READONEEIGHTH;
-    default: return IJL_JFILE_READWHOLEIMAGE;
-    }
-}
-
 // Refuses, before any allocation, a picture whose pixels would take more
 // than MaxDecodedBytes.
 void CheckDecodedSize(uint64_t width, uint64_t height, PixelFormat format)
 {
     const uint64_t bytesPerPixel = format == PixelFormat::pf24bit ? 3 : 1;
-    const uint64_t rowBytes = (width * bytesPerPixel + 3) & ~uint64_t{3};
+    const uint64_t rowBytes = PaddedRowBytes(width * bytesPerPixel);
     if (width > 0 && height > 0 &&
         (width > INT32_MAX || height > INT32_MAX || rowBytes * height > uint64_t(MaxDecodedBytes)))
         throw EJPEG::Own(JERR_IMAGE_TOO_BIG, "JPEG picture too large to decode: " + std::to_string(width) +
@@ -191,6 +147,106 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool adobeIn
             bgr[1] = MulDiv255(255u - cmyk[1], 255u - cmyk[3]);
             bgr[2] = MulDiv255(255u - cmyk[0], 255u - cmyk[3]);
         }
+    }
+}
+
+// How a decode was set up: the bitmap's pixel format, and whether the rows
+// come as CMYK samples to convert.
+struct OutputLayout {
+    PixelFormat format;
+    bool cmyk;
+};
+
+// Sets up the decompressor, its header read, to decode at `scaleLevel` into
+// what a Bitmap holds: gray pictures dithered to a palette of GrayColors
+// levels, CMYK and YCCK as CMYK samples, three components as blue, green,
+// red; other component counts raise EJPEG. The output size is then known and
+// checked before anything is allocated.
+OutputLayout ConfigureOutput(JpegDecompressor& decompressor, uint8_t scaleLevel)
+{
+    jpeg_decompress_struct& info = decompressor.Info();
+    info.scale_num = 1;
+    info.scale_denom = scaleLevel <= 3 ? 1u << scaleLevel : 1u;
+    info.do_block_smoothing = FALSE;
+    info.dct_method = JDCT_FLOAT;
+    info.do_fancy_upsampling = TRUE;
+
+    bool cmyk = false;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        info.out_color_space = JCS_GRAYSCALE;
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = GrayColors;
+        info.dither_mode = JDITHER_FS;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        if (info.num_components != 3)
+            RaiseJpegError(JERR_CONVERSION_NOTIMPL);
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    }
+    const PixelFormat format = info.quantize_colors ? PixelFormat::pf8bit : PixelFormat::pf24bit;
+
+    decompressor.CalcOutputDimensions();
+    CheckDecodedSize(info.output_width, info.output_height, format);
+    return {format, cmyk};
+}
+
+// Starts the decompressor and gives the bitmap its rows go into, of the
+// output size, with the gray palette of a quantised picture.
+Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format)
+{
+    decompressor.Start();
+    const jpeg_decompress_struct& info = decompressor.Info();
+    // Every pixel is written by the rows read after.
+    Bitmap picture(0, 0, format);
+    picture.SetSizeForOverwrite(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (info.quantize_colors) {
+        auto& palette = picture.Palette();
+        palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const uint8_t gray = info.colormap[0][i];
+            palette[i] = {gray, gray, gray};
+        }
+    }
+    return picture;
+}
+
+// Reads every row straight into the bitmap, a batch at a time.
+void ReadRows(JpegDecompressor& decompressor, Bitmap& picture)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    JSAMPROW rows[RowBatch];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
+        decompressor.ReadScanlines(rows, count);
+    }
+}
+
+// Reads every row as CMYK samples and converts it into the bitmap, through
+// `convert` when it is set, else through CmykToBgr.
+void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& picture,
+                  const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convert)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    const JDIMENSION width = info.output_width;
+    std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
+    JSAMPROW row = cmykRow.data();
+    const bool adobeInverted = info.saw_Adobe_marker;
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION y = info.output_scanline;
+        if (decompressor.ReadScanlines(&row, 1) != 1)
+            continue;
+        uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
+        if (convert)
+            convert(row, bgr, width, adobeInverted);
+        else
+            CmykToBgr(row, bgr, width, adobeInverted);
     }
 }
 
@@ -222,26 +278,49 @@ TJpegImage::~TJpegImage() = default;
 
 bool TJpegImage::UseIjl() const { return ijlAvailable_ && ijlInit != nullptr; }
 
+bool TJpegImage::BitmapCurrent() const
+{
+    return state_ != JpegState::Empty && state_ != JpegState::FilePending && state_ != JpegState::DataPending;
+}
+
+bool TJpegImage::SourceIsFile() const
+{
+    return state_ == JpegState::FilePending || state_ == JpegState::PictureOverFile;
+}
+
+bool TJpegImage::SourceIsData() const
+{
+    return state_ == JpegState::DataPending || state_ == JpegState::PictureOverData;
+}
+
+bool TJpegImage::HasCompressedData() const { return SourceIsData() || state_ == JpegState::PictureAndData; }
+
 void TJpegImage::Assign(const Bitmap& source)
 {
-    bitmapCurrent_ = true;
+    // A pending source stays recorded over the picture, undecoded.
+    switch (state_) {
+    case JpegState::Empty: state_ = JpegState::Picture; break;
+    case JpegState::FilePending: state_ = JpegState::PictureOverFile; break;
+    case JpegState::DataPending: state_ = JpegState::PictureOverData; break;
+    default: break;
+    }
     decodedBitmap_ = source;
 }
 
 void TJpegImage::AssignTo(Bitmap& destination)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     destination = decodedBitmap_;
 }
 
-int32_t TJpegImage::GetWidth() const { return bitmapCurrent_ ? decodedBitmap_.Width() : reportedWidth_; }
+int32_t TJpegImage::GetWidth() const { return BitmapCurrent() ? decodedBitmap_.Width() : reportedWidth_; }
 
-int32_t TJpegImage::GetHeight() const { return bitmapCurrent_ ? decodedBitmap_.Height() : reportedHeight_; }
+int32_t TJpegImage::GetHeight() const { return BitmapCurrent() ? decodedBitmap_.Height() : reportedHeight_; }
 
 void TJpegImage::SetWidth(int32_t width)
 {
-    if (bitmapCurrent_)
+    if (BitmapCurrent())
         decodedBitmap_.SetWidth(width);
     else
         reportedWidth_ = std::max(width, 0);
@@ -249,18 +328,19 @@ void TJpegImage::SetWidth(int32_t width)
 
 void TJpegImage::SetHeight(int32_t height)
 {
-    if (bitmapCurrent_)
+    if (BitmapCurrent())
         decodedBitmap_.SetHeight(height);
     else
         reportedHeight_ = std::max(height, 0);
 }
 
-void TJpegImage::ForgetPicture()
+void TJpegImage::StartLoad(JpegState pending)
 {
     reportedWidth_ = GetWidth();
     reportedHeight_ = GetHeight();
-    bitmapCurrent_ = false;
     decodedBitmap_.Clear();
+    ReleaseCompressedData();
+    state_ = pending;
 }
 
 void TJpegImage::SizeBitmapAsReported()
@@ -278,17 +358,11 @@ void TJpegImage::LoadFromJpegFile(const std::string& fileName)
         return;
     }
     sourceFileName_ = fileName;
-    sourceIsFile_ = true;
-    sourceIsData_ = false;
-    ForgetPicture();
-    ReleaseCompressedData();
+    StartLoad(JpegState::FilePending);
 
-    IjlBlock block;
-    if (!block.Init())
-        return;
-    block->JPGFile = fileName.c_str();
-    if (ijlRead(block.get(), IJL_JFILE_READPARAMS) == 0) {
-        uint32_t width = block->JPGWidth, height = block->JPGHeight;
+    IjlFileReader reader(sourceFileName_);
+    if (const std::optional<IjlHeader> header = reader.ReadHeader()) {
+        uint32_t width = header->width, height = header->height;
         ScaleDimensions(width, height, scaleLevel_);
         SetWidth(static_cast<int32_t>(width));
         SetHeight(static_cast<int32_t>(height));
@@ -309,13 +383,9 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
         LoadFromStream(file);
         return;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(fileName), &std::fclose);
-    sourceIsData_ = true;
-    sourceIsFile_ = false;
-    ForgetPicture();
-    ReleaseCompressedData();
+    FilePtr file(OpenForReading(fileName), &std::fclose);
+    StartLoad(JpegState::DataPending);
     compressedFile_ = std::move(file);
-    hasCompressedData_ = true;
 
     FileInput input(compressedFile_.get());
     ReadSourceHeader(input);
@@ -323,9 +393,7 @@ void TJpegImage::LoadFromFile(const std::string& fileName)
 
 void TJpegImage::LoadFromStream(std::istream& stream)
 {
-    sourceIsData_ = true;
-    sourceIsFile_ = false;
-    ForgetPicture();
+    StartLoad(JpegState::DataPending);
     CopySourceStream(stream);
 
     MemoryInput input(compressedData_);
@@ -346,13 +414,10 @@ void TJpegImage::ReleaseCompressedData()
 {
     FreeBytes(compressedData_);
     compressedFile_.reset();
-    hasCompressedData_ = false;
 }
 
 void TJpegImage::CopySourceStream(std::istream& stream)
 {
-    ReleaseCompressedData();
-    hasCompressedData_ = true;
     stream.clear();
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg();
@@ -400,138 +465,65 @@ void TJpegImage::ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t leve
 
 void TJpegImage::DecodeBitmap(bool release)
 {
-    if (!bitmapCurrent_) {
-        if (sourceIsFile_ && UseIjl())
-            DecodeWithIjl();
-        else if (sourceIsFile_ || sourceIsData_)
+    if (state_ == JpegState::Empty)
+        SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
+    else if (state_ == JpegState::FilePending && UseIjl()) {
+        if (!DecodeWithIjl())
             DecodeWithLibjpeg();
-        else
-            SizeBitmapAsReported();  // nothing was loaded: the picture is the size set
-    }
-    if (sourceIsData_ && release)
+    } else if (state_ == JpegState::FilePending || state_ == JpegState::DataPending)
+        DecodeWithLibjpeg();
+
+    const bool releasing = release && SourceIsData();
+    if (releasing)
         ReleaseCompressedData();
-    bitmapCurrent_ = true;
-    sourceIsFile_ = false;
-    sourceIsData_ = false;
+    state_ = HasCompressedData() && !releasing ? JpegState::PictureAndData : JpegState::Picture;
     sourceFileName_.clear();
 }
 
-void TJpegImage::DecodeWithIjl()
+bool TJpegImage::DecodeWithIjl()
 {
-    int result = -1;
-    {
-        IjlBlock block;
-        if (!block.Init()) {
-            SizeBitmapAsReported();
-            return;
-        }
-        block->JPGFile = sourceFileName_.c_str();
-        result = ijlRead(block.get(), IJL_JFILE_READPARAMS);
-        if (result == 0) {
-            uint32_t width = block->JPGWidth, height = block->JPGHeight;
-            ScaleDimensions(width, height, scaleLevel_);
-            const uint32_t channels = block->JPGChannels;
-            if (channels == 1 || channels == 3) {
-                block->JPGColor = channels == 1 ? IJL_G : IJL_YCBCR;
-                CheckDecodedSize(width, height, PixelFormat::pf24bit);
-                decodedBitmap_ =
-                    Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
-                reportedWidth_ = static_cast<int32_t>(width);
-                reportedHeight_ = static_cast<int32_t>(height);
-                DescribeBitmap(*block.get(), decodedBitmap_);
-                result = ijlRead(block.get(), IjlReadMode(scaleLevel_));
-            } else {
-                // CMYK, YCCK and the rest: libjpeg converts or refuses them.
-                result = -1;
-            }
-        }
+    IjlFileReader reader(sourceFileName_);
+    if (!reader.Ready()) {
+        SizeBitmapAsReported();
+        return true;
     }
-    if (result != 0)
-        DecodeWithLibjpeg();
+    const std::optional<IjlHeader> header = reader.ReadHeader();
+    if (!header || !header->GrayOrColour())
+        return false;
+    uint32_t width = header->width, height = header->height;
+    ScaleDimensions(width, height, scaleLevel_);
+    CheckDecodedSize(width, height, PixelFormat::pf24bit);
+    decodedBitmap_ = Bitmap(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24bit);
+    reportedWidth_ = static_cast<int32_t>(width);
+    reportedHeight_ = static_cast<int32_t>(height);
+    return reader.ReadPixels(decodedBitmap_, scaleLevel_);
 }
 
+std::unique_ptr<JpegInput> TJpegImage::OpenPendingSource()
+{
+    if (SourceIsFile())
+        return std::make_unique<FileInput>(FilePtr(OpenForReading(sourceFileName_), &std::fclose));
+    if (compressedFile_) {
+        std::rewind(compressedFile_.get());
+        return std::make_unique<FileInput>(compressedFile_.get());
+    }
+    return std::make_unique<MemoryInput>(compressedData_);
+}
+
+// Every libjpeg call goes through JpegDecompressor, whose guard turns a
+// failure into EJPEG at the C boundary: no longjmp crosses these frames, and
+// an error unwinds them as any exception does.
 void TJpegImage::DecodeWithLibjpeg()
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> openedHere{nullptr, &std::fclose};
-    std::unique_ptr<JpegInput> input;
-    if (sourceIsFile_) {
-        openedHere.reset(OpenForReading(sourceFileName_));
-        input = std::make_unique<FileInput>(openedHere.get());
-    } else if (compressedFile_) {
-        std::rewind(compressedFile_.get());
-        input = std::make_unique<FileInput>(compressedFile_.get());
-    } else {
-        input = std::make_unique<MemoryInput>(compressedData_);
-    }
-
+    const std::unique_ptr<JpegInput> input = OpenPendingSource();
     JpegDecompressor decompressor(*input);
-    jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader();
-    info.scale_num = 1;
-    info.scale_denom = scaleLevel_ <= 3 ? 1u << scaleLevel_ : 1u;
-    info.do_block_smoothing = FALSE;
-    info.dct_method = JDCT_FLOAT;
-    info.do_fancy_upsampling = TRUE;
-
-    bool cmyk = false;
-    switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-        info.out_color_space = JCS_GRAYSCALE;
-        info.quantize_colors = TRUE;
-        info.desired_number_of_colors = GrayColors;
-        info.dither_mode = JDITHER_FS;
-        break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-        info.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    default:
-        if (info.num_components != 3)
-            RaiseJpegError(JERR_CONVERSION_NOTIMPL);
-        info.out_color_space = JCS_EXT_BGR;
-        break;
-    }
-    const PixelFormat format = info.quantize_colors ? PixelFormat::pf8bit : PixelFormat::pf24bit;
-
-    decompressor.CalcOutputDimensions();
-    const JDIMENSION width = info.output_width, height = info.output_height;
-    CheckDecodedSize(width, height, format);
-
-    decompressor.Start();
-    // Every pixel is written by the rows read below.
-    Bitmap picture(0, 0, format);
-    picture.SetSizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
-    if (info.quantize_colors) {
-        auto& palette = picture.Palette();
-        palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const uint8_t gray = info.colormap[0][i];
-            palette[i] = {gray, gray, gray};
-        }
-    }
-
-    if (cmyk) {
-        std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
-        JSAMPROW row = cmykRow.data();
-        const bool adobeInverted = info.saw_Adobe_marker;
-        while (info.output_scanline < height) {
-            const JDIMENSION y = info.output_scanline;
-            if (decompressor.ReadScanlines(&row, 1) != 1)
-                continue;
-            uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
-            if (CmykConverter)
-                CmykConverter(row, bgr, width, adobeInverted);
-            else
-                CmykToBgr(row, bgr, width, adobeInverted);
-        }
-    } else {
-        JSAMPROW rows[RowBatch];
-        while (info.output_scanline < height) {
-            const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
-            decompressor.ReadScanlines(rows, count);
-        }
-    }
+    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
+    Bitmap picture = StartPicture(decompressor, layout.format);
+    if (layout.cmyk)
+        ReadCmykRows(decompressor, picture, CmykConverter);
+    else
+        ReadRows(decompressor, picture);
     decompressor.Finish();
     decodedBitmap_ = std::move(picture);
 }
@@ -540,10 +532,11 @@ void TJpegImage::DecodeWithLibjpeg()
 
 void TJpegImage::SaveToFile(const std::string& fileName)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     if (UseIjl()) {
-        SaveWithIjl(fileName);
+        decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+        IjlWriteFile(decodedBitmap_, fileName, Quality, Comment.substr(0, MaxCommentLength));
         return;
     }
     AtomicFile file(fileName);
@@ -554,7 +547,7 @@ void TJpegImage::SaveToFile(const std::string& fileName)
 
 void TJpegImage::SaveToStream(std::ostream& stream)
 {
-    if (!bitmapCurrent_)
+    if (!BitmapCurrent())
         DecodeBitmap(true);
     StreamOutput output(stream);
     Encode(output);
@@ -587,40 +580,6 @@ void TJpegImage::Encode(JpegOutput& output)
         compressor.WriteScanlines(rows, count);
     }
     compressor.Finish();
-}
-
-void TJpegImage::SaveWithIjl(const std::string& fileName)
-{
-    decodedBitmap_.SetPixelFormat(PixelFormat::pf24bit);
-    IjlBlock block;
-    if (!block.Init())
-        return;  // the library cannot work: nothing is written, as without it
-
-    // The library writes a file of its own choosing: the hidden temporary file
-    // of an AtomicFile, renamed into place once the library is done, so that
-    // a failure never leaves a broken file where a good one was.
-    AtomicFile file(fileName);
-    const std::string comment = Comment.substr(0, MaxCommentLength);
-    const uint32_t width = static_cast<uint32_t>(decodedBitmap_.Width());
-    const uint32_t height = static_cast<uint32_t>(decodedBitmap_.Height());
-
-    DescribeBitmap(*block.get(), decodedBitmap_);
-    block->JPGFile = file.TemporaryPath().c_str();
-    block->JPGWidth = width;
-    block->JPGHeight = height;
-    block->JPGChannels = 3;
-    block->JPGColor = IJL_YCBCR;
-    block->jquality = Quality;
-    block->CommentSize = static_cast<uint16_t>(comment.size() + 1);
-    block->CommentText = comment.c_str();
-    const int result = ijlWrite(block.get(), IJL_JFILE_WRITEWHOLEIMAGE);
-    block.Free();
-
-    if (result != 0) {
-        const char* text = ijlErrorStr(result);
-        throw EWriteError("Error writing JPEG to file. " + std::string(text ? text : ""));
-    }
-    file.Commit();
 }
 
 }  // namespace zorvik

@@ -1,7 +1,7 @@
 // The JPEG picture: loading reads only the header, so that the size is known
 // before any pixel is decoded; the pixels are decoded, at the scale chosen in
 // between, the first time they are needed. Encoding writes the held picture
-// with a quality and a comment. The vendor codec bound by IJL is used when it
+// with a quality and a comment. The vendor codec (IjlCodec) is used when it
 // was usable at creation, libjpeg otherwise.
 #pragma once
 
@@ -39,6 +39,17 @@ private:
 
     int code_;
     std::string libraryMessage_;
+};
+
+// What a TJpegImage holds, and so what its next decode does.
+enum class JpegState {
+    Empty,            // nothing loaded or assigned: only a size, set or left from before
+    FilePending,      // SourceFileName awaits its decode
+    DataPending,      // the compressed bytes (a copy, or the opened file) await their decode
+    Picture,          // the picture is current, decoded or assigned; nothing else is held
+    PictureAndData,   // the picture is current; a decode without release kept the compressed bytes
+    PictureOverFile,  // a picture was assigned while a file was pending: that file is never decoded
+    PictureOverData,  // a picture was assigned while compressed bytes were pending: never decoded
 };
 
 class TJpegImage {
@@ -105,25 +116,42 @@ public:
     static void SetSourcesStayInFiles(bool stay);
     static bool SourcesStayInFiles();
 
+    JpegState State() const { return state_; }
+    // The picture is current: no decode is pending.
+    bool BitmapCurrent() const;
+    // The pending source, or the one an assigned picture stands over, is
+    // SourceFileName.
+    bool SourceIsFile() const;
+    // Likewise, the compressed bytes.
+    bool SourceIsData() const;
+    // The compressed bytes are held, pending or kept.
+    bool HasCompressedData() const;
+
+    // Whether the last header read found a single gray component.
     bool GrayscaleSource() const { return grayscaleSource_; }
     const std::string& SourceFileName() const { return sourceFileName_; }
-    bool SourceIsFile() const { return sourceIsFile_; }
-    bool SourceIsData() const { return sourceIsData_; }
-    bool HasCompressedData() const { return hasCompressedData_; }
-    bool BitmapCurrent() const { return bitmapCurrent_; }
+    // Whether the vendor codec was usable when the object was made.
     bool IjlAvailable() const { return ijlAvailable_; }
 
 private:
-    void ForgetPicture();
+    // Keeps the size reported, drops the picture and any compressed bytes,
+    // and enters `pending`, for a load to fill in.
+    void StartLoad(JpegState pending);
     void SizeBitmapAsReported();
     void CopySourceStream(std::istream& stream);
     void ReleaseCompressedData();
     // The full size and the colour space from the header: the size is
     // reported as it is, whatever ScaleLevel is.
     void ReadSourceHeader(JpegInput& input);
-    void DecodeWithIjl();
+    // Decodes the pending file through the vendor codec. False when the
+    // library could not read it, for libjpeg to decode instead; a library
+    // that cannot even start leaves a white picture of the reported size.
+    bool DecodeWithIjl();
+    // The pending compressed bytes as libjpeg reads them, from their first
+    // byte: the pending file opened for this decode alone, the kept file
+    // rewound, or the copy in memory.
+    std::unique_ptr<JpegInput> OpenPendingSource();
     void DecodeWithLibjpeg();
-    void SaveWithIjl(const std::string& fileName);
     void Encode(JpegOutput& output);
     bool UseIjl() const;
 
@@ -134,10 +162,7 @@ private:
     // The pending compressed bytes: a copy in memory, or the opened file.
     std::vector<uint8_t> compressedData_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> compressedFile_{nullptr, &std::fclose};
-    bool hasCompressedData_ = false;
-    bool sourceIsFile_ = false;
-    bool sourceIsData_ = false;
-    bool bitmapCurrent_ = false;
+    JpegState state_ = JpegState::Empty;
     bool ijlAvailable_ = false;
     // The size reported while no picture is held: a header read records it
     // here instead of allocating a white bitmap of that size.

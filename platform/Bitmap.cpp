@@ -11,6 +11,12 @@ namespace zorvik {
 
 namespace {
 
+// Bytes of one stored row, in a type wide enough for any int width.
+long long WideRowBytes(int width, PixelFormat format)
+{
+    return PaddedRowBytes(static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1));
+}
+
 std::unique_ptr<uint8_t[]> Allocate(long long bytes, int width, int height)
 {
     try {
@@ -27,17 +33,14 @@ Bitmap::Bitmap(int width, int height, PixelFormat format) : format_(format) { Se
 
 int Bitmap::RowBytesFor(int width, PixelFormat format)
 {
-    const long long bytes = static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1);
-    return static_cast<int>((bytes + 3) & ~3LL);
+    return static_cast<int>(WideRowBytes(width, format));
 }
 
 long long Bitmap::ImageBytes(int width, int height, PixelFormat format)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    const long long row =
-        (static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1) + 3) & ~3LL;
-    return row * height;
+    return WideRowBytes(width, format) * height;
 }
 
 uint8_t* Bitmap::ScanLine(int y) { return pixels_.get() + static_cast<std::ptrdiff_t>(y) * RowBytes(); }
@@ -245,7 +248,7 @@ void RefuseOversizedPicture(const std::string& fileName, long long width, long l
 {
     if (width <= 0 || height <= 0)
         return;
-    const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : (width * 3 + 3) / 4 * 4;
+    const long long rowBytes = width > MaxDecodedBytes ? MaxDecodedBytes + 1 : PaddedRowBytes(width * 3);
     if (rowBytes > MaxDecodedBytes / height)
         throw EInvalidGraphic(fileName + ": picture too large to decode (" + std::to_string(width) + " x " +
                               std::to_string(height) + " pixels)");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,15 @@
 namespace zorvik {
 
 enum class PixelFormat { pf8bit, pf24bit };
+
+// A pixel row of `bytes` bytes as a device-independent bitmap stores it:
+// padded to the next multiple of 4 bytes. The caller's own integer type is
+// kept, so that each size check keeps the range it was written for.
+template <std::integral Int>
+constexpr Int PaddedRowBytes(Int bytes)
+{
+    return (bytes + 3) & ~Int{3};
+}
 
 struct PaletteEntry {
     uint8_t blue = 0, green = 0, red = 0;

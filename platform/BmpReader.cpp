@@ -216,7 +216,7 @@ void CheckRowsSupported(const Source& source, const Header& h)
                     std::to_string(h.compression));
 }
 
-uint64_t RowBytes(const Header& h) { return (uint64_t(h.width) * h.bitCount + 31) / 32 * 4; }
+uint64_t RowBytes(const Header& h) { return PaddedRowBytes((uint64_t(h.width) * h.bitCount + 7) / 8); }
 
 // Whether `count` rows of `rowBytes` fit in the `size - start` bytes left.
 bool RowsFit(uint64_t start, uint64_t rowBytes, uint64_t count, uint64_t size)
@@ -390,7 +390,7 @@ QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::siz
         }
     }
     const uint64_t maskStart = pixelsStart + rowBytes * uint64_t(h.height);
-    const uint64_t maskRowBytes = (uint64_t(h.width) + 31) / 32 * 4;
+    const uint64_t maskRowBytes = PaddedRowBytes((uint64_t(h.width) + 7) / 8);
     if (!alphaGiven && !RowsFit(maskStart, maskRowBytes, uint64_t(h.height), size))
         source.Fail("the file is cut short");
     if (!alphaGiven) {

@@ -23,7 +23,7 @@ void CheckPictureSize(int64_t width, int64_t height, const std::string& name)
     if (width <= 0 || height <= 0)
         throw EInvalidGraphic(name + ": the picture is empty (" + std::to_string(width) + " x " +
                               std::to_string(height) + " pixels)");
-    const int64_t rowBytes = (width * 3 + 3) & ~int64_t{3};
+    const int64_t rowBytes = PaddedRowBytes(width * 3);
     if (rowBytes > MaxDecodedBytes / height)
         throw EInvalidGraphic(name + ": the picture is too large (" + std::to_string(width) + " x " +
                               std::to_string(height) + " pixels would take more than " +

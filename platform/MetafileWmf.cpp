@@ -119,7 +119,7 @@ bool BitmapFits(const unsigned char* dib, std::size_t bytes)
         return false;
     const int64_t paletteEntries = colorsUsed != 0 ? colorsUsed : (bitCount <= 8 ? (1 << bitCount) : 0);
     const int64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
-    const int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    const int64_t rowBytes = PaddedRowBytes((width * bitCount + 7) / 8);
     const int64_t pixelBytes = rle ? 2 : rowBytes * height;
     return static_cast<int64_t>(headerSize) + masks + 2 * paletteEntries + pixelBytes <=
            static_cast<int64_t>(bytes);

@@ -81,7 +81,7 @@ bool UncompressedRowsCutShort(const QByteArray& head, qint64 fileSize)
     // The rows start at the offset the file gives, or right after the header
     // when that offset is not past it.
     const uint64_t start = std::max<uint64_t>(dataOffset, 14 + uint64_t(headerSize));
-    const uint64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+    const uint64_t rowBytes = PaddedRowBytes((width * bitCount + 7) / 8);
     if (rowBytes != 0 && height > (uint64_t(fileSize) - std::min<uint64_t>(start, fileSize)) / rowBytes)
         return true;
     return start + rowBytes * height > uint64_t(fileSize);

@@ -9,15 +9,18 @@ BUILD="$ROOT/${ZORVIK_BUILD_DIR:-build}"
 
 if (($#)); then
   # Without the window's settings and without formats on the command line,
-  # use the three usual sizes so that a first run does the whole job.
-  settings="${XDG_CONFIG_HOME:-$HOME/.config}/BrellixInfo/zorvik.ini"
+  # use the three usual sizes so that a first run does the whole job. The
+  # program says where it reads the window's settings, by the same rules.
   given=no
   for arg in "$@"; do
-    case "$arg" in -f|--format|--format=*|-f*|--settings|--settings=*|--only|--only=*|-h|--help|--version) given=yes ;; esac
+    case "$arg" in -f|--format|--format=*|-f*|--settings|--settings=*|--settings-path|--only|--only=*|-h|--help|--version) given=yes ;; esac
   done
-  if [[ $given == no && ! -f "$settings" ]]; then
-    echo "No settings from the window yet: writing S=160 (rounded corners), N=640 and B=1024." >&2
-    set -- -f S=160,corners -f N=640 -f B=1024 "$@"
+  if [[ $given == no ]]; then
+    settings=$("$BUILD/cli/zorvik-batch" --settings-path)
+    if [[ ! -f "$settings" ]]; then
+      echo "No settings from the window yet: writing S=160 (rounded corners), N=640 and B=1024." >&2
+      set -- -f S=160,corners -f N=640 -f B=1024 "$@"
+    fi
   fi
   exec "$BUILD/cli/zorvik-batch" "$@"
 fi

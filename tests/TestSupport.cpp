@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -51,6 +52,23 @@ std::string TempDir::Path(const std::string& name) const
 {
     const std::string base = dir_.path().toStdString();
     return name.empty() ? base : base + "/" + name;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = old;
+    Set(value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { Set(old_); }
+
+void ScopedEnvironment::Set(const std::optional<std::string>& value)
+{
+    if (value)
+        ::setenv(name_, value->c_str(), 1);
+    else
+        ::unsetenv(name_);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -29,6 +30,22 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Sets an environment variable (or unsets it, for no value) for one scope
+// and restores it after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value);
+
+    const char* name_;
+    std::optional<std::string> old_;
 };
 
 // Lowers the file-size limit of this process while it lives, with SIGXFSZ

@@ -164,9 +164,7 @@ TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)
 TEST(BatchFormats, TheWindowsSettingsFileIsFoundAsTheWindowFindsIt)
 {
     test::TempDir dir;
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.Path("config")));
+    const test::ScopedEnvironment config("XDG_CONFIG_HOME", dir.Path("config"));
     EXPECT_EQ(DefaultSettingsPath(), dir.Path("config") + "/BrellixInfo/zorvik.ini");
     EXPECT_EQ(DefaultSettingsPath(), SettingsFilePath("/usr/local/bin/zorvik"));
-    qputenv("XDG_CONFIG_HOME", saved);
 }

@@ -56,6 +56,7 @@ TEST(BatchOptions, BadCommandLinesNameTheirFault)
         {{"-0", "p"}, "no --files-from"},
         {{"--null", "p"}, "no --files-from"},
         {{"--null=1", "p"}, "'--null=1'"},
+        {{"--settings-path=x"}, "'--settings-path=x'"},
     };
     for (const Case& c : cases) {
         const std::string message = UsageMessage(c.args);
@@ -139,6 +140,11 @@ TEST(BatchOptions, OptionsAndPaths)
 
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+    // --settings-path needs no PATH, and shows the file --settings names.
+    EXPECT_FALSE(defaults.showSettingsPath);
+    const BatchOptions where = ParseCommandLine({"--settings", "/x/z.ini", "--settings-path"});
+    EXPECT_TRUE(where.showSettingsPath);
+    EXPECT_EQ(where.settingsFile.value_or(""), "/x/z.ini");
 }
 
 TEST(BatchOptions, UsageTextNamesEveryOption)
@@ -146,7 +152,7 @@ TEST(BatchOptions, UsageTextNamesEveryOption)
     const std::string usage = UsageText();
     for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet",
                                "--help", "--version", "--no-auto-orient", "--keep-colours", "--files-from",
-                               "--null", "-print0", "Example:", "Exit status"})
+                               "--null", "--settings-path", "-print0", "Example:", "Exit status"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
 }

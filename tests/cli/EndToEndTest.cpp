@@ -1,6 +1,7 @@
 // The real program, run as a user runs it.
 #include "TestSupport.h"
 #include "app/Pipeline.h"
+#include "app/SettingsPlace.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "jpeg/MyJpeg.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 using namespace zorvik;
 namespace fs = std::filesystem;
@@ -26,23 +28,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs zorvik-batch with its own empty configuration folder, so that no
-// settings file of the user's takes part.
-// Runs the program with the offscreen platform, or with `display` as the only
-// display named when it is given.
-RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>& args,
-                     const char* display = nullptr)
+// Runs zorvik-batch with `env` as its whole environment.
+RunResult RunWithEnvironment(const QProcessEnvironment& env, const std::vector<std::string>& args)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
-    if (display) {
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("WAYLAND_DISPLAY");
-        env.insert("DISPLAY", display);
-    } else {
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    }
     process.setProcessEnvironment(env);
     QStringList arguments;
     for (const std::string& arg : args)
@@ -55,6 +44,25 @@ RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
     return result;
+}
+
+// Runs zorvik-batch with its own empty configuration folder, so that no
+// settings file of the user's takes part.
+// Runs the program with the offscreen platform, or with `display` as the only
+// display named when it is given.
+RunResult RunProgram(const test::TempDir& config, const std::vector<std::string>& args,
+                     const char* display = nullptr)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
+    if (display) {
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("DISPLAY", display);
+    } else {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    return RunWithEnvironment(env, args);
 }
 
 std::string Describe(const RunResult& run)
@@ -163,6 +171,55 @@ TEST(BatchProgram, UsageErrorsAndVersion)
         EXPECT_NE(run.out.find(c.inOut), std::string::npos);
     }
     EXPECT_TRUE(fs::exists(dir.Path("Zorvik/a-S.jpg")));  // the last case went on past the missing file
+}
+
+// Scripts ask the program where the window's settings are (scripts/run.sh
+// does) instead of spelling the path out: the answer follows XDG_CONFIG_HOME
+// as the window does, ~/.config when it is unset or relative, nothing when
+// neither names a folder, and the file of --settings when one is named.
+TEST(BatchProgram, SettingsPathIsTheFileTheWindowReads)
+{
+    test::TempDir home, config;
+    const std::string fromHome = home.Path(".config/BrellixInfo/zorvik.ini");
+    struct Case {
+        const char* what;
+        std::optional<std::string> home, configHome;
+        std::vector<std::string> args;
+        std::string printed;
+        bool windowsFile;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME",
+         home.Path(),
+         config.Path(),
+         {"--settings-path"},
+         config.Path("BrellixInfo/zorvik.ini"),
+         true},
+        {"no XDG_CONFIG_HOME", home.Path(), std::nullopt, {"--settings-path"}, fromHome, true},
+        {"a relative XDG_CONFIG_HOME", home.Path(), "relative/config", {"--settings-path"}, fromHome, true},
+        {"no configuration folder", std::nullopt, std::nullopt, {"--settings-path"}, "", false},
+        {"--settings",
+         home.Path(),
+         config.Path(),
+         {"--settings", "/elsewhere/my.ini", "--settings-path"},
+         "/elsewhere/my.ini",
+         false},
+    };
+    for (const Case& c : cases) {
+        const test::ScopedEnvironment homeVariable("HOME", c.home);
+        const test::ScopedEnvironment configVariable("XDG_CONFIG_HOME", c.configHome);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const RunResult run = RunWithEnvironment(env, c.args);
+        SCOPED_TRACE(std::string(c.what) + "\n" + Describe(run));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.printed + "\n");
+        EXPECT_EQ(run.err, "");
+        if (c.windowsFile) {
+            // The window, started under its installed name, reads that file.
+            EXPECT_EQ(SettingsFilePath(StartedProgramPath("/usr/bin/zorvik", "zorvik")), c.printed);
+        }
+    }
 }
 
 TEST(BatchProgram, BadFileAmongGoodOnes)

@@ -285,6 +285,65 @@ TEST(JpegDecode, ProgressiveDecodeKeepsTheCopyOnlyWhenNotReleasing)
     }
 }
 
+// The state each sequence of calls leaves, the source flags read from it and
+// the size reported. An assigned picture stands over a pending source and is
+// never replaced by its decode; a decode's release frees only compressed
+// bytes that were pending.
+TEST(JpegDecode, EachSequenceOfCallsLeavesItsState)
+{
+    test::TempDir dir;
+    const std::string path = WriteJpeg(dir, "state.jpg", test::SmoothPicture(24, 16));
+    enum class Step { Load, Assign, DecodeKeeping, DecodeReleasing };
+    using enum Step;
+    using enum JpegState;
+    constexpr const char* stepNames[] = {"load", "assign", "decode keeping", "decode releasing"};
+    struct Flags {
+        bool current, file, data, held;
+    };
+    constexpr Flags none{false, false, false, false}, pending{false, false, true, true},
+        picture{true, false, false, false}, kept{true, false, false, true}, over{true, false, true, true};
+    struct Case {
+        std::vector<Step> steps;
+        JpegState state;
+        Flags flags;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {{}, Empty, none, 0},
+        {{DecodeReleasing}, Picture, picture, 0},
+        {{Load}, DataPending, pending, 24},
+        {{Load, DecodeReleasing}, Picture, picture, 24},
+        {{Load, DecodeKeeping}, PictureAndData, kept, 24},
+        {{Load, DecodeKeeping, DecodeReleasing}, PictureAndData, kept, 24},
+        {{Assign}, Picture, picture, 5},
+        {{Load, Assign}, PictureOverData, over, 5},
+        {{Load, Assign, DecodeKeeping}, PictureAndData, kept, 5},
+        {{Load, Assign, DecodeReleasing}, Picture, picture, 5},
+        {{Load, DecodeKeeping, Assign}, PictureAndData, kept, 5},
+        {{Load, DecodeKeeping, Assign, Load}, DataPending, pending, 24},
+    };
+    for (const Case& c : cases) {
+        std::string trace = "new";
+        TJpegImage jpeg;
+        for (const Step step : c.steps) {
+            trace += std::string(", ") + stepNames[static_cast<int>(step)];
+            switch (step) {
+            case Load: jpeg.LoadFromJpegFile(path); break;
+            case Assign: jpeg.Assign(test::Gradient(5, 3)); break;
+            case DecodeKeeping: jpeg.DecodeBitmap(false); break;
+            case DecodeReleasing: jpeg.DecodeBitmap(true); break;
+            }
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(jpeg.State(), c.state);
+        EXPECT_EQ(jpeg.BitmapCurrent(), c.flags.current);
+        EXPECT_EQ(jpeg.SourceIsFile(), c.flags.file);
+        EXPECT_EQ(jpeg.SourceIsData(), c.flags.data);
+        EXPECT_EQ(jpeg.HasCompressedData(), c.flags.held);
+        EXPECT_EQ(jpeg.GetWidth(), c.width);
+    }
+}
+
 TEST(JpegDecode, LoadFromStreamTakesTheWholeStreamWhateverItsPosition)
 {
     const std::string bytes = test::EncodeJpeg(test::SmoothPicture(40, 30));

@@ -111,9 +111,21 @@ TEST_F(IjlBinding, LoadReadsOnlyTheHeaderThroughTheLibrary)
     EXPECT_EQ(jpeg.GetWidth(), 251);
     EXPECT_EQ(jpeg.GetHeight(), 188);
     EXPECT_STREQ(Fake().calls, "init read0 free ");
+    EXPECT_EQ(jpeg.State(), JpegState::FilePending);
     EXPECT_TRUE(jpeg.SourceIsFile());
     EXPECT_EQ(jpeg.SourceFileName(), "/no/such/picture.jpg");
     EXPECT_FALSE(jpeg.HasCompressedData());
+
+    // A picture assigned over the pending file: the file is dropped undecoded.
+    jpeg.Assign(test::Gradient(5, 3));
+    EXPECT_EQ(jpeg.State(), JpegState::PictureOverFile);
+    EXPECT_TRUE(jpeg.SourceIsFile());
+    EXPECT_TRUE(jpeg.BitmapCurrent());
+    jpeg.DecodeBitmap(false);
+    EXPECT_EQ(jpeg.State(), JpegState::Picture);
+    EXPECT_TRUE(jpeg.SourceFileName().empty());
+    EXPECT_EQ(jpeg.GetWidth(), 5);
+    EXPECT_STREQ(Fake().calls, "init read0 free ");
 }
 
 TEST_F(IjlBinding, FullReadUsesTheModeOfTheScaleAndFillsTheBitmapTopDown)

@@ -23,6 +23,16 @@ TEST(Bitmap, RowsArePaddedToFourBytes)
     }
 }
 
+// One rounding serves every reader's size checks, each in its own integer
+// type: a 64-bit row must not be cut to 32 bits on the way.
+TEST(Bitmap, PaddedRowBytesRoundsUpToFourInTheCallersType)
+{
+    for (const auto& [bytes, padded] : {std::pair{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {13, 16}})
+        EXPECT_EQ(PaddedRowBytes(bytes), padded) << bytes;
+    EXPECT_EQ(PaddedRowBytes(uint64_t{1} << 33 | 1), (uint64_t{1} << 33) + 4);
+    EXPECT_EQ(PaddedRowBytes(int64_t{3} * 0x7FFFFFFF), int64_t{6442450944});
+}
+
 TEST(Bitmap, ResizeKeepsTopLeftAndFillsWhite)
 {
     Bitmap b = test::Gradient(7, 5);

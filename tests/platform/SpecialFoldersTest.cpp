@@ -1,42 +1,13 @@
+#include "TestSupport.h"
 #include "platform/SpecialFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 using namespace zorvik;
-
-namespace {
-
-// Sets or clears an environment variable for one scope and restores it after.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        Set(value);
-    }
-    ~ScopedEnvironment() { Set(old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
+using test::ScopedEnvironment;
 
 TEST(SpecialFolders, AppDataIsTheConfigurationFolderWithATrailingSlash)
 {

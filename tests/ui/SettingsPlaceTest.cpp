@@ -18,32 +18,6 @@ mode_t ModeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// Sets an environment variable (or unsets it, for nullptr) for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name))
-    {
-        old_ = qgetenv(name);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // A change made in the window, saved at close and read at the next start.
 void ChangeAndReopen(const std::function<std::unique_ptr<TZKMainForm>()>& open,
                      const std::function<TZKFormatFrameUi*(TZKMainForm&)>& frameOf)
@@ -79,9 +53,10 @@ TEST_F(MainWindowTest, AFirstStartWithoutAConfigurationFolderSavesItsSettings)
         SCOPED_TRACE(c.what);
         errors.clear();
         TempDir home;
-        ScopedEnvironment homeVariable("HOME", home.Path().c_str());
-        ScopedEnvironment configVariable("XDG_CONFIG_HOME",
-                                         c.useHome ? nullptr : home.Path(c.configHome).c_str());
+        ScopedEnvironment homeVariable("HOME", home.Path());
+        ScopedEnvironment configVariable(
+            "XDG_CONFIG_HOME",
+            c.useHome ? std::nullopt : std::optional<std::string>(home.Path(c.configHome)));
         const std::string configFolder = home.Path(c.configHome);
         ASSERT_FALSE(FolderExists(configFolder));
 
@@ -101,7 +76,7 @@ TEST_F(MainWindowTest, AFileInTheWayOfTheConfigurationFolderIsStillAnError)
 {
     TempDir home;
     WriteFile(home.Path("config"), "not a folder");
-    ScopedEnvironment configVariable("XDG_CONFIG_HOME", home.Path("config/deeper").c_str());
+    ScopedEnvironment configVariable("XDG_CONFIG_HOME", home.Path("config/deeper"));
     auto window = OpenWindow();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Cannot create the settings folder"), std::string::npos) << errors[0];

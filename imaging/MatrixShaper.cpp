@@ -84,6 +84,8 @@ cmsBool CaptureTables(cmsPipeline** pipeline, cmsUInt32Number /*intent*/, cmsUIn
     if (!cmsPipelineCheckAndRetreiveStages(*pipeline, 3, cmsSigCurveSetElemType, cmsSigMatrixElemType,
                                            cmsSigCurveSetElemType, &firstCurves, &matrixStage, &lastCurves))
         return FALSE;
+    if (cmsStageInputChannels(matrixStage) != 3 || cmsStageOutputChannels(matrixStage) != 3)
+        return FALSE;
     const auto* matrix = static_cast<const _cmsStageMatrixData*>(cmsStageData(matrixStage));
     cmsMAT3 joined;
     std::memcpy(&joined, matrix->Double, sizeof joined);

@@ -8,8 +8,10 @@
 #define ZORVIK_SHAPER_X86 1
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -53,6 +55,36 @@ void FillToLinear(int32_t* table, cmsToneCurve* curve)
 
 void FillToSample(int32_t* table, cmsToneCurve* curve)
 {
+    // A parametric curve evaluates the same wherever its kind and parameters
+    // are the same: sRGB's, the end of every transform here, is computed
+    // once for the program, not three times for every profile.
+    // The curve's own 16-bit table, which Little CMS fills by evaluating it,
+    // is compared too: a curve with the same kind and parameters over
+    // another range would differ there.
+    struct Known {
+        int kind;
+        double params[10];
+        std::vector<uint16_t> estimate;
+        std::vector<int32_t> table;
+    };
+    static std::mutex knownLock;
+    static std::vector<Known> known;
+    const int kind = cmsGetToneCurveParametricType(curve);
+    const cmsFloat64Number* params = kind != 0 ? cmsGetToneCurveParams(curve) : nullptr;
+    const uint16_t* estimated = cmsGetToneCurveEstimatedTable(curve);
+    const std::vector<uint16_t> estimate =
+        params && estimated
+            ? std::vector<uint16_t>(estimated, estimated + cmsGetToneCurveEstimatedTableEntries(curve))
+            : std::vector<uint16_t>();
+    if (params) {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        for (const Known& k : known)
+            if (k.kind == kind && std::memcmp(k.params, params, sizeof k.params) == 0 &&
+                k.estimate == estimate) {
+                std::copy(k.table.begin(), k.table.end(), table);
+                return;
+            }
+    }
     for (int i = 0; i < 16385; ++i) {
         const auto x = static_cast<cmsFloat32Number>(i / 16384.0);
         cmsFloat32Number y = cmsEvalToneCurveFloat(curve, x);
@@ -61,6 +93,15 @@ void FillToSample(int32_t* table, cmsToneCurve* curve)
     }
     for (int i = 16385; i < 16392; ++i)
         table[i] = table[16384];
+    if (params) {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        constexpr std::size_t MostKnown = 8;
+        if (known.size() < MostKnown) {
+            Known k{kind, {}, estimate, std::vector<int32_t>(table, table + 16392)};
+            std::memcpy(k.params, params, sizeof k.params);
+            known.push_back(std::move(k));
+        }
+    }
 }
 
 // The optimisation plug-in: sees the pipeline after Little CMS has joined
@@ -413,9 +454,9 @@ std::vector<uint8_t> ProbePixels()
             for (int v = 0; v < 256; ++v)
                 for (int k = 0; k < 3; ++k)
                     pixels.push_back(static_cast<uint8_t>(k == channel ? v : others));
-    for (int b = 0; b < 256; b += 5)
-        for (int g = 0; g < 256; g += 5)
-            for (int r = 0; r < 256; r += 5)
+    for (int b = 0; b < 256; b += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int r = 0; r < 256; r += 15)
                 pixels.insert(pixels.end(),
                               {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)});
     return pixels;

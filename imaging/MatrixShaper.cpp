@@ -79,8 +79,7 @@ void FillToSample(int32_t* table, cmsToneCurve* curve)
     if (params) {
         const std::lock_guard<std::mutex> hold(knownLock);
         for (const Known& k : known)
-            if (k.kind == kind && std::memcmp(k.params, params, sizeof k.params) == 0 &&
-                k.estimate == estimate) {
+            if (k.kind == kind && std::equal(k.params, k.params + 10, params) && k.estimate == estimate) {
                 std::copy(k.table.begin(), k.table.end(), table);
                 return;
             }
@@ -98,7 +97,7 @@ void FillToSample(int32_t* table, cmsToneCurve* curve)
         constexpr std::size_t MostKnown = 8;
         if (known.size() < MostKnown) {
             Known k{kind, {}, estimate, std::vector<int32_t>(table, table + 16392)};
-            std::memcpy(k.params, params, sizeof k.params);
+            std::copy(params, params + 10, k.params);
             known.push_back(std::move(k));
         }
     }

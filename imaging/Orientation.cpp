@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZORVIK_TURN_X86 1
+#endif
+
 namespace zorvik {
 
 namespace {
@@ -30,6 +35,67 @@ Mapping MappingFor(int orientation, int w, int h)
     }
 }
 
+#ifdef ZORVIK_TURN_X86
+
+// Eight pixels packed as 12 bytes in each 128-bit half, written as 24 bytes:
+// the first half's four spare bytes land where the second half is written
+// next, and nothing after the 24 bytes is touched.
+__attribute__((target("avx2"))) inline void StoreEightPixels(__m256i pixels, uint8_t* out)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
+    const __m128i second = _mm256_extracti128_si256(pixels, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
+    const auto last = static_cast<uint32_t>(_mm_extract_epi32(second, 2));
+    std::memcpy(out + 20, &last, sizeof last);
+}
+
+// Eight columns of a full band of 24-bit pixels at once: column c's eight
+// pixels (one per row of the band) are 24 bytes of one source row, read as
+// bytes 0..15 and 8..23 so that each 128-bit half holds four whole pixels,
+// spread to one pixel a double word, reversed when the source runs right to
+// left; an 8 x 8 transpose of double words then gives each row its eight
+// pixels, packed back to 24 bytes. `from` is the source row of column 0, `down` the step to the next
+// column's; `lowest` is the offset of the leftmost of the eight pixels.
+__attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, std::ptrdiff_t down,
+                                                          std::ptrdiff_t lowest, bool reversed,
+                                                          uint8_t* const* to, std::ptrdiff_t at)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    __m256i column[8];
+    for (int c = 0; c < 8; ++c) {
+        const uint8_t* p = from + c * down + lowest;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+        column[c] = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
+        if (reversed)
+            column[c] = _mm256_permutevar8x32_epi32(column[c], backwards);
+    }
+    __m256i pairs[8];
+    for (int c = 0; c < 8; c += 2) {
+        pairs[c] = _mm256_unpacklo_epi32(column[c], column[c + 1]);
+        pairs[c + 1] = _mm256_unpackhi_epi32(column[c], column[c + 1]);
+    }
+    __m256i quads[8];
+    for (int c = 0; c < 8; c += 4) {
+        quads[c] = _mm256_unpacklo_epi64(pairs[c], pairs[c + 2]);
+        quads[c + 1] = _mm256_unpackhi_epi64(pairs[c], pairs[c + 2]);
+        quads[c + 2] = _mm256_unpacklo_epi64(pairs[c + 1], pairs[c + 3]);
+        quads[c + 3] = _mm256_unpackhi_epi64(pairs[c + 1], pairs[c + 3]);
+    }
+    for (int r = 0; r < 4; ++r) {
+        StoreEightPixels(_mm256_shuffle_epi8(_mm256_permute2x128_si256(quads[r], quads[4 + r], 0x20), pack),
+                         to[r] + at);
+        StoreEightPixels(_mm256_shuffle_epi8(_mm256_permute2x128_si256(quads[r], quads[4 + r], 0x31), pack),
+                         to[4 + r] + at);
+    }
+}
+
+#endif
+
 // Turned by a quarter (5 to 8): along a destination row the source walks a
 // column, a line apart at each step. Rows are made in bands of eight instead:
 // for each column of a band its eight pixels lie side by side in one source
@@ -54,7 +120,16 @@ void TurnByQuarter(const Bitmap& source, const Mapping& m, Bitmap& result)
         // pixel of the band is last in its row, nor the destination's.
         const bool fourBytes = Bytes == 3 && rows == Band && std::max(firstX, lastX) < source.Width() - 1;
         const uint8_t* first = source.ScanLine(m.cy) + std::ptrdiff_t{firstX} * Bytes;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#ifdef ZORVIK_TURN_X86
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (Bytes == 3 && rows == Band && avx2) {
+            const std::ptrdiff_t lowest = m.bx > 0 ? 0 : -std::ptrdiff_t{(Band - 1) * Bytes};
+            for (; x + 8 <= width; x += 8)
+                TurnEightColumnsAvx2(first + x * down, down, lowest, m.bx < 0, to, std::ptrdiff_t{x} * Bytes);
+        }
+#endif
+        for (; x < width; ++x) {
             const uint8_t* from = first + x * down;
             const std::ptrdiff_t at = std::ptrdiff_t{x} * Bytes;
             if (fourBytes && x + 1 < width) {

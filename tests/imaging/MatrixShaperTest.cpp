@@ -26,7 +26,11 @@ struct Transform {
     Transform(const MatrixShaperContext& context, const std::string& profileName,
               cmsUInt32Number format = TYPE_BGR_8)
     {
-        const std::string bytes = test::ReadFile(test::TestData("profiles/" + profileName));
+        // A name without a folder is one of the test profiles; anything else
+        // is the profile's bytes.
+        const std::string bytes = profileName.ends_with(".icc")
+                                      ? test::ReadFile(test::TestData("profiles/" + profileName))
+                                      : profileName;
         const auto c = static_cast<cmsContext>(context.Handle());
         source = cmsOpenProfileFromMemTHR(c, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
         srgb = cmsCreate_sRGBProfileTHR(c);
@@ -43,6 +47,25 @@ struct Transform {
             cmsCloseProfile(srgb);
     }
 };
+
+// Display P3 as phones write it: P3 primaries, D65 white, sRGB's curve as a
+// parametric one, made here with Little CMS.
+std::string DisplayP3()
+{
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::string bytes(size, '\0');
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
 
 const std::vector<uint8_t>& EveryColour()
 {
@@ -64,10 +87,11 @@ TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
 {
     const std::vector<uint8_t>& all = EveryColour();
     const auto count = static_cast<cmsUInt32Number>(all.size() / 3);
-    for (const char* profile :
-         {"adobe-rgb-colord.icc", "prophoto-rgb-colord.icc", "swapped-red-green-colord.icc",
-          "wide-gamut-rgb-colord.icc", "srgb-icc-profiles-free.icc"}) {
-        SCOPED_TRACE(profile);
+    const std::string profiles[] = {"adobe-rgb-colord.icc",         "prophoto-rgb-colord.icc",
+                                    "swapped-red-green-colord.icc", "wide-gamut-rgb-colord.icc",
+                                    "srgb-icc-profiles-free.icc",   DisplayP3()};
+    for (const std::string& profile : profiles) {
+        SCOPED_TRACE(profile.ends_with(".icc") ? profile : "Display P3, made here");
         MatrixShaperContext context;
         Transform transform(context, profile);
         ASSERT_NE(transform.handle, nullptr);

@@ -148,7 +148,6 @@ cmsBool CaptureTables(cmsPipeline** pipeline, cmsUInt32Number /*intent*/, cmsUIn
         tables->offset[c] = static_cast<int32_t>(static_cast<uint32_t>(offset) + 0x2000u);
     }
     capture->tables = std::move(tables);
-    capture->filled = true;
     return FALSE;
 }
 
@@ -515,9 +514,8 @@ MatrixShaperContext::~MatrixShaperContext()
 
 std::unique_ptr<MatrixShaper> MatrixShaperContext::Take(void* transform)
 {
-    if (!capture_.filled || !transform)
+    if (!capture_.tables || !transform)
         return nullptr;
-    capture_.filled = false;
     auto shaper = std::make_unique<MatrixShaper>(std::move(capture_.tables));
 
     static const std::vector<uint8_t> probe = ProbePixels();

@@ -83,9 +83,8 @@ public:
     // transform (cmsHTRANSFORM, 8-bit blue-green-red in and out).
     std::unique_ptr<MatrixShaper> Take(void* transform);
 
-    // Filled by the plug-in while a transform is made.
+    // Filled by the plug-in while a transform is made; emptied by Take.
     struct Capture {
-        bool filled = false;
         std::unique_ptr<MatrixShaper::Tables> tables;
     };
 

@@ -12,6 +12,10 @@
 #include "platform/PictureHeif.h"
 
 #include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace zorvik {
@@ -53,9 +57,52 @@ const SourceExtension* FindExtension(const std::string& fileName)
     return nullptr;
 }
 
-// A photo as its viewer sees it: colours from its embedded profile to sRGB
-// right after decoding, then turned upright. The decoding scale does not
-// depend on the orientation: the framed long side is the same either way.
+// A photo turned upright while it is decoded: each band of rows, while it is
+// fresh in the cache, has the part that reaches the copies converted to sRGB
+// (24-bit pictures) and is moved to where the viewer sees it. The same
+// pixels as turning and converting the whole decoded picture, without it.
+class UprightBands final : public TJpegImage::BandReceiver {
+public:
+    UprightBands(int orientation, std::span<const uint8_t> profile)
+        : orientation_(orientation), profile_(profile)
+    {
+    }
+
+    void Begin(int32_t width, int32_t height, PixelFormat format,
+               const std::vector<PaletteEntry>& palette) override
+    {
+        const bool swap = OrientationSwapsSides(orientation_);
+        const auto [cutWidth, cutHeight] = swap ? CutSize(height, width) : CutSize(width, height);
+        builder_.emplace(width, height, format, palette, orientation_, cutWidth, cutHeight);
+        if (format == PixelFormat::pf24bit)
+            transform_ = SrgbTransform::For(profile_, SrgbTransform::Kind::Rgb);
+    }
+
+    void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) override
+    {
+        if (transform_)
+            for (int32_t k = 0; k < count; ++k)
+                if (builder_->Keeps(first + k))
+                    transform_->ConvertInPlace(
+                        rows + k * distance + std::ptrdiff_t{3} * builder_->FirstKeptColumn(),
+                        static_cast<std::size_t>(builder_->KeptColumns()));
+        builder_->Add(rows, distance, first, count);
+    }
+
+    // The upright picture; an 8-bit one still has its palette to convert.
+    Bitmap Result() { return builder_ ? builder_->Take() : Bitmap(); }
+
+private:
+    int orientation_;
+    std::span<const uint8_t> profile_;
+    std::optional<OrientedBuilder> builder_;
+    std::shared_ptr<const SrgbTransform> transform_;
+};
+
+// A photo as its viewer sees it, cut to 4:3 or 3:4: colours from its
+// embedded profile to sRGB, turned upright, then cut once. The decoding scale
+// does not depend on the orientation: the framed long side is the same
+// either way. Both steps touch only the pixels the copies are made of.
 std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize,
                                  const SourceOptions& options)
 {
@@ -71,23 +118,31 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
         jpeg.CmykConverter = [inks](const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted) {
             inks->ToBgr(cmyk, bgr, width, inverted);
         };
+    const std::span<const uint8_t> rgbProfile = inks ? std::span<const uint8_t>() : profile;
     jpeg.LoadFromJpegFile(fileName);
     const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
     jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
+    const bool turn = options.autoOrient && metadata.orientation != 1;
+
     auto bitmap = std::make_unique<Bitmap>();
+    UprightBands upright(metadata.orientation, rgbProfile);
+    if (turn && jpeg.DecodeInBands(upright)) {
+        *bitmap = upright.Result();
+        if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
+            ConvertToSrgb(*bitmap, rgbProfile);  // a gray picture's palette
+        return bitmap;
+    }
     jpeg.AssignTo(*bitmap);
-    // Turned and cut in one copy, and the colours converted after the cut:
-    // both steps then touch only the pixels the copies are made of.
-    if (options.autoOrient && metadata.orientation != 1) {
+    if (turn) {
+        // Turned and cut in one copy.
         const bool swap = OrientationSwapsSides(metadata.orientation);
         const auto [width, height] =
             swap ? CutSize(bitmap->Height(), bitmap->Width()) : CutSize(bitmap->Width(), bitmap->Height());
         *bitmap = Oriented(*bitmap, metadata.orientation, width, height);
-    }
-    if (!inks && !profile.empty()) {
+    } else {
         CutTo4x3(*bitmap);
-        ConvertToSrgb(*bitmap, profile);
     }
+    ConvertToSrgb(*bitmap, rgbProfile);
     return bitmap;
 }
 
@@ -98,7 +153,9 @@ std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind
                                 : kind == SourceKind::Ico ? PictureKind::Ico
                                 : kind == SourceKind::Emf ? PictureKind::Emf
                                                           : PictureKind::Wmf;
-    return std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, picture));
+    auto bitmap = std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, picture));
+    CutTo4x3(*bitmap);
+    return bitmap;
 }
 
 // PNG, GIF, TIFF, WebP, HEIF and AVIF: drawn over white, turned upright by
@@ -118,6 +175,7 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
     }
     if (options.convertColours)
         ConvertToSrgb(picture.bitmap, picture.iccProfile);
+    CutTo4x3(picture.bitmap);
     return std::make_unique<Bitmap>(std::move(picture.bitmap));
 }
 
@@ -207,7 +265,8 @@ std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t re
     } catch (const Exception&) {
         RethrowNamingFile(fileName);
     }
-    CutTo4x3(*bitmap);
+    // Every kind comes cut to 4:3 or 3:4, once: a second cut may take
+    // another line off a side that is not a multiple of 3 or 4.
     // A gray JPEG decodes to 8 bits with a palette; every format reads 24
     // bits, made once here, after the cut, from the pixels kept.
     if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)

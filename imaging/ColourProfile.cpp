@@ -170,6 +170,22 @@ void SrgbTransform::ToBgr(const uint8_t* samples, uint8_t* bgr, std::size_t coun
     cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), samples, bgr, static_cast<cmsUInt32Number>(count));
 }
 
+void SrgbTransform::ConvertInPlace(uint8_t* bgr, std::size_t count) const
+{
+    if (shaper_) {
+        shaper_->ToBgr(bgr, bgr, count);
+        return;
+    }
+    // Little CMS's own loop reads and writes through a buffer of its own.
+    constexpr std::size_t Pixels = 512;
+    uint8_t converted[3 * Pixels];
+    for (std::size_t done = 0; done < count; done += Pixels) {
+        const std::size_t n = std::min(Pixels, count - done);
+        ToBgr(bgr + 3 * done, converted, n);
+        std::copy(converted, converted + 3 * n, bgr + 3 * done);
+    }
+}
+
 bool ConvertToSrgb(Bitmap& bitmap, std::span<const uint8_t> profile)
 {
     if (profile.empty() || bitmap.Empty())
@@ -178,17 +194,8 @@ bool ConvertToSrgb(Bitmap& bitmap, std::span<const uint8_t> profile)
         const auto transform = SrgbTransform::For(profile, SrgbTransform::Kind::Rgb);
         if (!transform)
             return false;
-        const std::size_t width = static_cast<std::size_t>(bitmap.Width());
-        if (transform->RunsOwnTables()) {
-            for (int y = 0; y < bitmap.Height(); ++y)
-                transform->ToBgr(bitmap.ScanLine(y), bitmap.ScanLine(y), width);
-            return true;
-        }
-        std::vector<uint8_t> row(width * 3);
-        for (int y = 0; y < bitmap.Height(); ++y) {
-            transform->ToBgr(bitmap.ScanLine(y), row.data(), width);
-            std::copy(row.begin(), row.end(), bitmap.ScanLine(y));
-        }
+        for (int y = 0; y < bitmap.Height(); ++y)
+            transform->ConvertInPlace(bitmap.ScanLine(y), static_cast<std::size_t>(bitmap.Width()));
         return true;
     }
 

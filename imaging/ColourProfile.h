@@ -35,6 +35,9 @@ public:
     // `bgr` may be the same memory.
     void ToBgr(const uint8_t* samples, uint8_t* bgr, std::size_t count, bool inverted = false) const;
 
+    // Rgb: converts `count` blue-green-red pixels where they are.
+    void ConvertInPlace(uint8_t* bgr, std::size_t count) const;
+
     Kind GetKind() const { return kind_; }
 
     // Whether Rgb samples run through MatrixShaper (the same bytes as Little

@@ -96,56 +96,6 @@ __attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, s
 
 #endif
 
-// Turned by a quarter (5 to 8): along a destination row the source walks a
-// column, a line apart at each step. Rows are made in bands of eight instead:
-// for each column of a band its eight pixels lie side by side in one source
-// row, so every source line read serves eight destination rows.
-template <int Bytes>
-void TurnByQuarter(const Bitmap& source, const Mapping& m, Bitmap& result)
-{
-    constexpr int Band = 8;
-    const int width = result.Width();
-    const int height = result.Height();
-    const std::ptrdiff_t along = std::ptrdiff_t{m.bx} * Bytes;  // from one row of the band to the next
-    const std::ptrdiff_t down = m.ay * source.RowDistance();    // from one column to the next
-    for (int y0 = 0; y0 < height; y0 += Band) {
-        const int rows = std::min(Band, height - y0);
-        uint8_t* to[Band];
-        for (int r = 0; r < rows; ++r)
-            to[r] = result.ScanLine(y0 + r);
-        const int firstX = m.bx * y0 + m.cx;
-        const int lastX = m.bx * (y0 + rows - 1) + m.cx;
-        // Pixels move as four bytes, the fourth overwritten by the next one,
-        // where that reads and writes nothing outside the rows: no source
-        // pixel of the band is last in its row, nor the destination's.
-        const bool fourBytes = Bytes == 3 && rows == Band && std::max(firstX, lastX) < source.Width() - 1;
-        const uint8_t* first = source.ScanLine(m.cy) + std::ptrdiff_t{firstX} * Bytes;
-        int x = 0;
-#ifdef ZORVIK_TURN_X86
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (Bytes == 3 && rows == Band && avx2) {
-            const std::ptrdiff_t lowest = m.bx > 0 ? 0 : -std::ptrdiff_t{(Band - 1) * Bytes};
-            for (; x + 8 <= width; x += 8)
-                TurnEightColumnsAvx2(first + x * down, down, lowest, m.bx < 0, to, std::ptrdiff_t{x} * Bytes);
-        }
-#endif
-        for (; x < width; ++x) {
-            const uint8_t* from = first + x * down;
-            const std::ptrdiff_t at = std::ptrdiff_t{x} * Bytes;
-            if (fourBytes && x + 1 < width) {
-                for (int r = 0; r < Band; ++r) {
-                    uint32_t pixel;
-                    std::memcpy(&pixel, from + r * along, 4);
-                    std::memcpy(to[r] + at, &pixel, 4);
-                }
-            } else {
-                for (int r = 0; r < rows; ++r)
-                    std::memcpy(to[r] + at, from + r * along, Bytes);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
@@ -159,44 +109,142 @@ Bitmap Oriented(const Bitmap& source, int orientation)
 
 Bitmap Oriented(const Bitmap& source, int orientation, int width, int height)
 {
-    const bool swap = OrientationSwapsSides(orientation);
-    width = std::clamp(width, 0, swap ? source.Height() : source.Width());
-    height = std::clamp(height, 0, swap ? source.Width() : source.Height());
     if (orientation < 2 || orientation > 8) {
         Bitmap copy = source;
-        copy.SetSize(width, height);
+        copy.SetSize(std::clamp(width, 0, source.Width()), std::clamp(height, 0, source.Height()));
         return copy;
     }
-    Bitmap result(0, 0, source.GetPixelFormat());
-    result.Palette() = source.Palette();
-    result.SetSizeForOverwrite(width, height);
-    if (result.Empty())
-        return result;
+    OrientedBuilder builder(source.Width(), source.Height(), source.GetPixelFormat(), source.Palette(),
+                            orientation, width, height);
+    if (source.Height() > 0)
+        builder.Add(source.ScanLine(0), source.RowDistance(), 0, source.Height());
+    return builder.Take();
+}
 
-    const Mapping m = MappingFor(orientation, source.Width() - 1, source.Height() - 1);
-    const int bytes = source.BytesPerPixel();
-    if (swap) {
-        if (bytes == 3)
-            TurnByQuarter<3>(source, m, result);
-        else
-            TurnByQuarter<1>(source, m, result);
-        return result;
+OrientedBuilder::OrientedBuilder(int sourceWidth, int sourceHeight, PixelFormat format,
+                                 std::vector<PaletteEntry> palette, int orientation, int width, int height)
+    : result_(0, 0, format)
+{
+    if (orientation < 1 || orientation > 8)
+        orientation = 1;
+    swap_ = OrientationSwapsSides(orientation);
+    width = std::clamp(width, 0, swap_ ? sourceHeight : sourceWidth);
+    height = std::clamp(height, 0, swap_ ? sourceWidth : sourceHeight);
+    const Mapping m = MappingFor(orientation, sourceWidth - 1, sourceHeight - 1);
+    ax_ = m.ax, bx_ = m.bx, cx_ = m.cx;
+    ay_ = m.ay, by_ = m.by, cy_ = m.cy;
+    result_.Palette() = std::move(palette);
+    result_.SetSizeForOverwrite(width, height);
+    if (result_.Empty())
+        return;
+    // Along a result row (or down a result column, turned) the source column
+    // moves by one, forwards or backwards.
+    keptColumns_ = swap_ ? height : width;
+    firstColumn_ = (swap_ ? bx_ : ax_) > 0 ? cx_ : cx_ - (keptColumns_ - 1);
+}
+
+bool OrientedBuilder::Keeps(int row) const
+{
+    if (result_.Empty())
+        return false;
+    if (swap_) {
+        const int x = ay_ * (row - cy_);
+        return x >= 0 && x < result_.Width();
     }
-    // Along a destination row the source moves by one pixel, forwards or
-    // backwards.
-    const std::ptrdiff_t step = m.ax * bytes + m.ay * source.RowDistance();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = source.ScanLine(m.by * y + m.cy) + std::ptrdiff_t{m.bx * y + m.cx} * bytes;
-        uint8_t* to = result.ScanLine(y);
-        if (bytes == 3) {
-            for (int x = 0; x < width; ++x, from += step, to += 3)
-                std::memcpy(to, from, 3);
+    const int y = by_ * (row - cy_);
+    return y >= 0 && y < result_.Height();
+}
+
+void OrientedBuilder::Add(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
+{
+    if (result_.Empty() || count <= 0)
+        return;
+    const bool wide = result_.BytesPerPixel() == 3;
+    if (swap_) {
+        if (wide)
+            TurnRows<3>(rows, distance, first, count);
+        else
+            TurnRows<1>(rows, distance, first, count);
+    } else {
+        if (wide)
+            MirrorRows<3>(rows, distance, first, count);
+        else
+            MirrorRows<1>(rows, distance, first, count);
+    }
+}
+
+// Not turned (1 to 4): each source row is one result row, read forwards or
+// backwards.
+template <int Bytes>
+void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
+{
+    const int width = result_.Width();
+    for (int i = 0; i < count; ++i) {
+        const int y = by_ * (first + i - cy_);
+        if (y < 0 || y >= result_.Height())
+            continue;
+        const uint8_t* from = rows + i * distance + std::ptrdiff_t{firstColumn_} * Bytes;
+        uint8_t* to = result_.ScanLine(y);
+        if (ax_ > 0) {
+            std::memcpy(to, from, std::size_t{Bytes} * static_cast<std::size_t>(width));
         } else {
-            for (int x = 0; x < width; ++x, from += step)
-                *to++ = *from;
+            from += std::ptrdiff_t{width - 1} * Bytes;
+            for (int x = 0; x < width; ++x, from -= Bytes, to += Bytes)
+                std::memcpy(to, from, Bytes);
         }
     }
-    return result;
+}
+
+// Turned by a quarter (5 to 8): each source row is one result column. Rows
+// are taken eight at a time, so that every result row gets eight pixels side
+// by side from rows that stay in the cache, and with AVX2 eight of those
+// rows at once, as an 8 x 8 transpose.
+template <int Bytes>
+void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
+{
+    constexpr int Group = 8;
+    const int width = result_.Width();
+    const int height = result_.Height();
+    uint8_t* const base = result_.ScanLine(0);
+    const std::ptrdiff_t rowDistance = result_.RowDistance();
+    // Result rows from `fromY` on get the pixels of source rows i .. end - 1
+    // (those that reach the result), one at a time.
+    const auto movePixels = [&](int i, int end, int fromY) {
+        for (int y = fromY; y < height; ++y) {
+            uint8_t* to = base + y * rowDistance;
+            const std::ptrdiff_t column = std::ptrdiff_t{bx_ * y + cx_} * Bytes;
+            for (int k = i; k < end; ++k) {
+                const int x = ay_ * (first + k - cy_);
+                if (x >= 0 && x < width)
+                    std::memcpy(to + std::ptrdiff_t{x} * Bytes, rows + k * distance + column, Bytes);
+            }
+        }
+    };
+#ifdef ZORVIK_TURN_X86
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    for (int i = 0; i < count; i += Group) {
+        const int end = std::min(count, i + Group);
+        int y = 0;
+#ifdef ZORVIK_TURN_X86
+        // Result columns of the eight rows, left to right: from the first
+        // row on when the source runs down the result, from the last when up.
+        const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + end - 1 - cy_));
+        if (Bytes == 3 && avx2 && end - i == Group && leftmost >= 0 && leftmost + Group <= width) {
+            const uint8_t* column0 = rows + (ay_ > 0 ? i : end - 1) * distance;
+            const std::ptrdiff_t down = ay_ * distance;
+            const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(Group - 1) * Bytes};
+            uint8_t* to[Group];
+            for (; y + Group <= height; y += Group) {
+                for (int r = 0; r < Group; ++r)
+                    to[r] = base + (y + r) * rowDistance;
+                TurnEightColumnsAvx2(column0 + std::ptrdiff_t{bx_ * y + cx_} * Bytes, down, lowest, bx_ < 0,
+                                     to, std::ptrdiff_t{leftmost} * Bytes);
+            }
+        }
+#endif
+        movePixels(i, end, y);
+    }
 }
 
 }  // namespace zorvik

@@ -197,15 +197,17 @@ OutputLayout ConfigureOutput(JpegDecompressor& decompressor, uint8_t scaleLevel)
     return {format, cmyk};
 }
 
-// Starts the decompressor and gives the bitmap its rows go into, of the
-// output size, with the gray palette of a quantised picture.
-Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format)
+// Starts the decompressor and gives the bitmap its rows go into, as wide as
+// the output and `rows` tall (at most the output's height), with the gray
+// palette of a quantised picture.
+Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSION rows)
 {
     decompressor.Start();
     const jpeg_decompress_struct& info = decompressor.Info();
     // Every pixel is written by the rows read after.
     Bitmap picture(0, 0, format);
-    picture.SetSizeForOverwrite(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    picture.SetSizeForOverwrite(static_cast<int>(info.output_width),
+                                static_cast<int>(std::min(rows, info.output_height)));
     if (info.quantize_colors) {
         auto& palette = picture.Palette();
         palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
@@ -217,37 +219,61 @@ Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format)
     return picture;
 }
 
-// Reads every row straight into the bitmap, a batch at a time.
-void ReadRows(JpegDecompressor& decompressor, Bitmap& picture)
+// Called with rows first .. first + count - 1 of the picture, which are the
+// band's rows 0 .. count - 1.
+using BandFilled = std::function<void(JDIMENSION first, JDIMENSION count)>;
+
+// Reads every row straight into the band, a batch at a time; whenever it is
+// full, and at the end, `filled` is told and the next rows start at its top.
+// A band as tall as the picture is the picture.
+void ReadRows(JpegDecompressor& decompressor, Bitmap& band, const BandFilled& filled)
 {
     const jpeg_decompress_struct& info = decompressor.Info();
+    const auto bandRows = static_cast<JDIMENSION>(band.Height());
+    JDIMENSION start = 0;  // the picture row in the band's first row
     JSAMPROW rows[RowBatch];
     while (info.output_scanline < info.output_height) {
-        const JDIMENSION count = PointAtRows(picture, info.output_scanline, rows);
+        if (info.output_scanline - start == bandRows) {
+            filled(start, bandRows);
+            start += bandRows;
+        }
+        const JDIMENSION count = PointAtRows(band, info.output_scanline - start, rows);
         decompressor.ReadScanlines(rows, count);
     }
+    if (info.output_scanline > start)
+        filled(start, info.output_scanline - start);
 }
 
-// Reads every row as CMYK samples and converts it into the bitmap, through
-// `convert` when it is set, else through CmykToBgr.
-void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& picture,
-                  const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convert)
+// Reads every row as CMYK samples and converts it into the band, through
+// `convert` when it is set, else through CmykToBgr; the band is handed on as
+// ReadRows does.
+void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band,
+                  const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convert,
+                  const BandFilled& filled)
 {
     const jpeg_decompress_struct& info = decompressor.Info();
     const JDIMENSION width = info.output_width;
+    const auto bandRows = static_cast<JDIMENSION>(band.Height());
     std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
     JSAMPROW row = cmykRow.data();
     const bool adobeInverted = info.saw_Adobe_marker;
+    JDIMENSION start = 0;
     while (info.output_scanline < info.output_height) {
+        if (info.output_scanline - start == bandRows) {
+            filled(start, bandRows);
+            start += bandRows;
+        }
         const JDIMENSION y = info.output_scanline;
         if (decompressor.ReadScanlines(&row, 1) != 1)
             continue;
-        uint8_t* bgr = picture.ScanLine(static_cast<int>(y));
+        uint8_t* bgr = band.ScanLine(static_cast<int>(y - start));
         if (convert)
             convert(row, bgr, width, adobeInverted);
         else
             CmykToBgr(row, bgr, width, adobeInverted);
     }
+    if (info.output_scanline > start)
+        filled(start, info.output_scanline - start);
 }
 
 // Frees the memory itself: assigning {} would only empty the vector and keep
@@ -519,13 +545,39 @@ void TJpegImage::DecodeWithLibjpeg()
     JpegDecompressor decompressor(*input);
     decompressor.ReadHeader();
     const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
-    Bitmap picture = StartPicture(decompressor, layout.format);
+    Bitmap picture = StartPicture(decompressor, layout.format, decompressor.Info().output_height);
+    const BandFilled whole = [](JDIMENSION, JDIMENSION) {};
     if (layout.cmyk)
-        ReadCmykRows(decompressor, picture, CmykConverter);
+        ReadCmykRows(decompressor, picture, CmykConverter, whole);
     else
-        ReadRows(decompressor, picture);
+        ReadRows(decompressor, picture, whole);
     decompressor.Finish();
     decodedBitmap_ = std::move(picture);
+}
+
+bool TJpegImage::DecodeInBands(BandReceiver& receiver)
+{
+    if ((state_ != JpegState::FilePending && state_ != JpegState::DataPending) ||
+        (state_ == JpegState::FilePending && UseIjl()))
+        return false;
+    const std::unique_ptr<JpegInput> input = OpenPendingSource();
+    JpegDecompressor decompressor(*input);
+    decompressor.ReadHeader();
+    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
+    Bitmap band = StartPicture(decompressor, layout.format, BandRows);
+    const jpeg_decompress_struct& info = decompressor.Info();
+    receiver.Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
+                   layout.format, band.Palette());
+    const BandFilled handOn = [&](JDIMENSION first, JDIMENSION count) {
+        receiver.Take(band.ScanLine(0), band.RowDistance(), static_cast<int32_t>(first),
+                      static_cast<int32_t>(count));
+    };
+    if (layout.cmyk)
+        ReadCmykRows(decompressor, band, CmykConverter, handOn);
+    else
+        ReadRows(decompressor, band, handOn);
+    decompressor.Finish();
+    return true;
 }
 
 // --- saving --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -96,6 +97,30 @@ public:
     // Each side divided by 2, 4 or 8 and rounded up, as the codecs size a
     // scaled picture; other levels leave the sides unchanged.
     static void ScaleDimensions(uint32_t& width, uint32_t& height, uint8_t level);
+
+    // Takes a decoded picture a band of rows at a time, top to bottom.
+    class BandReceiver {
+    public:
+        virtual ~BandReceiver() = default;
+        // Before the first band: the picture's size, pixel format and (for
+        // 8 bits) palette.
+        virtual void Begin(int32_t width, int32_t height, PixelFormat format,
+                           const std::vector<PaletteEntry>& palette) = 0;
+        // Rows first .. first + count - 1 of the picture, row i at
+        // rows + i * distance; the memory is the receiver's to change until
+        // it returns, and is then reused for the next band.
+        virtual void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) = 0;
+    };
+    // Rows in a band: a decode in bands holds no more of the picture.
+    static constexpr int32_t BandRows = 16;
+
+    // Decodes the pending file or compressed bytes through libjpeg, at
+    // ScaleLevel, handing the picture to `receiver` in bands of BandRows
+    // rows instead of keeping it: the pixels are those AssignTo would give.
+    // The object stays as it was, its source still pending. False, and
+    // nothing decoded, when no source is pending or the vendor codec would
+    // decode it: AssignTo is the way then.
+    bool DecodeInBands(BandReceiver& receiver);
 
     // Decodes the pending source unless the picture is current; with
     // `release` the compressed copy (or the kept file) is let go afterwards.

@@ -4,11 +4,16 @@
 #include "app/ZorvikMain.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
+#include "app/SourceLoading.h"
+#include "app/ProgramMemory.h"
 #include "jpeg/JpegMetadata.h"
+#include "jpeg/MyJpeg.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -277,6 +282,28 @@ TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
                         }
                     EXPECT_EQ(wrong, 0) << w << " x " << h << " bytes " << bytes << " orientation "
                                         << orientation << " cut " << cw << " x " << ch;
+
+                    // The same made from rows handed over as a decoder does,
+                    // a band at a time, each from a buffer of its own in
+                    // which only the part said to be kept is filled.
+                    for (const int band : {1, 3, 8, 16, 13}) {
+                        OrientedBuilder builder(w, h, format, source.Palette(), orientation, cw, ch);
+                        for (int first = 0; first < h; first += band) {
+                            const int count = std::min(band, h - first);
+                            std::vector<uint8_t> rows(static_cast<std::size_t>(w * bytes * count), 0xa5);
+                            for (int k = 0; k < count; ++k)
+                                if (builder.Keeps(first + k))
+                                    std::memcpy(
+                                        &rows[static_cast<std::size_t>(k * w * bytes) +
+                                              builder.FirstKeptColumn() * bytes],
+                                        source.ScanLine(first + k) + builder.FirstKeptColumn() * bytes,
+                                        static_cast<std::size_t>(builder.KeptColumns() * bytes));
+                            builder.Add(rows.data(), w * bytes, first, count);
+                        }
+                        EXPECT_TRUE(builder.Take() == turned)
+                            << w << " x " << h << " bytes " << bytes << " orientation " << orientation
+                            << " cut " << cw << " x " << ch << " in bands of " << band;
+                    }
                 }
             }
         }
@@ -434,4 +461,67 @@ TEST(PhotoLook, GrayProfileGivesSrgbGray)
     const std::string colour = test::ReadFile(Photo("orient-1.jpg"));
     test::WriteFile(path, WithSegments(colour, IccChunk(Profile("gray-icc-profiles-free.icc"), 1, 1)));
     EXPECT_TRUE(Load(path) == Load(Photo("orient-1.jpg")));
+}
+
+// Photos that need turning are turned while they are decoded, a band of rows
+// at a time, their colours converted on the way, and cut to 4:3 or 3:4 once:
+// the same pixels as decoding the whole picture, turning it, cutting it and
+// converting it. Every orientation; colour, CMYK and gray photos, with and
+// without profiles; sides that a second cut would shorten again (a picture
+// of 50 x 32 turned is cut to 32 x 42 once, to 31 x 42 twice); full size and
+// decoded smaller.
+TEST(PhotoLook, TurnedWhileDecodedAsTurnedAfterDecoding)
+{
+    std::vector<std::string> sources;
+    for (const char* name :
+         {"colour-adobe-rgb.jpg", "colour-prophoto-rgb.jpg", "colour-cmyk.jpg", "orient-1.jpg"})
+        sources.push_back(test::ReadFile(Photo(name)));
+    const std::string gray = test::ReadFile(test::Corpus("Pillow/Tests/images/hopper_gray.jpg"));
+    sources.push_back(gray);
+    sources.push_back(WithSegments(gray, IccChunk(Profile("gray-icc-profiles-free.icc"), 1, 1)));
+    test::TempDir dir;
+    const std::string path = dir.Path("turned.jpg");
+    {
+        TJpegImage awkward;
+        awkward.Assign(test::Gradient(50, 32));
+        awkward.SaveToFile(path);
+        sources.push_back(
+            WithSegments(test::ReadFile(path), IccChunk(Profile("adobe-rgb-colord.icc"), 1, 1)));
+    }
+    for (std::size_t s = 0; s < sources.size(); ++s)
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            // The file with an EXIF block saying `orientation` before its
+            // own segments: the first block is the one read.
+            const std::string tiff = Tiff(true, {{0x0112, 3, 1, static_cast<uint32_t>(orientation)}});
+            const std::string& original = sources[s];
+            test::WriteFile(path, original.substr(0, 2) + Segment(0xE1, std::string("Exif\0\0", 6) + tiff) +
+                                      original.substr(2));
+            const JpegMetadata metadata = ReadJpegMetadata(path);
+            ASSERT_EQ(metadata.orientation, orientation);
+            for (const int32_t size : {0, 16}) {
+                SCOPED_TRACE("source " + std::to_string(s) + " orientation " + std::to_string(orientation) +
+                             " size " + std::to_string(size));
+                const std::unique_ptr<Bitmap> loaded = LoadSourceBitmap(path, size);
+                ASSERT_TRUE(loaded);
+
+                TJpegImage jpeg;
+                const auto inks = SrgbTransform::For(metadata.iccProfile, SrgbTransform::Kind::Cmyk);
+                if (inks)
+                    jpeg.CmykConverter = [inks](const uint8_t* cmyk, uint8_t* bgr, unsigned width,
+                                                bool inverted) { inks->ToBgr(cmyk, bgr, width, inverted); };
+                jpeg.LoadFromJpegFile(path);
+                jpeg.SetScaleLevel(static_cast<uint8_t>(
+                    ChooseScaleLevel(FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight()), size)));
+                Bitmap decoded;
+                jpeg.AssignTo(decoded);
+                Bitmap expected = Oriented(decoded, orientation);
+                CutTo4x3(expected);
+                if (!inks)
+                    ConvertToSrgb(expected, metadata.iccProfile);
+                expected.SetPixelFormat(PixelFormat::pf24bit);
+                EXPECT_TRUE(*loaded == expected)
+                    << loaded->Width() << " x " << loaded->Height() << " against " << expected.Width()
+                    << " x " << expected.Height();
+            }
+        }
 }

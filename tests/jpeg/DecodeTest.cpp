@@ -7,6 +7,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -577,4 +579,84 @@ TEST(JpegDecode, SourceStayingInItsFileIsTheFileOpenedAtTheLoad)
     } catch (const EJPEG& e) {
         EXPECT_EQ(e.Code(), JERR_NO_SOI);
     }
+}
+
+// A decode in bands hands over the rows AssignTo would give, top to bottom,
+// no band taller than BandRows, and leaves the object as it was: colour,
+// gray, CMYK, progressive and cut-short files, at full size and scaled, from
+// memory and from the file itself.
+TEST(JpegDecode, DecodeInBandsGivesTheRowsAssignToGives)
+{
+    struct Joined final : TJpegImage::BandReceiver {
+        Bitmap picture;
+        int32_t next = 0;
+        bool ordered = true;
+        void Begin(int32_t width, int32_t height, PixelFormat format,
+                   const std::vector<PaletteEntry>& palette) override
+        {
+            picture = Bitmap(width, height, format);
+            picture.Palette() = palette;
+        }
+        void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) override
+        {
+            ordered = ordered && first == next && count > 0 && count <= TJpegImage::BandRows;
+            for (int32_t k = 0; k < count && first + k < picture.Height(); ++k)
+                std::memcpy(picture.ScanLine(first + k), rows + k * distance,
+                            static_cast<std::size_t>(picture.Width() * picture.BytesPerPixel()));
+            next = first + count;
+        }
+    };
+
+    test::TempDir dir;
+    const std::string colour = test::EncodeJpeg(test::SmoothPicture(301, 203));
+    std::vector<uint8_t> gray(97 * 61);
+    for (std::size_t i = 0; i < gray.size(); ++i)
+        gray[i] = uint8_t(i * 7 % 256);
+    std::vector<uint8_t> cmyk(33 * 17 * 4);
+    for (std::size_t i = 0; i < cmyk.size(); ++i)
+        cmyk[i] = uint8_t(i * 13 % 256);
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"colour.jpg", colour},
+        {"cut.jpg", colour.substr(0, colour.size() / 2)},
+        {"gray.jpg", test::EncodeRaw(gray, 97, 61, 1, JCS_GRAYSCALE, false)},
+        {"cmyk.jpg", test::EncodeRaw(cmyk, 33, 17, 4, JCS_CMYK, true)},
+        {"one-row.jpg", test::EncodeJpeg(test::SmoothPicture(40, 1))},
+    };
+    for (const auto& [name, bytes] : files)
+        test::WriteFile(dir.Path(name), bytes);
+    ZORVIK_NEED_JPEG_TOOLS();
+    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
+              dir.Path("in.ppm") + "'");
+    files.emplace_back("progressive.jpg", "");
+    for (const bool stay : {false, true})
+        for (const auto& file : files)
+            for (const uint8_t level : {0, 2, 3}) {
+                SCOPED_TRACE(file.first + " at level " + std::to_string(level) +
+                             (stay ? ", from the file" : ""));
+                std::optional<SourcesStayInFiles> staying;
+                if (stay)
+                    staying.emplace();
+                const std::string path = dir.Path(file.first);
+                TJpegImage jpeg;
+                jpeg.LoadFromJpegFile(path);
+                jpeg.SetScaleLevel(level);
+                const JpegState before = jpeg.State();
+                Joined joined;
+                ASSERT_TRUE(jpeg.DecodeInBands(joined));
+                EXPECT_EQ(jpeg.State(), before);
+                EXPECT_TRUE(joined.ordered);
+                EXPECT_EQ(joined.next, joined.picture.Height());
+                Bitmap whole;
+                jpeg.AssignTo(whole);
+                EXPECT_EQ(joined.picture.Palette(), whole.Palette());
+                EXPECT_EQ(joined.picture, whole);
+                // Nothing is pending once the picture is current.
+                Joined again;
+                EXPECT_FALSE(jpeg.DecodeInBands(again));
+                EXPECT_EQ(again.next, 0);
+            }
+    TJpegImage empty;
+    Joined none;
+    EXPECT_FALSE(empty.DecodeInBands(none));
 }

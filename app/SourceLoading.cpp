@@ -132,7 +132,7 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
             ConvertToSrgb(*bitmap, rgbProfile);  // a gray picture's palette
         return bitmap;
     }
-    jpeg.AssignTo(*bitmap);
+    *bitmap = jpeg.TakePicture();
     if (turn) {
         // Turned and cut in one copy.
         const bool swap = OrientationSwapsSides(metadata.orientation);

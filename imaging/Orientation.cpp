@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -220,31 +221,59 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
             }
         }
     };
+    // Groups of eight rows whose result columns all lie in the result go
+    // through the transpose, eight result rows at a time, every such group
+    // before the next eight rows, so that each result row is written a run
+    // of whole groups at once; the other rows, and result rows past the
+    // last whole eight, a pixel at a time.
+    std::vector<int> whole;
 #ifdef ZORVIK_TURN_X86
     static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
-    for (int i = 0; i < count; i += Group) {
-        const int end = std::min(count, i + Group);
-        int y = 0;
-#ifdef ZORVIK_TURN_X86
-        // Result columns of the eight rows, left to right: from the first
-        // row on when the source runs down the result, from the last when up.
-        const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + end - 1 - cy_));
-        if (Bytes == 3 && avx2 && end - i == Group && leftmost >= 0 && leftmost + Group <= width) {
-            const uint8_t* column0 = rows + (ay_ > 0 ? i : end - 1) * distance;
-            const std::ptrdiff_t down = ay_ * distance;
-            const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(Group - 1) * Bytes};
-            uint8_t* to[Group];
-            for (; y + Group <= height; y += Group) {
-                for (int r = 0; r < Group; ++r)
-                    to[r] = base + (y + r) * rowDistance;
-                TurnEightColumnsAvx2(column0 + std::ptrdiff_t{bx_ * y + cx_} * Bytes, down, lowest, bx_ < 0,
-                                     to, std::ptrdiff_t{leftmost} * Bytes);
-            }
+    if (Bytes == 3 && avx2 && height >= Group)
+        for (int i = 0; i + Group <= count; i += Group) {
+            const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
+            if (leftmost >= 0 && leftmost + Group <= width)
+                whole.push_back(i);
         }
 #endif
-        movePixels(i, end, y);
+    const int wholeRows = height / Group * Group;
+    std::size_t next = 0;
+    for (int i = 0; i < count; i += Group) {
+        const int end = std::min(count, i + Group);
+        const bool transposed = next < whole.size() && whole[next] == i;
+        next += transposed ? 1 : 0;
+        movePixels(i, end, transposed ? wholeRows : 0);
     }
+#ifdef ZORVIK_TURN_X86
+    if (whole.empty())
+        return;
+    const std::ptrdiff_t down = ay_ * distance;
+    const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(Group - 1) * Bytes};
+    uint8_t* to[Group];
+    // The result columns the groups fill, for the prefetch below.
+    const int groupsLeft = std::min(ay_ * (first + whole.front() - cy_), ay_ * (first + whole.back() - cy_));
+    const std::ptrdiff_t runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
+    const std::ptrdiff_t runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
+    for (int y = 0; y < wholeRows; y += Group) {
+        for (int r = 0; r < Group; ++r)
+            to[r] = base + (y + r) * rowDistance;
+        // Each group writes 24 bytes of a result row, rows a line apart:
+        // the lines of the rows after these are asked for ahead.
+        if (y + 2 * Group <= wholeRows)
+            for (int r = Group; r < 2 * Group; ++r)
+                for (std::ptrdiff_t at = 0; at < runBytes; at += 64)
+                    __builtin_prefetch(base + (y + r) * rowDistance + runStart + at, 1, 3);
+        const std::ptrdiff_t column = std::ptrdiff_t{bx_ * y + cx_} * Bytes;
+        for (const int i : whole) {
+            // Result columns of the eight rows, left to right: from the first
+            // row on when the source runs down the result, from the last when up.
+            const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
+            const uint8_t* column0 = rows + (ay_ > 0 ? i : i + Group - 1) * distance;
+            TurnEightColumnsAvx2(column0 + column, down, lowest, bx_ < 0, to,
+                                 std::ptrdiff_t{leftmost} * Bytes);
+        }
+    }
+#endif
 }
 
 }  // namespace zorvik

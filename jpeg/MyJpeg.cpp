@@ -340,6 +340,20 @@ void TJpegImage::AssignTo(Bitmap& destination)
     destination = decodedBitmap_;
 }
 
+Bitmap TJpegImage::TakePicture()
+{
+    if (!BitmapCurrent())
+        DecodeBitmap(true);
+    reportedWidth_ = decodedBitmap_.Width();
+    reportedHeight_ = decodedBitmap_.Height();
+    Bitmap picture = std::move(decodedBitmap_);
+    decodedBitmap_ = Bitmap(0, 0, picture.GetPixelFormat());
+    ReleaseCompressedData();
+    sourceFileName_.clear();
+    state_ = JpegState::Empty;
+    return picture;
+}
+
 int32_t TJpegImage::GetWidth() const { return BitmapCurrent() ? decodedBitmap_.Width() : reportedWidth_; }
 
 int32_t TJpegImage::GetHeight() const { return BitmapCurrent() ? decodedBitmap_.Height() : reportedHeight_; }

@@ -73,6 +73,9 @@ public:
     void Assign(const Bitmap& source);
     // `destination` becomes a copy of the decoded picture (decoding it first).
     void AssignTo(Bitmap& destination);
+    // The decoded picture itself (decoding it first), without a copy: the
+    // object is left Empty, holding only the picture's size.
+    Bitmap TakePicture();
 
     int32_t GetWidth() const;
     int32_t GetHeight() const;
@@ -112,7 +115,7 @@ public:
         virtual void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) = 0;
     };
     // Rows in a band: a decode in bands holds no more of the picture.
-    static constexpr int32_t BandRows = 16;
+    static constexpr int32_t BandRows = 32;
 
     // Decodes the pending file or compressed bytes through libjpeg, at
     // ScaleLevel, handing the picture to `receiver` in bands of BandRows

@@ -582,7 +582,8 @@ TEST(JpegDecode, SourceStayingInItsFileIsTheFileOpenedAtTheLoad)
 }
 
 // A decode in bands hands over the rows AssignTo would give, top to bottom,
-// no band taller than BandRows, and leaves the object as it was: colour,
+// no band taller than BandRows, and leaves the object as it was; TakePicture
+// gives them too: colour,
 // gray, CMYK, progressive and cut-short files, at full size and scaled, from
 // memory and from the file itself.
 TEST(JpegDecode, DecodeInBandsGivesTheRowsAssignToGives)
@@ -651,7 +652,14 @@ TEST(JpegDecode, DecodeInBandsGivesTheRowsAssignToGives)
                 jpeg.AssignTo(whole);
                 EXPECT_EQ(joined.picture.Palette(), whole.Palette());
                 EXPECT_EQ(joined.picture, whole);
-                // Nothing is pending once the picture is current.
+                // Taking the picture gives the same without a copy and
+                // leaves the object empty, at the picture's size.
+                const Bitmap taken = jpeg.TakePicture();
+                EXPECT_EQ(taken, whole);
+                EXPECT_EQ(jpeg.State(), JpegState::Empty);
+                EXPECT_EQ(jpeg.GetWidth(), whole.Width());
+                EXPECT_EQ(jpeg.GetHeight(), whole.Height());
+                // Nothing is pending once the picture is taken.
                 Joined again;
                 EXPECT_FALSE(jpeg.DecodeInBands(again));
                 EXPECT_EQ(again.next, 0);

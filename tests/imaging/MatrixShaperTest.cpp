@@ -87,10 +87,16 @@ TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
 {
     const std::vector<uint8_t>& all = EveryColour();
     const auto count = static_cast<cmsUInt32Number>(all.size() / 3);
-    const std::string profiles[] = {"adobe-rgb-colord.icc",         "prophoto-rgb-colord.icc",
-                                    "swapped-red-green-colord.icc", "wide-gamut-rgb-colord.icc",
-                                    "srgb-icc-profiles-free.icc",   DisplayP3()};
-    for (const std::string& profile : profiles) {
+    // ProPhoto's primaries lie so far out that its matrix to sRGB has a
+    // coefficient above 2, beyond 16 bits in 1.14: the Avx512Vbmi kernel
+    // takes 32-bit products there, and pairs of words for the others.
+    const struct {
+        std::string profile;
+        bool wordMatrix;
+    } cases[] = {{"adobe-rgb-colord.icc", true},         {"prophoto-rgb-colord.icc", false},
+                 {"swapped-red-green-colord.icc", true}, {"wide-gamut-rgb-colord.icc", true},
+                 {"srgb-icc-profiles-free.icc", true},   {DisplayP3(), true}};
+    for (const auto& [profile, wordMatrix] : cases) {
         SCOPED_TRACE(profile.ends_with(".icc") ? profile : "Display P3, made here");
         MatrixShaperContext context;
         Transform transform(context, profile);
@@ -98,6 +104,8 @@ TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
         const std::unique_ptr<MatrixShaper> shaper = context.Take(transform.handle);
         ASSERT_NE(shaper, nullptr) << "a matrix-shaper profile should give its tables";
         EXPECT_TRUE(shaper->Permutable()) << "sRGB's last curves never fall";
+        EXPECT_EQ(shaper->Paths().wordMatrix, wordMatrix);
+        EXPECT_TRUE(shaper->Paths().bucketCurves) << "sRGB's last curve fits the buckets";
         std::vector<uint8_t> expected(all.size());
         cmsDoTransform(transform.handle, all.data(), expected.data(), count);
         for (const ShaperKernel kernel :

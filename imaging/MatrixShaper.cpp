@@ -498,6 +498,7 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i ReadBuckets(
     const __mmask64 dark = _mm512_cmplt_epu8_mask(bucket, _mm512_set1_epi8(DarkEnd >> 6));
     __m512i sample = _mm512_mask_blend_epi8(dark, Lookup256(p.base[o], bucket, upper),
                                             Lookup128(p.darkBase[o], darkBucket));
+#pragma GCC unroll 4
     for (int k = 0; k < BrightRises; ++k) {
         __m512i rise = Lookup256(p.rise[o][k], bucket, upper);
         if (k < DarkRises)
@@ -538,6 +539,9 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
     // The bucket tables hold values below 16384 (16383 and 16384 give the
     // same sample there).
     const __m512i top = _mm512_set1_epi16(BucketCurves ? 16383 : 16384);
+    // The loops over channels and rows below are unrolled: the table
+    // addresses become constants and the three rows' work, independent,
+    // interleaves (GCC would otherwise keep them as loops).
     std::size_t i = 0;
     for (; i + 64 <= count; i += 64, in += 192, out += 192) {
         const __m512i first = _mm512_loadu_si512(in);
@@ -547,6 +551,7 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
         // two vectors of 32 words; the unpacks shuffle pixels within 128-bit
         // lanes, and the packs below put them back.
         __m512i words[3][2];
+#pragma GCC unroll 4
         for (int c = 0; c < 3; ++c) {
             const int planeIndex = 2 - c;  // blue, green, red in memory
             const __m512i index = _mm512_load_si512(order.plane[planeIndex]);
@@ -560,6 +565,7 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
         // Each input channel as four vectors of 16 double words, or, for
         // the products of words, red with green and blue with 1 in pairs.
         __m512i linear[3][4];
+#pragma GCC unroll 4
         for (int q = 0; q < 4; ++q) {
             if (WordMatrix) {
                 linear[0][q] = UnpackWords(words[0][q / 2], words[1][q / 2], q % 2);
@@ -570,8 +576,10 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
             }
         }
         __m512i planes[3];
+#pragma GCC unroll 4
         for (int row = 0; row < 3; ++row) {
             __m512i mixed[4];
+#pragma GCC unroll 4
             for (int q = 0; q < 4; ++q) {
                 const __m512i sum =
                     WordMatrix
@@ -591,6 +599,7 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
                                                              Search(p.steps[row], words1));
         }
         // planes: 0 red, 1 green, 2 blue; pixels are blue, green, red.
+#pragma GCC unroll 4
         for (int c = 0; c < 3; ++c) {
             const __m512i index = _mm512_load_si512(order.pixels[c]);
             const __m512i blueGreen = _mm512_permutex2var_epi8(planes[2], index, planes[1]);

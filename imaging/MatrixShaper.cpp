@@ -244,29 +244,115 @@ __attribute__((target("avx2"))) void RunAvx2(const Tables& t, const uint8_t* in,
 }  // namespace
 
 // The tables rearranged for byte and word permutes. The first curves split
-// into low and high bytes; the last curves, as they never fall, become
+// into low and high bytes. The last curves, as they never fall, become
 // thresholds (the least 1.14 value giving each sample 1..255) searched in
 // eight halving steps: at the step of size s the candidate is (2j + 1) s for
 // the j the steps before have reached, so step s needs only 128 / s of them.
+// Where the curves allow it, two faster forms are kept beside: the matrix as
+// 16-bit pairs, and the last curves as byte tables per bucket of values.
 struct MatrixShaper::PermutableTables {
     alignas(64) uint8_t linearLow[3][256];   // red, green, blue in
     alignas(64) uint8_t linearHigh[3][256];  // red, green, blue in
     alignas(64) uint16_t steps[3][8][128];   // red, green, blue out; step 2^i; candidate j
+
+    // Per output row, the coefficients of red and green as one pair of
+    // words, and those of blue and of a constant 1 (the offset).
+    int32_t redGreen[3];
+    int32_t blueOffset[3];
+    bool wordMatrix;
+
+    // A 1.14 value v (held below 16384) falls in bucket v >> 6, or below
+    // DarkEnd, where sRGB's curve rises fastest, in the finer bucket v >> 3.
+    // Each bucket keeps its sample at its start and where within it the
+    // sample steps up by one, each step as four times the value's place
+    // within its bucket of 64 (the low byte of v << 2; 255: no step). The
+    // fine buckets are stored at (d >> 3) | (d & 7) << 4, the order in which
+    // the kernel finds their bits.
+    alignas(64) uint8_t base[3][256];
+    alignas(64) uint8_t rise[3][3][256];
+    alignas(64) uint8_t darkBase[3][128];
+    alignas(64) uint8_t darkRise[3][2][128];
+    bool bucketCurves;
 };
 
 namespace {
 
+constexpr int DarkEnd = 1024;
+constexpr int BrightRises = 3;  // the most steps a bucket of 64 from DarkEnd on may hold
+constexpr int DarkRises = 2;    // the most steps a bucket of 8 below DarkEnd may hold
+constexpr uint8_t NoRise = 255;
+
+// Fills the bucket tables of one last curve, monotone from 0 to 255; false
+// when a bucket holds more steps than the kernel counts, or when the curve
+// differs between 16383 and 16384 (the kernel holds values below 16384).
+bool FillBuckets(const int32_t* curve, uint8_t* base, uint8_t (*rise)[256], uint8_t* darkBase,
+                 uint8_t (*darkRise)[128])
+{
+    if (curve[16383] != curve[16384])
+        return false;
+    // The steps from `start` to before `start + width`, written at `at` in
+    // each of `count` tables.
+    const auto fill = [curve](int start, int width, int count, uint8_t* firstRise, std::size_t tableSize,
+                              std::size_t at) {
+        int n = 0;
+        for (int v = start + 1; v < start + width; ++v)
+            for (int k = curve[v - 1]; k < curve[v]; ++k) {
+                if (n == count)
+                    return false;
+                firstRise[n++ * tableSize + at] = static_cast<uint8_t>(4 * (v & 63));
+            }
+        for (; n < count; ++n)
+            firstRise[n * tableSize + at] = NoRise;
+        return true;
+    };
+    for (int h = 0; h < 256; ++h) {
+        base[h] = static_cast<uint8_t>(curve[64 * h]);
+        if (64 * h < DarkEnd) {
+            for (int k = 0; k < BrightRises; ++k)
+                rise[k][h] = NoRise;
+        } else if (!fill(64 * h, 64, BrightRises, &rise[0][0], 256, h)) {
+            return false;
+        }
+    }
+    for (int d = 0; d < DarkEnd / 8; ++d) {
+        const int at = (d >> 3) | (d & 7) << 4;
+        darkBase[at] = static_cast<uint8_t>(curve[8 * d]);
+        if (!fill(8 * d, 8, DarkRises, &darkRise[0][0], 128, static_cast<std::size_t>(at)))
+            return false;
+    }
+    return true;
+}
+
+bool FitsWord(int32_t x) { return x >= -32768 && x <= 32767; }
+
+int32_t WordPair(int32_t low, int32_t high)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xffffu));
+}
+
 std::unique_ptr<MatrixShaper::PermutableTables> MakePermutable(const Tables& t)
 {
     auto p = std::make_unique<MatrixShaper::PermutableTables>();
+    bool linearFitsWord = true;
     for (int c = 0; c < 3; ++c)
         for (int v = 0; v < 256; ++v) {
             const int32_t linear = t.toLinear[c][v];
             if (linear < 0 || linear > 0xffff)
                 return nullptr;
+            linearFitsWord = linearFitsWord && FitsWord(linear);
             p->linearLow[c][v] = static_cast<uint8_t>(linear);
             p->linearHigh[c][v] = static_cast<uint8_t>(linear >> 8);
         }
+    // The pairs of products of words and their sum are exact in 32 bits, and
+    // the sums then wrap as the 32-bit sums of Mix do.
+    p->wordMatrix = linearFitsWord;
+    for (int row = 0; row < 3; ++row) {
+        p->wordMatrix = p->wordMatrix && FitsWord(t.matrix[row][0]) && FitsWord(t.matrix[row][1]) &&
+                        FitsWord(t.matrix[row][2]) && FitsWord(t.offset[row]);
+        p->redGreen[row] = WordPair(t.matrix[row][0], t.matrix[row][1]);
+        p->blueOffset[row] = WordPair(t.matrix[row][2], t.offset[row]);
+    }
+    p->bucketCurves = true;
     for (int o = 0; o < 3; ++o) {
         const int32_t* curve = t.toSample[o];
         // threshold[k]: the least index giving k or more; 16385, above any
@@ -286,6 +372,8 @@ std::unique_ptr<MatrixShaper::PermutableTables> MakePermutable(const Tables& t)
             for (int j = 0; j < 128; ++j)
                 p->steps[o][i][j] = (2 * j + 1) * step <= 255 ? threshold[(2 * j + 1) * step] : 16385;
         }
+        p->bucketCurves =
+            p->bucketCurves && FillBuckets(curve, p->base[o], p->rise[o], p->darkBase[o], p->darkRise[o]);
     }
     return p;
 }
@@ -300,13 +388,27 @@ std::unique_ptr<MatrixShaper::PermutableTables> MakePermutable(const Tables& t)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// table[index] for 64 byte indices into a 256-byte table.
-__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Lookup256(const uint8_t* table, __m512i index)
+// table[index] for 64 byte indices into a 256-byte table; `upper` holds
+// the indices' top bits.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Lookup256(const uint8_t* table, __m512i index,
+                                                                     __mmask64 upper)
 {
     const __m512i* t = reinterpret_cast<const __m512i*>(table);
     const __m512i low = _mm512_permutex2var_epi8(_mm512_load_si512(t), index, _mm512_load_si512(t + 1));
     const __m512i high = _mm512_permutex2var_epi8(_mm512_load_si512(t + 2), index, _mm512_load_si512(t + 3));
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+    return _mm512_mask_blend_epi8(upper, low, high);
+}
+
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Lookup256(const uint8_t* table, __m512i index)
+{
+    return Lookup256(table, index, _mm512_movepi8_mask(index));
+}
+
+// table[index & 127] for 64 byte indices into a 128-byte table.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Lookup128(const uint8_t* table, __m512i index)
+{
+    const __m512i* t = reinterpret_cast<const __m512i*>(table);
+    return _mm512_permutex2var_epi8(_mm512_load_si512(t), index, _mm512_load_si512(t + 1));
 }
 
 __attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i StepTable(const uint16_t (*steps)[128], int i,
@@ -341,10 +443,15 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i Search(const uint16_t
 
 // Byte indices that pull plane `channel` (0 blue, 1 green, 2 red) out of
 // 192 bytes of pixels, and put three planes back: byte j of the pixels is
-// byte j / 3 of plane j % 3.
+// byte j / 3 of plane j % 3. And those that take the low and the high bytes
+// of two vectors of words packed from the matrix's sums back to the order
+// of the planes: pixel 16 l + k is word 8 l + k % 8 of the first vector
+// (k < 8) or of the second.
 struct Interleave {
     alignas(64) uint8_t plane[3][64];
     alignas(64) uint8_t pixels[3][64];
+    alignas(64) uint8_t wordLow[64];
+    alignas(64) uint8_t wordHigh[64];
     uint64_t fromThird[3];  // plane bytes that come from the third 64 bytes
     uint64_t redBytes[3];   // pixel bytes that come from the red plane
     Interleave()
@@ -363,9 +470,53 @@ struct Interleave {
                     redBytes[c] |= uint64_t{1} << k;
             }
         }
+        for (int p = 0; p < 64; ++p) {
+            const int k = p % 16;
+            const int word = 8 * (p / 16) + k % 8;
+            wordLow[p] = static_cast<uint8_t>((k < 8 ? 0 : 64) + 2 * word);
+            wordHigh[p] = static_cast<uint8_t>(wordLow[p] + 1);
+        }
     }
 };
 
+// The samples of 64 1.14 values below 16384, held as two vectors of words
+// in the order of Interleave::wordLow, from the bucket tables of curve `o`.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i ReadBuckets(
+    const MatrixShaper::PermutableTables& p, int o, const Interleave& order, __m512i words0, __m512i words1)
+{
+    // Shifted left by two, a value's high byte is its bucket and its low
+    // byte four times its place in the bucket.
+    const __m512i shifted0 = _mm512_slli_epi16(words0, 2);
+    const __m512i shifted1 = _mm512_slli_epi16(words1, 2);
+    const __m512i bucket = _mm512_permutex2var_epi8(shifted0, _mm512_load_si512(order.wordHigh), shifted1);
+    const __m512i place = _mm512_permutex2var_epi8(shifted0, _mm512_load_si512(order.wordLow), shifted1);
+    // Below DarkEnd the bucket is v >> 6 (bits 0..3) and the place holds
+    // bits 3..5 of v in its bits 5..7, moved here to bits 4..6.
+    const __m512i darkBucket =
+        _mm512_ternarylogic_epi32(bucket, _mm512_srli_epi16(place, 1), _mm512_set1_epi8(0x70), 0xf8);
+    const __mmask64 upper = _mm512_movepi8_mask(bucket);
+    const __mmask64 dark = _mm512_cmplt_epu8_mask(bucket, _mm512_set1_epi8(DarkEnd >> 6));
+    __m512i sample = _mm512_mask_blend_epi8(dark, Lookup256(p.base[o], bucket, upper),
+                                            Lookup128(p.darkBase[o], darkBucket));
+#pragma GCC unroll 4
+    for (int k = 0; k < BrightRises; ++k) {
+        __m512i rise = Lookup256(p.rise[o][k], bucket, upper);
+        if (k < DarkRises)
+            rise = _mm512_mask_blend_epi8(dark, rise, Lookup128(p.darkRise[o][k], darkBucket));
+        sample =
+            _mm512_mask_sub_epi8(sample, _mm512_cmpge_epu8_mask(place, rise), sample, _mm512_set1_epi8(-1));
+    }
+    return sample;
+}
+
+// Words of `a` and `b` in turn: the low four of each 128-bit lane, or the
+// high four.
+__attribute__((target(ZORVIK_SHAPER_VBMI))) inline __m512i UnpackWords(__m512i a, __m512i b, int high)
+{
+    return high ? _mm512_unpackhi_epi16(a, b) : _mm512_unpacklo_epi16(a, b);
+}
+
+template <bool WordMatrix, bool BucketCurves>
 __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
                                                                const MatrixShaper::PermutableTables& p,
                                                                const uint8_t* in, uint8_t* out,
@@ -374,22 +525,33 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
     static const Interleave order;
     __m512i matrix[3][3];
     __m512i offset[3];
+    __m512i redGreen[3];
+    __m512i blueOffset[3];
     for (int row = 0; row < 3; ++row) {
         for (int k = 0; k < 3; ++k)
             matrix[row][k] = _mm512_set1_epi32(t.matrix[row][k]);
         offset[row] = _mm512_set1_epi32(t.offset[row]);
+        redGreen[row] = _mm512_set1_epi32(p.redGreen[row]);
+        blueOffset[row] = _mm512_set1_epi32(p.blueOffset[row]);
     }
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i top = _mm512_set1_epi32(16384);
+    const __m512i one = _mm512_set1_epi16(1);
+    // The bucket tables hold values below 16384 (16383 and 16384 give the
+    // same sample there).
+    const __m512i top = _mm512_set1_epi16(BucketCurves ? 16383 : 16384);
+    // The loops over channels and rows below are unrolled: the table
+    // addresses become constants and the three rows' work, independent,
+    // interleaves (GCC would otherwise keep them as loops).
     std::size_t i = 0;
     for (; i + 64 <= count; i += 64, in += 192, out += 192) {
         const __m512i first = _mm512_loadu_si512(in);
         const __m512i second = _mm512_loadu_si512(in + 64);
         const __m512i third = _mm512_loadu_si512(in + 128);
         // Linear values of each input channel (0 red, 1 green, 2 blue) as
-        // four vectors of 16 double words; the unpacks shuffle pixels within
-        // 128-bit lanes, and the packs below put them back.
-        __m512i linear[3][4];
+        // two vectors of 32 words; the unpacks shuffle pixels within 128-bit
+        // lanes, and the packs below put them back.
+        __m512i words[3][2];
+#pragma GCC unroll 4
         for (int c = 0; c < 3; ++c) {
             const int planeIndex = 2 - c;  // blue, green, red in memory
             const __m512i index = _mm512_load_si512(order.plane[planeIndex]);
@@ -397,28 +559,47 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
                                                                order.fromThird[planeIndex], index, third);
             const __m512i low = Lookup256(p.linearLow[c], plane);
             const __m512i high = Lookup256(p.linearHigh[c], plane);
-            const __m512i words0 = _mm512_unpacklo_epi8(low, high);
-            const __m512i words1 = _mm512_unpackhi_epi8(low, high);
-            linear[c][0] = _mm512_unpacklo_epi16(words0, zero);
-            linear[c][1] = _mm512_unpackhi_epi16(words0, zero);
-            linear[c][2] = _mm512_unpacklo_epi16(words1, zero);
-            linear[c][3] = _mm512_unpackhi_epi16(words1, zero);
+            words[c][0] = _mm512_unpacklo_epi8(low, high);
+            words[c][1] = _mm512_unpackhi_epi8(low, high);
+        }
+        // Each input channel as four vectors of 16 double words, or, for
+        // the products of words, red with green and blue with 1 in pairs.
+        __m512i linear[3][4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            if (WordMatrix) {
+                linear[0][q] = UnpackWords(words[0][q / 2], words[1][q / 2], q % 2);
+                linear[2][q] = UnpackWords(words[2][q / 2], one, q % 2);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    linear[c][q] = UnpackWords(words[c][q / 2], zero, q % 2);
+            }
         }
         __m512i planes[3];
+#pragma GCC unroll 4
         for (int row = 0; row < 3; ++row) {
             __m512i mixed[4];
+#pragma GCC unroll 4
             for (int q = 0; q < 4; ++q) {
-                __m512i sum = _mm512_add_epi32(
-                    _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][0], linear[0][q]),
-                                     _mm512_mullo_epi32(matrix[row][1], linear[1][q])),
-                    _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][2], linear[2][q]), offset[row]));
-                mixed[q] = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(sum, 14), zero), top);
+                const __m512i sum =
+                    WordMatrix
+                        ? _mm512_add_epi32(_mm512_madd_epi16(linear[0][q], redGreen[row]),
+                                           _mm512_madd_epi16(linear[2][q], blueOffset[row]))
+                        : _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(matrix[row][0], linear[0][q]),
+                                                            _mm512_mullo_epi32(matrix[row][1], linear[1][q])),
+                                           _mm512_add_epi32(_mm512_mullo_epi32(matrix[row][2], linear[2][q]),
+                                                            offset[row]));
+                mixed[q] = _mm512_srai_epi32(sum, 14);
             }
-            const __m512i samples0 = Search(p.steps[row], _mm512_packus_epi32(mixed[0], mixed[1]));
-            const __m512i samples1 = Search(p.steps[row], _mm512_packus_epi32(mixed[2], mixed[3]));
-            planes[row] = _mm512_packus_epi16(samples0, samples1);
+            // The packs clip below 0; the minimum above.
+            const __m512i words0 = _mm512_min_epu16(_mm512_packus_epi32(mixed[0], mixed[1]), top);
+            const __m512i words1 = _mm512_min_epu16(_mm512_packus_epi32(mixed[2], mixed[3]), top);
+            planes[row] = BucketCurves ? ReadBuckets(p, row, order, words0, words1)
+                                       : _mm512_packus_epi16(Search(p.steps[row], words0),
+                                                             Search(p.steps[row], words1));
         }
         // planes: 0 red, 1 green, 2 blue; pixels are blue, green, red.
+#pragma GCC unroll 4
         for (int c = 0; c < 3; ++c) {
             const __m512i index = _mm512_load_si512(order.pixels[c]);
             const __m512i blueGreen = _mm512_permutex2var_epi8(planes[2], index, planes[1]);
@@ -469,6 +650,13 @@ MatrixShaper::MatrixShaper(std::unique_ptr<Tables> tables)
 
 MatrixShaper::~MatrixShaper() = default;
 
+MatrixShaper::VbmiPaths MatrixShaper::Paths() const
+{
+    if (!permutable_)
+        return {};
+    return {permutable_->wordMatrix, permutable_->bucketCurves};
+}
+
 bool ShaperKernelRuns(ShaperKernel kernel)
 {
     switch (kernel) {
@@ -493,8 +681,14 @@ void MatrixShaper::ToBgr(const uint8_t* in, uint8_t* out, std::size_t count, Sha
     switch (kernel) {
 #ifdef ZORVIK_SHAPER_X86
     case ShaperKernel::Avx512Vbmi:
-        if (permutable_)
-            RunAvx512Vbmi(*tables_, *permutable_, in, out, count);
+        if (permutable_ && permutable_->wordMatrix && permutable_->bucketCurves)
+            RunAvx512Vbmi<true, true>(*tables_, *permutable_, in, out, count);
+        else if (permutable_ && permutable_->bucketCurves)
+            RunAvx512Vbmi<false, true>(*tables_, *permutable_, in, out, count);
+        else if (permutable_ && permutable_->wordMatrix)
+            RunAvx512Vbmi<true, false>(*tables_, *permutable_, in, out, count);
+        else if (permutable_)
+            RunAvx512Vbmi<false, false>(*tables_, *permutable_, in, out, count);
         else
             RunAvx2(*tables_, in, out, count);
         break;

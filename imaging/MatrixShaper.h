@@ -58,6 +58,17 @@ public:
     // Avx2 for tables that do not).
     bool Permutable() const { return permutable_ != nullptr; }
 
+    // How the Avx512Vbmi kernel runs permutable tables. The matrix takes
+    // pairs of 16-bit products when its coefficients, its offset and the
+    // first curves fit in 16 bits, else 32-bit products; the last curves
+    // are read from byte tables per run of 1.14 values when no run holds
+    // more steps than the kernel counts, else found by a halving search.
+    struct VbmiPaths {
+        bool wordMatrix = false;
+        bool bucketCurves = false;
+    };
+    VbmiPaths Paths() const;
+
     struct PermutableTables;
 
 private:

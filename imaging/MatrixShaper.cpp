@@ -607,7 +607,14 @@ __attribute__((target(ZORVIK_SHAPER_VBMI))) void RunAvx512Vbmi(const Tables& t,
                                 _mm512_mask_permutexvar_epi8(blueGreen, order.redBytes[c], index, planes[0]));
         }
     }
-    RunAvx2(t, in, out, count - i);
+    // The last pixels of the row go through one more step in a buffer of
+    // 64, which reads and writes nothing outside them.
+    if (const std::size_t rest = count - i; rest > 0) {
+        alignas(64) uint8_t pixels[192] = {};
+        std::memcpy(pixels, in, 3 * rest);
+        RunAvx512Vbmi<WordMatrix, BucketCurves>(t, p, pixels, pixels, 64);
+        std::memcpy(out, pixels, 3 * rest);
+    }
 }
 
 #pragma GCC diagnostic pop

@@ -97,6 +97,92 @@ __attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, s
 
 #endif
 
+#define ZORVIK_TURN_VBMI "avx2,avx512f,avx512bw,avx512vl,avx512vbmi"
+
+// GCC 12 takes the intrinsics' unused merge operands for uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Byte indices for TurnSixteenRowsVbmi: sixteen pixels (48 bytes) spread to
+// one a double word, forwards or reversed; and two result rows of eight
+// pixels packed from the transposed double words, 24 bytes at byte 0 and 24
+// at byte 32.
+struct SixteenRowIndices {
+    alignas(64) uint8_t spread[2][64];
+    alignas(64) uint8_t pack[2][64];
+    SixteenRowIndices()
+    {
+        for (int j = 0; j < 16; ++j)
+            for (int b = 0; b < 4; ++b) {
+                const int byte = std::min(b, 2);
+                spread[0][4 * j + b] = static_cast<uint8_t>(3 * j + byte);
+                spread[1][4 * j + b] = static_cast<uint8_t>(3 * (15 - j) + byte);
+            }
+        // pack[h]: lanes 2h and 2h + 1 of the first four columns' vector
+        // (indices 0..63) and of the last four's (64..127).
+        for (int h = 0; h < 2; ++h)
+            for (int half = 0; half < 2; ++half) {
+                const int lane = 2 * h + half;
+                for (int o = 0; o < 32; ++o) {
+                    const int c = o / 3, b = o % 3;
+                    uint8_t index = 0;
+                    if (o < 24)
+                        index = static_cast<uint8_t>(c < 4 ? 16 * lane + 4 * c + b
+                                                           : 64 + 16 * lane + 4 * (c - 4) + b);
+                    pack[h][32 * half + o] = index;
+                }
+            }
+    }
+};
+
+// Sixteen result rows of eight columns at once: column c's sixteen pixels
+// (one per row) are 48 bytes of one source row, read with a mask so that
+// nothing past them is touched, spread to double words (reversed when the
+// source runs right to left); the 8 x 16 transpose then gives each row its
+// eight pixels, packed and written as 24 bytes.
+__attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t* from, std::ptrdiff_t down,
+                                                                   std::ptrdiff_t lowest, bool reversed,
+                                                                   uint8_t* const* to, std::ptrdiff_t at)
+{
+    static const SixteenRowIndices indices;
+    const __m512i spread = _mm512_load_si512(indices.spread[reversed ? 1 : 0]);
+    constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
+    constexpr __mmask32 eightPixels = (__mmask32{1} << 24) - 1;
+    __m512i column[8];
+    for (int c = 0; c < 8; ++c)
+        column[c] =
+            _mm512_permutexvar_epi8(spread, _mm512_maskz_loadu_epi8(sixteenPixels, from + c * down + lowest));
+    __m512i pairs[8];
+    for (int c = 0; c < 8; c += 2) {
+        pairs[c] = _mm512_unpacklo_epi32(column[c], column[c + 1]);
+        pairs[c + 1] = _mm512_unpackhi_epi32(column[c], column[c + 1]);
+    }
+    // quads[i] (columns 0..3) and quads[4 + i] (columns 4..7): in lane L,
+    // the pixels of result row 4L + i.
+    __m512i quads[8];
+    for (int c = 0; c < 8; c += 4) {
+        quads[c] = _mm512_unpacklo_epi64(pairs[c], pairs[c + 2]);
+        quads[c + 1] = _mm512_unpackhi_epi64(pairs[c], pairs[c + 2]);
+        quads[c + 2] = _mm512_unpacklo_epi64(pairs[c + 1], pairs[c + 3]);
+        quads[c + 3] = _mm512_unpackhi_epi64(pairs[c + 1], pairs[c + 3]);
+    }
+    const __m512i packLow = _mm512_load_si512(indices.pack[0]);
+    const __m512i packHigh = _mm512_load_si512(indices.pack[1]);
+    for (int i = 0; i < 4; ++i) {
+        const __m512i low = _mm512_permutex2var_epi8(quads[i], packLow, quads[4 + i]);
+        const __m512i high = _mm512_permutex2var_epi8(quads[i], packHigh, quads[4 + i]);
+        _mm256_mask_storeu_epi8(to[i] + at, eightPixels, _mm512_castsi512_si256(low));
+        _mm256_mask_storeu_epi8(to[4 + i] + at, eightPixels, _mm512_extracti64x4_epi64(low, 1));
+        _mm256_mask_storeu_epi8(to[8 + i] + at, eightPixels, _mm512_castsi512_si256(high));
+        _mm256_mask_storeu_epi8(to[12 + i] + at, eightPixels, _mm512_extracti64x4_epi64(high, 1));
+    }
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
@@ -248,30 +334,42 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     if (whole.empty())
         return;
     const std::ptrdiff_t down = ay_ * distance;
-    const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(Group - 1) * Bytes};
-    uint8_t* to[Group];
+    uint8_t* to[2 * Group];
     // The result columns the groups fill, for the prefetch below.
     const int groupsLeft = std::min(ay_ * (first + whole.front() - cy_), ay_ * (first + whole.back() - cy_));
     const std::ptrdiff_t runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
     const std::ptrdiff_t runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
-    for (int y = 0; y < wholeRows; y += Group) {
-        for (int r = 0; r < Group; ++r)
+    // With AVX-512 VBMI sixteen result rows at a time, then eight.
+    static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    const int sixteens = vbmi ? height / (2 * Group) * (2 * Group) : 0;
+    for (int y = 0; y < wholeRows;) {
+        const int step = y < sixteens ? 2 * Group : Group;
+        for (int r = 0; r < step; ++r)
             to[r] = base + (y + r) * rowDistance;
         // Each group writes 24 bytes of a result row, rows a line apart:
-        // the lines of the rows after these are asked for ahead.
-        if (y + 2 * Group <= wholeRows)
-            for (int r = Group; r < 2 * Group; ++r)
+        // the lines of the rows two steps on are asked for ahead (without,
+        // the turn takes half as long again).
+        constexpr int Ahead = 2;
+        if (y + (Ahead + 1) * step <= wholeRows)
+            for (int r = Ahead * step; r < (Ahead + 1) * step; ++r)
                 for (std::ptrdiff_t at = 0; at < runBytes; at += 64)
                     __builtin_prefetch(base + (y + r) * rowDistance + runStart + at, 1, 3);
         const std::ptrdiff_t column = std::ptrdiff_t{bx_ * y + cx_} * Bytes;
+        const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(step - 1) * Bytes};
         for (const int i : whole) {
             // Result columns of the eight rows, left to right: from the first
             // row on when the source runs down the result, from the last when up.
             const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
             const uint8_t* column0 = rows + (ay_ > 0 ? i : i + Group - 1) * distance;
-            TurnEightColumnsAvx2(column0 + column, down, lowest, bx_ < 0, to,
-                                 std::ptrdiff_t{leftmost} * Bytes);
+            if (step == 2 * Group)
+                TurnSixteenRowsVbmi(column0 + column, down, lowest, bx_ < 0, to,
+                                    std::ptrdiff_t{leftmost} * Bytes);
+            else
+                TurnEightColumnsAvx2(column0 + column, down, lowest, bx_ < 0, to,
+                                     std::ptrdiff_t{leftmost} * Bytes);
         }
+        y += step;
     }
 #endif
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -183,6 +184,56 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t
 
 #pragma GCC diagnostic pop
 
+#ifdef ZORVIK_TURN_X86
+
+// Whole groups of eight source rows of 24-bit pixels, turned into result
+// rows: for each group the source row of its result column 0 and the offset
+// of that column in a result row.
+struct TurnGroups {
+    std::vector<std::pair<const uint8_t*, std::ptrdiff_t>> groups;
+    std::ptrdiff_t down = 0;  // from one result column's source row to the next
+    int bx = 1, cx = 0;       // result row y reads source column bx * y + cx
+    uint8_t* base = nullptr;  // the result's first row
+    std::ptrdiff_t rowDistance = 0;
+    std::ptrdiff_t runStart = 0, runBytes = 0;  // the bytes of each result row the groups write
+};
+
+// Result rows yFrom .. yTo - 1, Rows at a time.
+template <int Rows, typename Turn>
+__attribute__((always_inline)) inline void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo, Turn turn)
+{
+    uint8_t* to[Rows];
+    const std::ptrdiff_t lowest = job.bx > 0 ? 0 : -std::ptrdiff_t{(Rows - 1) * 3};
+    for (int y = yFrom; y + Rows <= yTo; y += Rows) {
+        for (int r = 0; r < Rows; ++r)
+            to[r] = job.base + (y + r) * job.rowDistance;
+        // Each group writes 24 bytes of a result row, rows a line apart:
+        // the lines of the rows two steps on are asked for ahead, to be
+        // written (without, the turn takes half as long again).
+        constexpr int Ahead = 2;
+        if (y + (Ahead + 1) * Rows <= yTo)
+            for (int r = Ahead * Rows; r < (Ahead + 1) * Rows; ++r)
+                for (std::ptrdiff_t at = 0; at < job.runBytes; at += 64)
+                    __builtin_prefetch(job.base + (y + r) * job.rowDistance + job.runStart + at, 1, 3);
+        const std::ptrdiff_t column = std::ptrdiff_t{job.bx * y + job.cx} * 3;
+        for (const auto& [column0, at] : job.groups)
+            turn(column0 + column, job.down, lowest, job.bx < 0, to, at);
+    }
+}
+
+__attribute__((target("avx2,prfchw"))) void TurnGroupsAvx2(const TurnGroups& job, int yFrom, int yTo)
+{
+    TurnGroupRows<8>(job, yFrom, yTo, TurnEightColumnsAvx2);
+}
+
+__attribute__((target(ZORVIK_TURN_VBMI ",prfchw"))) void TurnGroupsVbmi(const TurnGroups& job, int yFrom,
+                                                                        int yTo)
+{
+    TurnGroupRows<16>(job, yFrom, yTo, TurnSixteenRowsVbmi);
+}
+
+#endif
+
 }  // namespace
 
 bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
@@ -333,44 +384,29 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
 #ifdef ZORVIK_TURN_X86
     if (whole.empty())
         return;
-    const std::ptrdiff_t down = ay_ * distance;
-    uint8_t* to[2 * Group];
-    // The result columns the groups fill, for the prefetch below.
+    TurnGroups job;
+    for (const int i : whole) {
+        // Result columns of the eight rows, left to right: from the first
+        // row on when the source runs down the result, from the last when up.
+        const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
+        job.groups.emplace_back(rows + (ay_ > 0 ? i : i + Group - 1) * distance,
+                                std::ptrdiff_t{leftmost} * Bytes);
+    }
+    job.down = ay_ * distance;
+    job.bx = bx_;
+    job.cx = cx_;
+    job.base = base;
+    job.rowDistance = rowDistance;
     const int groupsLeft = std::min(ay_ * (first + whole.front() - cy_), ay_ * (first + whole.back() - cy_));
-    const std::ptrdiff_t runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
-    const std::ptrdiff_t runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
+    job.runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
+    job.runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
     // With AVX-512 VBMI sixteen result rows at a time, then eight.
     static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     const int sixteens = vbmi ? height / (2 * Group) * (2 * Group) : 0;
-    for (int y = 0; y < wholeRows;) {
-        const int step = y < sixteens ? 2 * Group : Group;
-        for (int r = 0; r < step; ++r)
-            to[r] = base + (y + r) * rowDistance;
-        // Each group writes 24 bytes of a result row, rows a line apart:
-        // the lines of the rows two steps on are asked for ahead (without,
-        // the turn takes half as long again).
-        constexpr int Ahead = 2;
-        if (y + (Ahead + 1) * step <= wholeRows)
-            for (int r = Ahead * step; r < (Ahead + 1) * step; ++r)
-                for (std::ptrdiff_t at = 0; at < runBytes; at += 64)
-                    __builtin_prefetch(base + (y + r) * rowDistance + runStart + at, 1, 3);
-        const std::ptrdiff_t column = std::ptrdiff_t{bx_ * y + cx_} * Bytes;
-        const std::ptrdiff_t lowest = bx_ > 0 ? 0 : -std::ptrdiff_t{(step - 1) * Bytes};
-        for (const int i : whole) {
-            // Result columns of the eight rows, left to right: from the first
-            // row on when the source runs down the result, from the last when up.
-            const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
-            const uint8_t* column0 = rows + (ay_ > 0 ? i : i + Group - 1) * distance;
-            if (step == 2 * Group)
-                TurnSixteenRowsVbmi(column0 + column, down, lowest, bx_ < 0, to,
-                                    std::ptrdiff_t{leftmost} * Bytes);
-            else
-                TurnEightColumnsAvx2(column0 + column, down, lowest, bx_ < 0, to,
-                                     std::ptrdiff_t{leftmost} * Bytes);
-        }
-        y += step;
-    }
+    if (sixteens > 0)
+        TurnGroupsVbmi(job, 0, sixteens);
+    TurnGroupsAvx2(job, sixteens, wholeRows);
 #endif
 }
 

@@ -100,6 +100,13 @@ __attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, s
 
 #define ZORVIK_TURN_VBMI "avx2,avx512f,avx512bw,avx512vl,avx512vbmi"
 
+bool VbmiRuns()
+{
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
 // GCC 12 takes the intrinsics' unused merge operands for uninitialised values.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -107,15 +114,18 @@ __attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, s
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Byte indices for TurnSixteenRowsVbmi: sixteen pixels (48 bytes) spread to
+// Byte indices for TurnSixteenRowsVbmi and ReverseRowVbmi: sixteen pixels (48 bytes) spread to
 // one a double word, forwards or reversed; and two result rows of eight
 // pixels packed from the transposed double words, 24 bytes at byte 0 and 24
 // at byte 32.
 struct SixteenRowIndices {
     alignas(64) uint8_t spread[2][64];
     alignas(64) uint8_t pack[2][64];
+    alignas(64) uint8_t reversed[64];  // sixteen pixels in reverse order, as 48 bytes
     SixteenRowIndices()
     {
+        for (int o = 0; o < 64; ++o)
+            reversed[o] = static_cast<uint8_t>(o < 48 ? 3 * (15 - o / 3) + o % 3 : o);
         for (int j = 0; j < 16; ++j)
             for (int b = 0; b < 4; ++b) {
                 const int byte = std::min(b, 2);
@@ -180,6 +190,24 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t
         _mm256_mask_storeu_epi8(to[8 + i] + at, eightPixels, _mm512_castsi512_si256(high));
         _mm256_mask_storeu_epi8(to[12 + i] + at, eightPixels, _mm512_extracti64x4_epi64(high, 1));
     }
+}
+
+// A row of `width` pixels from `from` in reverse order, sixteen at a time:
+// 48 bytes read, their pixels reversed, 48 bytes written.
+__attribute__((target(ZORVIK_TURN_VBMI))) void ReverseRowVbmi(const uint8_t* from, uint8_t* to, int width)
+{
+    static const SixteenRowIndices indices;
+    const __m512i reverse = _mm512_load_si512(indices.reversed);
+    constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i pixels =
+            _mm512_maskz_loadu_epi8(sixteenPixels, from + std::ptrdiff_t{width - 16 - x} * 3);
+        _mm512_mask_storeu_epi8(to + std::ptrdiff_t{x} * 3, sixteenPixels,
+                                _mm512_permutexvar_epi8(reverse, pixels));
+    }
+    for (; x < width; ++x)
+        std::memcpy(to + std::ptrdiff_t{x} * 3, from + std::ptrdiff_t{width - 1 - x} * 3, 3);
 }
 
 #pragma GCC diagnostic pop
@@ -316,6 +344,9 @@ void OrientedBuilder::Add(const uint8_t* rows, std::ptrdiff_t distance, int firs
 template <int Bytes>
 void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
 {
+#ifdef ZORVIK_TURN_X86
+    static const bool vbmi = VbmiRuns();
+#endif
     const int width = result_.Width();
     for (int i = 0; i < count; ++i) {
         const int y = by_ * (first + i - cy_);
@@ -325,6 +356,10 @@ void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, i
         uint8_t* to = result_.ScanLine(y);
         if (ax_ > 0) {
             std::memcpy(to, from, std::size_t{Bytes} * static_cast<std::size_t>(width));
+#ifdef ZORVIK_TURN_X86
+        } else if (Bytes == 3 && vbmi) {
+            ReverseRowVbmi(from, to, width);
+#endif
         } else {
             from += std::ptrdiff_t{width - 1} * Bytes;
             for (int x = 0; x < width; ++x, from -= Bytes, to += Bytes)
@@ -401,8 +436,7 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     job.runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
     job.runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
     // With AVX-512 VBMI sixteen result rows at a time, then eight.
-    static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    static const bool vbmi = VbmiRuns();
     const int sixteens = vbmi ? height / (2 * Group) * (2 * Group) : 0;
     if (sixteens > 0)
         TurnGroupsVbmi(job, 0, sixteens);

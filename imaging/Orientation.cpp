@@ -114,14 +114,14 @@ bool VbmiRuns()
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Byte indices for TurnSixteenRowsVbmi and ReverseRowVbmi: sixteen pixels (48 bytes) spread to
-// one a double word, forwards or reversed; and two result rows of eight
-// pixels packed from the transposed double words, 24 bytes at byte 0 and 24
-// at byte 32.
+// Byte indices for TurnSixteenRowsVbmi and ReverseRowVbmi: sixteen pixels
+// (48 bytes) spread to one a double word, forwards or reversed; two result
+// rows of eight pixels packed from the transposed double words, 24 bytes at
+// byte 0 and 24 at byte 32; sixteen pixels in reverse order.
 struct SixteenRowIndices {
     alignas(64) uint8_t spread[2][64];
     alignas(64) uint8_t pack[2][64];
-    alignas(64) uint8_t reversed[64];  // sixteen pixels in reverse order, as 48 bytes
+    alignas(64) uint8_t reversed[64];
     SixteenRowIndices()
     {
         for (int o = 0; o < 64; ++o)
@@ -149,6 +149,12 @@ struct SixteenRowIndices {
     }
 };
 
+const SixteenRowIndices& VbmiIndices()
+{
+    static const SixteenRowIndices indices;
+    return indices;
+}
+
 // Sixteen result rows of eight columns at once: column c's sixteen pixels
 // (one per row) are 48 bytes of one source row, read with a mask so that
 // nothing past them is touched, spread to double words (reversed when the
@@ -158,7 +164,7 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t
                                                                    std::ptrdiff_t lowest, bool reversed,
                                                                    uint8_t* const* to, std::ptrdiff_t at)
 {
-    static const SixteenRowIndices indices;
+    const SixteenRowIndices& indices = VbmiIndices();
     const __m512i spread = _mm512_load_si512(indices.spread[reversed ? 1 : 0]);
     constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
     constexpr __mmask32 eightPixels = (__mmask32{1} << 24) - 1;
@@ -196,7 +202,7 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t
 // 48 bytes read, their pixels reversed, 48 bytes written.
 __attribute__((target(ZORVIK_TURN_VBMI))) void ReverseRowVbmi(const uint8_t* from, uint8_t* to, int width)
 {
-    static const SixteenRowIndices indices;
+    const SixteenRowIndices& indices = VbmiIndices();
     const __m512i reverse = _mm512_load_si512(indices.reversed);
     constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
     int x = 0;

@@ -35,6 +35,36 @@ std::string WithDeclaredSize(std::string jpeg, int width, int height)
     return jpeg;
 }
 
+// JPEG files of every kind the decoder reads, written into `dir`: colour,
+// cut short, gray, Adobe CMYK and progressive (made with cjpeg: the caller
+// checks for it); their names.
+std::vector<std::string> WriteKindsOfJpeg(const test::TempDir& dir)
+{
+    const std::string colour = test::EncodeJpeg(test::SmoothPicture(301, 203));
+    std::vector<uint8_t> gray(97 * 61);
+    for (std::size_t i = 0; i < gray.size(); ++i)
+        gray[i] = uint8_t(i * 7 % 256);
+    std::vector<uint8_t> cmyk(33 * 17 * 4);
+    for (std::size_t i = 0; i < cmyk.size(); ++i)
+        cmyk[i] = uint8_t(i * 13 % 256);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"colour.jpg", colour},
+        {"cut.jpg", colour.substr(0, colour.size() / 2)},
+        {"gray.jpg", test::EncodeRaw(gray, 97, 61, 1, JCS_GRAYSCALE, false)},
+        {"cmyk.jpg", test::EncodeRaw(cmyk, 33, 17, 4, JCS_CMYK, true)},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        test::WriteFile(dir.Path(name), bytes);
+        names.push_back(name);
+    }
+    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
+    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
+              dir.Path("in.ppm") + "'");
+    names.push_back("progressive.jpg");
+    return names;
+}
+
 }  // namespace
 
 TEST(JpegDecode, EveryScaleLevelReportsAndDecodesTheRoundedUpSize)
@@ -492,30 +522,11 @@ public:
 TEST(JpegDecode, SourcesStayingInFilesDecodeTheSamePictures)
 {
     test::TempDir dir;
-    const std::string colour = test::EncodeJpeg(test::SmoothPicture(301, 203));
-    std::vector<uint8_t> gray(97 * 61);
-    for (std::size_t i = 0; i < gray.size(); ++i)
-        gray[i] = uint8_t(i * 7 % 256);
-    std::vector<uint8_t> cmyk(33 * 17 * 4);
-    for (std::size_t i = 0; i < cmyk.size(); ++i)
-        cmyk[i] = uint8_t(i * 13 % 256);
-    std::vector<std::pair<std::string, std::string>> files = {
-        {"colour.jpg", colour},
-        {"cut.jpg", colour.substr(0, colour.size() / 2)},
-        {"gray.jpg", test::EncodeRaw(gray, 97, 61, 1, JCS_GRAYSCALE, false)},
-        {"cmyk.jpg", test::EncodeRaw(cmyk, 33, 17, 4, JCS_CMYK, true)},
-    };
-    for (const auto& [name, bytes] : files)
-        test::WriteFile(dir.Path(name), bytes);
     ZORVIK_NEED_JPEG_TOOLS();
-    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
-    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
-              dir.Path("in.ppm") + "'");
-    files.emplace_back("progressive.jpg", "");
-    for (const auto& file : files) {
+    for (const std::string& file : WriteKindsOfJpeg(dir)) {
         for (const uint8_t level : {0, 2}) {
-            SCOPED_TRACE(file.first + " at level " + std::to_string(level));
-            const std::string path = dir.Path(file.first);
+            SCOPED_TRACE(file + " at level " + std::to_string(level));
+            const std::string path = dir.Path(file);
             const Bitmap fromMemory = test::DecodeJpegFile(path, level);
             SourcesStayInFiles stay;
             TJpegImage jpeg;
@@ -609,36 +620,18 @@ TEST(JpegDecode, DecodeInBandsGivesTheRowsAssignToGives)
     };
 
     test::TempDir dir;
-    const std::string colour = test::EncodeJpeg(test::SmoothPicture(301, 203));
-    std::vector<uint8_t> gray(97 * 61);
-    for (std::size_t i = 0; i < gray.size(); ++i)
-        gray[i] = uint8_t(i * 7 % 256);
-    std::vector<uint8_t> cmyk(33 * 17 * 4);
-    for (std::size_t i = 0; i < cmyk.size(); ++i)
-        cmyk[i] = uint8_t(i * 13 % 256);
-    std::vector<std::pair<std::string, std::string>> files = {
-        {"colour.jpg", colour},
-        {"cut.jpg", colour.substr(0, colour.size() / 2)},
-        {"gray.jpg", test::EncodeRaw(gray, 97, 61, 1, JCS_GRAYSCALE, false)},
-        {"cmyk.jpg", test::EncodeRaw(cmyk, 33, 17, 4, JCS_CMYK, true)},
-        {"one-row.jpg", test::EncodeJpeg(test::SmoothPicture(40, 1))},
-    };
-    for (const auto& [name, bytes] : files)
-        test::WriteFile(dir.Path(name), bytes);
     ZORVIK_NEED_JPEG_TOOLS();
-    test::WriteFile(dir.Path("in.ppm"), test::ToPpm(test::SmoothPicture(301, 203)));
-    test::Run(std::string(ZORVIK_CJPEG) + " -progressive -outfile '" + dir.Path("progressive.jpg") + "' '" +
-              dir.Path("in.ppm") + "'");
-    files.emplace_back("progressive.jpg", "");
+    std::vector<std::string> files = WriteKindsOfJpeg(dir);
+    test::WriteFile(dir.Path("one-row.jpg"), test::EncodeJpeg(test::SmoothPicture(40, 1)));
+    files.push_back("one-row.jpg");
     for (const bool stay : {false, true})
-        for (const auto& file : files)
+        for (const std::string& file : files)
             for (const uint8_t level : {0, 2, 3}) {
-                SCOPED_TRACE(file.first + " at level " + std::to_string(level) +
-                             (stay ? ", from the file" : ""));
+                SCOPED_TRACE(file + " at level " + std::to_string(level) + (stay ? ", from the file" : ""));
                 std::optional<SourcesStayInFiles> staying;
                 if (stay)
                     staying.emplace();
-                const std::string path = dir.Path(file.first);
+                const std::string path = dir.Path(file);
                 TJpegImage jpeg;
                 jpeg.LoadFromJpegFile(path);
                 jpeg.SetScaleLevel(level);

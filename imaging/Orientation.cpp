@@ -96,8 +96,6 @@ __attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, s
     }
 }
 
-#endif
-
 #define ZORVIK_TURN_VBMI "avx2,avx512f,avx512bw,avx512vl,avx512vbmi"
 
 bool VbmiRuns()
@@ -217,8 +215,6 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void ReverseRowVbmi(const uint8_t* fro
 }
 
 #pragma GCC diagnostic pop
-
-#ifdef ZORVIK_TURN_X86
 
 // Whole groups of eight source rows of 24-bit pixels, turned into result
 // rows: for each group the source row of its result column 0 and the offset

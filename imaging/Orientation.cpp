@@ -15,6 +15,18 @@ namespace zorvik {
 
 namespace {
 
+// Whole groups of eight source rows of 24-bit pixels, turned into result
+// rows: for each group the source row of its result column 0 and the offset
+// of that column in a result row.
+struct TurnGroups {
+    std::vector<std::pair<const uint8_t*, std::ptrdiff_t>> groups;
+    std::ptrdiff_t down = 0;  // from one result column's source row to the next
+    int bx = 1, cx = 0;       // result row y reads source column bx * y + cx
+    uint8_t* base = nullptr;  // the result's first row
+    std::ptrdiff_t rowDistance = 0;
+    std::ptrdiff_t runStart = 0, runBytes = 0;  // the bytes of each result row the groups write
+};
+
 // Where destination pixel (x, y) comes from, as source pixel
 // (ax * x + bx * y + cx, ay * x + by * y + cy), with W and H the source's
 // width and height less one.
@@ -216,18 +228,6 @@ __attribute__((target(ZORVIK_TURN_VBMI))) void ReverseRowVbmi(const uint8_t* fro
 
 #pragma GCC diagnostic pop
 
-// Whole groups of eight source rows of 24-bit pixels, turned into result
-// rows: for each group the source row of its result column 0 and the offset
-// of that column in a result row.
-struct TurnGroups {
-    std::vector<std::pair<const uint8_t*, std::ptrdiff_t>> groups;
-    std::ptrdiff_t down = 0;  // from one result column's source row to the next
-    int bx = 1, cx = 0;       // result row y reads source column bx * y + cx
-    uint8_t* base = nullptr;  // the result's first row
-    std::ptrdiff_t rowDistance = 0;
-    std::ptrdiff_t runStart = 0, runBytes = 0;  // the bytes of each result row the groups write
-};
-
 // Result rows yFrom .. yTo - 1, Rows at a time.
 template <int Rows, typename Turn>
 __attribute__((always_inline)) inline void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo, Turn turn)
@@ -400,43 +400,36 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     // before the next eight rows, so that each result row is written a run
     // of whole groups at once; the other rows, and result rows past the
     // last whole eight, a pixel at a time.
-    std::vector<int> whole;
 #ifdef ZORVIK_TURN_X86
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (Bytes == 3 && avx2 && height >= Group)
-        for (int i = 0; i + Group <= count; i += Group) {
-            const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
-            if (leftmost >= 0 && leftmost + Group <= width)
-                whole.push_back(i);
-        }
+    const bool transposes = Bytes == 3 && avx2 && height >= Group;
+#else
+    constexpr bool transposes = false;
 #endif
     const int wholeRows = height / Group * Group;
-    std::size_t next = 0;
+    TurnGroups job;
     for (int i = 0; i < count; i += Group) {
         const int end = std::min(count, i + Group);
-        const bool transposed = next < whole.size() && whole[next] == i;
-        next += transposed ? 1 : 0;
+        // Result columns of the rows, left to right: from the first row on
+        // when the source runs down the result, from the last when up.
+        const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + end - 1 - cy_));
+        const bool transposed = transposes && end - i == Group && leftmost >= 0 && leftmost + Group <= width;
+        if (transposed)
+            job.groups.emplace_back(rows + (ay_ > 0 ? i : end - 1) * distance,
+                                    std::ptrdiff_t{leftmost} * Bytes);
         movePixels(i, end, transposed ? wholeRows : 0);
     }
 #ifdef ZORVIK_TURN_X86
-    if (whole.empty())
+    if (job.groups.empty())
         return;
-    TurnGroups job;
-    for (const int i : whole) {
-        // Result columns of the eight rows, left to right: from the first
-        // row on when the source runs down the result, from the last when up.
-        const int leftmost = std::min(ay_ * (first + i - cy_), ay_ * (first + i + Group - 1 - cy_));
-        job.groups.emplace_back(rows + (ay_ > 0 ? i : i + Group - 1) * distance,
-                                std::ptrdiff_t{leftmost} * Bytes);
-    }
     job.down = ay_ * distance;
     job.bx = bx_;
     job.cx = cx_;
     job.base = base;
     job.rowDistance = rowDistance;
-    const int groupsLeft = std::min(ay_ * (first + whole.front() - cy_), ay_ * (first + whole.back() - cy_));
-    job.runStart = std::ptrdiff_t{std::max(groupsLeft - Group, 0)} * Bytes;
-    job.runBytes = std::ptrdiff_t{static_cast<int>(whole.size()) + 2} * Group * Bytes;
+    const std::ptrdiff_t groupsLeft = std::min(job.groups.front().second, job.groups.back().second);
+    job.runStart = std::max<std::ptrdiff_t>(groupsLeft - Group * Bytes, 0);
+    job.runBytes = std::ptrdiff_t{static_cast<int>(job.groups.size()) + 2} * Group * Bytes;
     // With AVX-512 VBMI sixteen result rows at a time, then eight.
     static const bool vbmi = VbmiRuns();
     const int sixteens = vbmi ? height / (2 * Group) * (2 * Group) : 0;

@@ -276,6 +276,38 @@ void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band,
         filled(start, info.output_scanline - start);
 }
 
+// Decodes `input` at `scaleLevel`: the whole picture, returned, or, with a
+// receiver, bands of BandRows rows handed to it one after the other (the
+// last band is returned). Every libjpeg call goes through JpegDecompressor,
+// whose guard turns a failure into EJPEG at the C boundary: no longjmp
+// crosses these frames, and an error unwinds them as any exception does.
+Bitmap DecodeRows(JpegInput& input, uint8_t scaleLevel,
+                  const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convertCmyk,
+                  TJpegImage::BandReceiver* receiver)
+{
+    JpegDecompressor decompressor(input);
+    decompressor.ReadHeader();
+    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel);
+    const jpeg_decompress_struct& info = decompressor.Info();
+    Bitmap band = StartPicture(decompressor, layout.format,
+                               receiver ? static_cast<JDIMENSION>(TJpegImage::BandRows) : info.output_height);
+    BandFilled handOn = [](JDIMENSION, JDIMENSION) {};
+    if (receiver) {
+        receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
+                        layout.format, band.Palette());
+        handOn = [&](JDIMENSION first, JDIMENSION count) {
+            receiver->Take(band.ScanLine(0), band.RowDistance(), static_cast<int32_t>(first),
+                           static_cast<int32_t>(count));
+        };
+    }
+    if (layout.cmyk)
+        ReadCmykRows(decompressor, band, convertCmyk, handOn);
+    else
+        ReadRows(decompressor, band, handOn);
+    decompressor.Finish();
+    return band;
+}
+
 // Frees the memory itself: assigning {} would only empty the vector and keep
 // its capacity.
 void FreeBytes(std::vector<uint8_t>& bytes) { std::vector<uint8_t>().swap(bytes); }
@@ -550,23 +582,10 @@ std::unique_ptr<JpegInput> TJpegImage::OpenPendingSource()
     return std::make_unique<MemoryInput>(compressedData_);
 }
 
-// Every libjpeg call goes through JpegDecompressor, whose guard turns a
-// failure into EJPEG at the C boundary: no longjmp crosses these frames, and
-// an error unwinds them as any exception does.
 void TJpegImage::DecodeWithLibjpeg()
 {
     const std::unique_ptr<JpegInput> input = OpenPendingSource();
-    JpegDecompressor decompressor(*input);
-    decompressor.ReadHeader();
-    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
-    Bitmap picture = StartPicture(decompressor, layout.format, decompressor.Info().output_height);
-    const BandFilled whole = [](JDIMENSION, JDIMENSION) {};
-    if (layout.cmyk)
-        ReadCmykRows(decompressor, picture, CmykConverter, whole);
-    else
-        ReadRows(decompressor, picture, whole);
-    decompressor.Finish();
-    decodedBitmap_ = std::move(picture);
+    decodedBitmap_ = DecodeRows(*input, scaleLevel_, CmykConverter, nullptr);
 }
 
 bool TJpegImage::DecodeInBands(BandReceiver& receiver)
@@ -575,22 +594,7 @@ bool TJpegImage::DecodeInBands(BandReceiver& receiver)
         (state_ == JpegState::FilePending && UseIjl()))
         return false;
     const std::unique_ptr<JpegInput> input = OpenPendingSource();
-    JpegDecompressor decompressor(*input);
-    decompressor.ReadHeader();
-    const OutputLayout layout = ConfigureOutput(decompressor, scaleLevel_);
-    Bitmap band = StartPicture(decompressor, layout.format, BandRows);
-    const jpeg_decompress_struct& info = decompressor.Info();
-    receiver.Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
-                   layout.format, band.Palette());
-    const BandFilled handOn = [&](JDIMENSION first, JDIMENSION count) {
-        receiver.Take(band.ScanLine(0), band.RowDistance(), static_cast<int32_t>(first),
-                      static_cast<int32_t>(count));
-    };
-    if (layout.cmyk)
-        ReadCmykRows(decompressor, band, CmykConverter, handOn);
-    else
-        ReadRows(decompressor, band, handOn);
-    decompressor.Finish();
+    DecodeRows(*input, scaleLevel_, CmykConverter, &receiver);
     return true;
 }
 

@@ -90,6 +90,7 @@ struct FileInFlight {
     std::unique_ptr<const Bitmap> source;
     std::string base;
     std::vector<std::string> errors;  // per format, empty when it went well
+    std::vector<std::vector<std::string>> warnings;  // per format
     std::vector<char> written;        // per format
     std::atomic<bool> failed{false};  // some format failed
     std::size_t pending = 0;          // tasks not finished, under the queue's lock
@@ -161,17 +162,21 @@ private:
         try {
             DroppedSource loaded = LoadDroppedSource(formats_, outcome.file, policy_.source);
             outcome.folderFailed = loaded.folderFailed;
+            outcome.warnings = std::move(loaded.warnings);
             if (loaded.bitmap) {
                 FileInFlight inFlight;
                 inFlight.source = std::move(loaded.bitmap);
                 inFlight.base = OutputBase(outcome.file);
                 inFlight.errors.resize(formats_.size());
                 inFlight.written.resize(formats_.size());
+                inFlight.warnings.resize(formats_.size());
                 WriteFormats(inFlight);
                 // The first failing format in order names the file's
                 // failure, whichever thread met it first.
                 for (std::size_t f = 0; f < formats_.size(); ++f) {
                     outcome.outputs += inFlight.written[f];
+                    for (std::string& warning : inFlight.warnings[f])
+                        outcome.warnings.push_back(std::move(warning));
                     if (outcome.error.empty())
                         outcome.error = inFlight.errors[f];
                 }
@@ -191,6 +196,8 @@ private:
         const std::lock_guard lock(reportMutex_);
         ++totals_.done;
         totals_.outputs += outcome.outputs;
+        if (!outcome.warnings.empty())
+            ++totals_.warned;
         if (!outcome.error.empty()) {
             ++totals_.failed;
             if (index < firstErrorIndex_) {
@@ -261,7 +268,8 @@ private:
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
         try {
-            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base);
+            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base,
+                                                         &file.warnings[task.format]);
         } catch (const std::exception& e) {
             file.errors[task.format] = e.what();
         } catch (...) {

@@ -25,6 +25,9 @@ struct FileOutcome {
     bool folderFailed = false;  // the "Zorvik" sub-folder could not be made: nothing written
     int outputs = 0;            // output files written
     std::string error;          // what failed (the first failing format in order); empty when nothing
+    // What was written but is not as asked (a source that is not whole, a
+    // budget not reached): loading's first, then each format's in order.
+    std::vector<std::string> warnings;
 };
 
 // Where the callers' loops differ.
@@ -58,6 +61,7 @@ struct LoopTotals {
     int done = 0;            // files finished, failed ones included
     int outputs = 0;         // output files written
     int failed = 0;          // files with an error
+    int warned = 0;          // files with warnings
     std::string firstError;  // the error of the failed file that comes first in the list
 };
 

@@ -37,7 +37,8 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
                                 const SourceOptions& options)
 {
     DroppedSource loaded;
-    std::unique_ptr<Bitmap> source = LoadSourceBitmap(fileName, RequestedSize(formats), options);
+    std::unique_ptr<Bitmap> source =
+        LoadSourceBitmap(fileName, RequestedSize(formats), options, &loaded.warnings);
     if (!source)
         return loaded;
     loaded.supported = true;
@@ -48,8 +49,10 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
     return loaded;
 }
 
-bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase)
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
+                      std::vector<std::string>* warnings)
 {
+    (void)warnings;
     const std::string output = OutputFileName(outputBase, format.name);
     try {
         SaveFormatPicture(format, source, output);

@@ -38,6 +38,7 @@ struct DroppedSource {
     std::unique_ptr<const Bitmap> bitmap;
     bool supported = false;
     bool folderFailed = false;
+    std::vector<std::string> warnings;  // what was read but is not whole, each naming the file
 };
 DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                 const SourceOptions& options = {});
@@ -45,8 +46,11 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 // The step of ProcessDroppedFile for one format: writes its copy of `source`
 // beside the other outputs of `outputBase` (OutputBase of the file). True when
 // a file was written. Errors name the output file. The 24-bit source is only
-// read, so several formats may use it at once.
-bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase);
+// read, so several formats may use it at once. A copy that was written but
+// not as asked (a byte budget not reached) adds a line naming the output
+// file to `warnings`, when it is given.
+bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
+                      std::vector<std::string>* warnings = nullptr);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
 // format, in order, write its copy. A file whose extension is not supported

@@ -245,8 +245,9 @@ void CutTo4x3(Bitmap& bitmap)
 }
 
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
-                                         const SourceOptions& options)
+                                         const SourceOptions& options, std::vector<std::string>* warnings)
 {
+    (void)warnings;
     const SourceExtension* extension = FindExtension(fileName);
     if (!extension)
         return nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zorvik {
 
@@ -46,8 +47,11 @@ struct SourceOptions {
 // The source picture, decoded (a JPEG at the smallest scale that serves
 // `requestedSize`), converted and turned upright as `options` say, cut to 4:3,
 // with 24 bits per pixel. nullptr when the file's extension is not a
-// supported picture kind. Errors name the file.
+// supported picture kind. Errors name the file. What was read but is not
+// whole (a JPEG whose data end early) is added to `warnings`, naming the
+// file, when it is given.
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
-                                         const SourceOptions& options = {});
+                                         const SourceOptions& options = {},
+                                         std::vector<std::string>* warnings = nullptr);
 
 }  // namespace zorvik

@@ -30,6 +30,12 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
     LoopCallbacks loop;
     // The loop calls these one at a time: the count needs no lock.
     loop.fileDone = [&](const FileOutcome& outcome) {
+        if (!outcome.warnings.empty()) {
+            ++totals.warned;
+            if (callbacks.warning)
+                for (const std::string& warning : outcome.warnings)
+                    callbacks.warning(FailureMessage(outcome.file, warning));
+        }
         std::string failure;
         if (outcome.folderFailed)
             failure = FailureMessage(outcome.file,

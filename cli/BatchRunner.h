@@ -22,6 +22,9 @@ std::string FailureMessage(const std::string& path, const std::string& reason);
 struct BatchCallbacks {
     // A file that failed, as FailureMessage gives it.
     std::function<void(const std::string& message)> failure;
+    // Each warning of a file (written, but not whole or not as asked), as
+    // FailureMessage gives it.
+    std::function<void(const std::string& message)> warning;
     // After each file: how many are done of how many.
     std::function<void(int done, int total)> progress;
 };
@@ -30,6 +33,7 @@ struct BatchTotals {
     int files = 0;    // files processed, failed ones included
     int outputs = 0;  // output files written
     int failed = 0;
+    int warned = 0;  // files written with warnings
 };
 
 // Processes every file through RunFileLoop on up to `jobs` threads, the

@@ -5,25 +5,40 @@
 #include "app/Pipeline.h"
 #include "platform/FileOpen.h"
 
+#include <chrono>
 #include <exception>
 
 namespace zorvik {
 
-DroppedList ListDroppedFiles(const std::vector<std::string>& paths)
+DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkControl& control)
 {
     DroppedList list;
     for (const std::string& path : paths) {
+        if (control.stop != nullptr && control.stop->load()) {
+            list.stopped = true;
+            break;
+        }
         if (!IsFolder(path)) {
             list.files.push_back(path);
             continue;
         }
-        const FileList walked = CollectFiles({path}, true);
+        // The count goes on from the files listed before this folder.
+        WalkControl folderControl{control.stop, nullptr};
+        if (control.found)
+            folderControl.found = [&, before = list.files.size()](std::size_t found) {
+                control.found(before + found);
+            };
+        const FileList walked = CollectFiles({path}, true, folderControl);
         const std::size_t found =
             walked.failures.empty() ? walked.pictures.size() : walked.failures.front().picturesBefore;
         list.files.insert(list.files.end(), walked.pictures.begin(), walked.pictures.begin() + found);
         if (!walked.failures.empty()) {
             const PathFailure& failure = walked.failures.front();
             list.error = failure.path + ": " + failure.reason;
+            break;
+        }
+        if (walked.stopped) {
+            list.stopped = true;
             break;
         }
     }
@@ -55,35 +70,53 @@ void DropJob::Wait()
 
 void DropJob::Run()
 {
-    std::string error;
+    DropResult result;
     try {
-        const DroppedList list = ListDroppedFiles(paths_);
+        WalkControl walk;
+        walk.stop = &stop_;
+        if (events_.walking)
+            walk.found = [this, shown = std::chrono::steady_clock::time_point()](std::size_t found) mutable {
+                // A few times a second is enough for the eye, and keeps a
+                // quick walk from flooding the window with updates.
+                const auto now = std::chrono::steady_clock::now();
+                if (now - shown < std::chrono::milliseconds(100))
+                    return;
+                shown = now;
+                events_.walking(static_cast<int>(found));
+            };
+        const DroppedList list = ListDroppedFiles(paths_, walk);
+        result.files = static_cast<int>(list.files.size());
         LoopPolicy policy;
         policy.threads = threads_;
         policy.stopAtFirstError = true;
         policy.largestFirst = false;  // an error stops what follows it in the drop
         policy.stop = &stop_;
         LoopCallbacks callbacks;
-        callbacks.fileDone = [this](const FileOutcome& outcome) {
-            if (outcome.folderFailed && events_.message)
+        callbacks.fileDone = [this, &result](const FileOutcome& outcome) {
+            // One box for a folder: its other files would fail the same way.
+            if (outcome.folderFailed && !outcome.folderFailedBefore && events_.message)
                 events_.message(SubfolderErrorText(useEnglish_));
+            result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
         };
         callbacks.progress = events_.progress;
         if (events_.progress)
             events_.progress(0, static_cast<int>(list.files.size()));
         const LoopTotals totals = RunFileLoop(formats_, list.files, policy, callbacks);
-        error = totals.firstError;
+        result.error = totals.firstError;
+        result.done = totals.done;
+        result.outputs = totals.outputs;
         // The walk stopped at an unreadable folder: the files before it were
         // all processed when nothing else stopped the drop.
-        if (error.empty() && !stop_.load())
-            error = list.error;
+        if (result.error.empty() && !stop_.load())
+            result.error = list.error;
     } catch (const std::exception& e) {
-        error = e.what();
+        result.error = e.what();
     } catch (...) {
-        error = "An unexpected error occurred.";
+        result.error = "An unexpected error occurred.";
     }
+    result.stopped = stop_.load();
     if (events_.finished)
-        events_.finished(error);
+        events_.finished(result);
 }
 
 }  // namespace zorvik

@@ -3,6 +3,7 @@
 // shared file loop under the window's rules (the first error stops it).
 #pragma once
 
+#include "app/FileWalk.h"
 #include "formats/OutputFormat.h"
 
 #include <atomic>
@@ -17,22 +18,36 @@ namespace zorvik {
 // skips what is not a picture), a folder's pictures as `zorvik-batch -r`
 // finds them. A folder that cannot be read ends the list where the walk met
 // it, and `error` names it.
+// A walk stopped through `control` ends the list where it was.
 struct DroppedList {
     std::vector<std::string> files;
     std::string error;
+    bool stopped = false;
 };
-DroppedList ListDroppedFiles(const std::vector<std::string>& paths);
+DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkControl& control = {});
+
+// How a drop ended.
+struct DropResult {
+    std::string
+        error;      // the error that stopped it (of the first file in the list that failed); empty when none
+    int files = 0;  // files listed
+    int done = 0;   // files finished
+    int outputs = 0;                    // copies written
+    bool stopped = false;               // stopped by Stop() before its end
+    std::vector<std::string> warnings;  // copies written but not whole or not as asked, in the order met
+};
 
 // What a drop tells the window, from the drop's own thread, one call at a
 // time. None of them may wait for the window.
 struct DropEvents {
     // The sub-folder message, in the interface's language; the drop goes on.
     std::function<void(const std::string& text)> message;
+    // Pictures found so far while dropped folders are walked.
+    std::function<void(int found)> walking;
     // Files done of the drop's total, first with none done.
     std::function<void(int done, int total)> progress;
-    // The last call: the error that stopped the drop (of the first file in
-    // the list that failed), empty when none.
-    std::function<void(const std::string& error)> finished;
+    // The last call.
+    std::function<void(const DropResult& result)> finished;
 };
 
 class DropJob {

@@ -1,7 +1,10 @@
 #include "app/FileLoop.h"
 
 #include "app/Pipeline.h"
+#include "app/SourceLoading.h"
 #include "app/ZorvikMain.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <condition_variable>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -20,6 +24,8 @@
 namespace zorvik {
 
 namespace {
+
+constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
 
 // The folder's path with links and ".." resolved, ending in '/'; the path as
 // given when it cannot be resolved.
@@ -33,24 +39,30 @@ std::string ResolvedFolder(const std::string& folder)
     return path.ends_with('/') ? path : path + "/";
 }
 
-// What every output name of the file starts with, e.g. "/photos/Zorvik/beach-".
-std::string SharedOutputKey(const std::string& file)
+// What every output name of the file starts with, e.g. "/photos/Zorvik/beach-";
+// case folded for the loop: on a memory card's file system IMG_1.jpg and
+// img_1.HEIC write the same files, and elsewhere grouping them only orders
+// the work.
+std::string SharedOutputKey(const std::string& file, bool foldCase)
 {
     std::size_t nameStart = file.size();
     while (nameStart > 0 && !IsPathSeparator(file[nameStart - 1]))
         --nameStart;
     const std::string folder = ResolvedFolder(file.substr(0, nameStart));
-    return OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
+    const std::string key = OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
+    if (!foldCase)
+        return key;
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())).toCaseFolded().toStdString();
 }
 
 using Group = std::vector<std::size_t>;  // indexes into the list of files
 
-std::vector<Group> GroupIndexes(const std::vector<std::string>& files)
+std::vector<Group> GroupIndexes(const std::vector<std::string>& files, bool foldCase)
 {
     std::vector<Group> groups;
     std::map<std::string, std::size_t> groupOfKey;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto [at, added] = groupOfKey.try_emplace(SharedOutputKey(files[i]), groups.size());
+        const auto [at, added] = groupOfKey.try_emplace(SharedOutputKey(files[i], foldCase), groups.size());
         if (added)
             groups.emplace_back();
         groups[at->second].push_back(i);
@@ -69,7 +81,7 @@ long long FileBytes(const std::string& path)
 // at the end; on one thread, the buffers of the largest photo, taken first,
 // hold every later one, where the heap left by smaller ones would have to
 // grow for it.
-std::vector<std::size_t> LargestFirst(const std::vector<std::string>& files, const std::vector<Group>& groups)
+std::vector<Group> LargestFirst(const std::vector<std::string>& files, std::vector<Group> groups)
 {
     std::vector<long long> bytes;
     bytes.reserve(groups.size());
@@ -81,19 +93,51 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::string>& files, con
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
-    return order;
+    std::vector<Group> sorted;
+    sorted.reserve(groups.size());
+    for (const std::size_t g : order)
+        sorted.push_back(std::move(groups[g]));
+    return sorted;
 }
+
+// The units of work in the order threads take them. Largest first: each
+// group whole, its files one after the other. In the order given: each file
+// alone at its place, so that an error stops exactly what follows it.
+std::vector<Group> WorkUnits(const std::vector<std::string>& files, const std::vector<Group>& groups,
+                             bool largestFirst)
+{
+    if (largestFirst)
+        return LargestFirst(files, groups);
+    std::vector<Group> units(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        units[i] = {i};
+    return units;
+}
+
+// For each file, the one before it in its group (which writes the same
+// outputs and so must finish first); None for the first.
+std::vector<std::size_t> Predecessors(std::size_t fileCount, const std::vector<Group>& groups)
+{
+    std::vector<std::size_t> before(fileCount, None);
+    for (const Group& group : groups)
+        for (std::size_t k = 1; k < group.size(); ++k)
+            before[group[k]] = group[k - 1];
+    return before;
+}
+
+std::jthread StartThread(std::function<void()> work) { return std::jthread(std::move(work)); }
 
 // One loaded file whose formats are being written, possibly by several
 // threads: each format is a task that only reads the shared source.
 struct FileInFlight {
+    std::size_t index = 0;  // in the list of files
     std::unique_ptr<const Bitmap> source;
     std::string base;
-    std::vector<std::string> errors;  // per format, empty when it went well
+    std::vector<std::string> errors;                 // per format, empty when it went well
     std::vector<std::vector<std::string>> warnings;  // per format
-    std::vector<char> written;        // per format
-    std::atomic<bool> failed{false};  // some format failed
-    std::size_t pending = 0;          // tasks not finished, under the queue's lock
+    std::vector<char> written;                       // per format
+    std::atomic<bool> failed{false};                 // some format failed
+    std::size_t pending = 0;                         // tasks not finished, under the queue's lock
 };
 
 struct FormatTask {
@@ -104,29 +148,39 @@ struct FormatTask {
 class Runner {
 public:
     Runner(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
-           std::vector<Group> groups, std::vector<std::size_t> order, std::size_t threads,
+           std::vector<Group> units, std::vector<std::size_t> predecessors, std::size_t threads,
            const LoopPolicy& policy, const LoopCallbacks& callbacks)
         : formats_(formats),
           files_(files),
-          groups_(std::move(groups)),
-          order_(std::move(order)),
+          units_(std::move(units)),
+          predecessors_(std::move(predecessors)),
           policy_(policy),
           callbacks_(callbacks),
           shared_(threads > 1),
-          loaders_(threads)
+          budget_(policy.memoryBudget > 0 ? policy.memoryBudget : DefaultMemoryBudget()),
+          requestedSize_(RequestedSize(formats)),
+          loaders_(threads),
+          finished_(files.size(), 0)
     {
+        totals_.threads = static_cast<int>(threads);
     }
 
-    // Takes groups until none is left (or the run stops), then helps with
-    // the formats of the files still in flight until every file is done.
+    // Helper threads that could not be started: the others do their share.
+    void ThreadsNotStarted(std::size_t count)
+    {
+        const std::lock_guard lock(queueMutex_);
+        loaders_ -= count;
+        totals_.threads -= static_cast<int>(count);
+        changed_.notify_all();
+    }
+
+    // Takes units until none is left, then helps with the formats of the
+    // files still in flight until every file is done.
     void Work()
     {
-        for (std::size_t i = next_++; i < order_.size() && !Stopping(); i = next_++)
-            for (const std::size_t file : groups_[order_[i]]) {
-                if (Stopping())
-                    break;
-                ProcessOne(file);
-            }
+        for (std::size_t u = next_++; u < units_.size(); u = next_++)
+            for (const std::size_t file : units_[u])
+                TakeFile(file);
         if (!shared_)
             return;
         std::unique_lock lock(queueMutex_);
@@ -140,31 +194,128 @@ public:
         }
     }
 
-    LoopTotals Totals() const { return totals_; }
-
-private:
-    bool Stopping() const
+    LoopTotals Totals() const
     {
-        return (policy_.stop != nullptr && policy_.stop->load()) ||
-               (policy_.stopAtFirstError && errorSeen_.load());
+        LoopTotals totals = totals_;
+        totals.peakBytes = peakBytes_;
+        totals.peakFiles = shared_ ? peakFiles_ : std::min(totals.done, 1);
+        return totals;
     }
 
-    void NoteError()
+private:
+    // Whether file `index` may start: nothing stopped the run, and no file
+    // before it in the list has failed (under the window's rule). Files
+    // before a failing one are all processed.
+    bool MayStart(std::size_t index) const
     {
-        if (policy_.stopAtFirstError)
-            errorSeen_.store(true);
+        if (policy_.stop != nullptr && policy_.stop->load())
+            return false;
+        return !policy_.stopAtFirstError || firstFailed_.load() > index;
+    }
+
+    void TakeFile(std::size_t index)
+    {
+        std::size_t bytes = 0;
+        try {
+            if (MayStart(index) && WaitForPredecessor(index) && MayStart(index)) {
+                // On one thread nothing else is held: no need to ask.
+                if (shared_ && IsSupportedPicture(files_[index]))
+                    bytes = Reserve(index);
+                ProcessOne(index);
+            }
+        } catch (...) {
+            // Only the waiting above can throw (a memory shortage): the file
+            // is reported as failed and the run goes on.
+            NoteError(index);
+            try {
+                FileOutcome outcome;
+                outcome.file = files_[index];
+                outcome.error = "An unexpected error occurred.";
+                Report(index, outcome);
+            } catch (...) {
+            }
+        }
+        const std::lock_guard lock(queueMutex_);
+        budgetUsed_ -= bytes;
+        if (bytes > 0)
+            --filesLoaded_;
+        finished_[index] = 1;
+        changed_.notify_all();
+    }
+
+    // Waits, helping with queued formats meanwhile, until the earlier file
+    // that writes the same outputs is finished.
+    bool WaitForPredecessor(std::size_t index)
+    {
+        const std::size_t before = predecessors_[index];
+        if (before == None)
+            return true;
+        std::unique_lock lock(queueMutex_);
+        while (!finished_[before]) {
+            changed_.wait(lock, [&] { return finished_[before] || !queue_.empty(); });
+            if (!finished_[before])
+                RunQueued(lock);
+        }
+        return true;
+    }
+
+    // Waits until the file's estimated bytes fit the budget, or no other
+    // file is loaded, helping with queued formats meanwhile; returns them.
+    std::size_t Reserve(std::size_t index)
+    {
+        const std::size_t bytes =
+            std::max<std::size_t>(EstimatedSourceBytes(files_[index], requestedSize_), 1);
+        std::unique_lock lock(queueMutex_);
+        for (;;) {
+            if (filesLoaded_ == 0 || budgetUsed_ + bytes <= budget_)
+                break;
+            changed_.wait(
+                lock, [&] { return filesLoaded_ == 0 || budgetUsed_ + bytes <= budget_ || !queue_.empty(); });
+            if (filesLoaded_ != 0 && budgetUsed_ + bytes > budget_ && !queue_.empty())
+                RunQueued(lock);
+        }
+        budgetUsed_ += bytes;
+        ++filesLoaded_;
+        peakBytes_ = std::max(peakBytes_, budgetUsed_);
+        peakFiles_ = std::max(peakFiles_, filesLoaded_);
+        return bytes;
+    }
+
+    void NoteError(std::size_t index)
+    {
+        std::size_t seen = firstFailed_.load();
+        while (index < seen && !firstFailed_.compare_exchange_weak(seen, index)) {
+        }
+    }
+
+    bool FolderFailedBefore(const std::string& folder)
+    {
+        const std::lock_guard lock(folderMutex_);
+        return failedFolders_.contains(folder);
     }
 
     void ProcessOne(std::size_t index)
     {
         FileOutcome outcome;
-        outcome.file = files_[index];
         try {
+            outcome.file = files_[index];
+            const std::string folder = OutputFolder(outcome.file);
+            if (IsSupportedPicture(outcome.file) && FolderFailedBefore(folder)) {
+                outcome.folderFailed = true;
+                outcome.folderFailedBefore = true;
+                Report(index, outcome);
+                return;
+            }
             DroppedSource loaded = LoadDroppedSource(formats_, outcome.file, policy_.source);
             outcome.folderFailed = loaded.folderFailed;
             outcome.warnings = std::move(loaded.warnings);
+            if (loaded.folderFailed) {
+                const std::lock_guard lock(folderMutex_);
+                failedFolders_.insert(folder);
+            }
             if (loaded.bitmap) {
                 FileInFlight inFlight;
+                inFlight.index = index;
                 inFlight.source = std::move(loaded.bitmap);
                 inFlight.base = OutputBase(outcome.file);
                 inFlight.errors.resize(formats_.size());
@@ -180,17 +331,21 @@ private:
                     if (outcome.error.empty())
                         outcome.error = inFlight.errors[f];
                 }
+                if (inFlight.failed.load() && outcome.error.empty())
+                    outcome.error = "An unexpected error occurred.";
             }
         } catch (const std::exception& e) {
             outcome.error = e.what();
-            NoteError();
+            NoteError(index);
         } catch (...) {
             outcome.error = "An unexpected error occurred.";
-            NoteError();
+            NoteError(index);
         }
         Report(index, outcome);
     }
 
+    // Counts the file and tells the caller. What the callbacks throw (a
+    // memory shortage in a handler) becomes this file's error.
     void Report(std::size_t index, const FileOutcome& outcome)
     {
         const std::lock_guard lock(reportMutex_);
@@ -198,17 +353,27 @@ private:
         totals_.outputs += outcome.outputs;
         if (!outcome.warnings.empty())
             ++totals_.warned;
-        if (!outcome.error.empty()) {
-            ++totals_.failed;
-            if (index < firstErrorIndex_) {
-                firstErrorIndex_ = index;
-                totals_.firstError = outcome.error;
-            }
+        std::string error = outcome.error;
+        try {
+            if (callbacks_.fileDone)
+                callbacks_.fileDone(outcome);
+            if (callbacks_.progress)
+                callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
+        } catch (const std::exception& e) {
+            if (error.empty())
+                error = e.what();
+        } catch (...) {
+            if (error.empty())
+                error = "An unexpected error occurred.";
         }
-        if (callbacks_.fileDone)
-            callbacks_.fileDone(outcome);
-        if (callbacks_.progress)
-            callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
+        if (error.empty())
+            return;
+        NoteError(index);
+        ++totals_.failed;
+        if (index < firstErrorIndex_) {
+            firstErrorIndex_ = index;
+            totals_.firstError = error;
+        }
     }
 
     // Runs the file's first format here and offers the others to idle
@@ -262,43 +427,63 @@ private:
             changed_.notify_all();
     }
 
+    // A task's failure is its format's error; nothing leaves here, so the
+    // task is always counted as finished.
     void RunTask(const FormatTask& task)
     {
         FileInFlight& file = *task.file;
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
         try {
-            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base,
-                                                         &file.warnings[task.format]);
+            file.written[task.format] =
+                SaveFormatOutput(formats_[task.format], *file.source, file.base, &file.warnings[task.format]);
+            return;
         } catch (const std::exception& e) {
-            file.errors[task.format] = e.what();
+            FormatFailed(file, task.format, e.what());
         } catch (...) {
-            file.errors[task.format] = "An unexpected error occurred.";
+            FormatFailed(file, task.format, "An unexpected error occurred.");
         }
-        if (!file.errors[task.format].empty()) {
-            file.failed.store(true);
-            NoteError();
+    }
+
+    void FormatFailed(FileInFlight& file, std::size_t format, const char* what)
+    {
+        file.failed.store(true);
+        NoteError(file.index);
+        try {
+            file.errors[format] = what;
+        } catch (...) {
+            // No memory for the text: the file still counts as failed.
         }
     }
 
     const std::vector<OutputFormat>& formats_;
     const std::vector<std::string>& files_;
-    const std::vector<Group> groups_;
-    const std::vector<std::size_t> order_;
+    const std::vector<Group> units_;
+    const std::vector<std::size_t> predecessors_;
     const LoopPolicy& policy_;
     const LoopCallbacks& callbacks_;
     const bool shared_;
+    const std::size_t budget_;
+    const int32_t requestedSize_;
     std::atomic<std::size_t> next_{0};
-    std::atomic<bool> errorSeen_{false};
+    std::atomic<std::size_t> firstFailed_{None};  // the first file in the list known to have failed
 
     std::mutex queueMutex_;
-    std::condition_variable changed_;  // a task queued or finished, or a thread out of files
+    std::condition_variable changed_;  // a task queued or finished, a file finished, a thread out of files
     std::deque<FormatTask> queue_;
     std::size_t loaders_;  // threads still starting files
+    std::vector<char> finished_;
+    std::size_t budgetUsed_ = 0;
+    int filesLoaded_ = 0;
+    std::size_t peakBytes_ = 0;
+    int peakFiles_ = 0;
+
+    std::mutex folderMutex_;
+    std::set<std::string> failedFolders_;
 
     std::mutex reportMutex_;
     LoopTotals totals_;
-    std::size_t firstErrorIndex_ = std::numeric_limits<std::size_t>::max();
+    std::size_t firstErrorIndex_ = None;
 };
 
 }  // namespace
@@ -306,7 +491,7 @@ private:
 std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files)
 {
     std::vector<std::vector<std::string>> groups;
-    for (const Group& group : GroupIndexes(files)) {
+    for (const Group& group : GroupIndexes(files, false)) {
         groups.emplace_back();
         for (const std::size_t file : group)
             groups.back().push_back(files[file]);
@@ -317,19 +502,25 @@ std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std
 LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                        const LoopPolicy& policy, const LoopCallbacks& callbacks)
 {
-    std::vector<Group> groups = GroupIndexes(files);
-    std::vector<std::size_t> order(groups.size());
-    if (policy.largestFirst)
-        order = LargestFirst(files, groups);
-    else
-        std::iota(order.begin(), order.end(), 0);
+    const std::vector<Group> groups = GroupIndexes(files, true);
+    std::vector<std::size_t> predecessors = Predecessors(files.size(), groups);
+    std::vector<Group> units = WorkUnits(files, groups, policy.largestFirst);
     // No more threads than format tasks: a thread without work only costs.
     const std::size_t tasks = std::max<std::size_t>(files.size() * formats.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
-    Runner runner(formats, files, std::move(groups), std::move(order), threads, policy, callbacks);
+    Runner runner(formats, files, std::move(units), std::move(predecessors), threads, policy, callbacks);
+    const auto start = policy.startThread ? policy.startThread : StartThread;
     std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back([&runner] { runner.Work(); });
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(start([&runner] { runner.Work(); }));
+        } catch (...) {
+            // A process limit, or no memory for a stack: the threads that
+            // did start, this one at least, do the work.
+            runner.ThreadsNotStarted(threads - t);
+            break;
+        }
+    }
     runner.Work();
     helpers.clear();  // joins
     return runner.Totals();

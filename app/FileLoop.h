@@ -3,12 +3,15 @@
 // output per format), on one thread or several.
 #pragma once
 
+#include "app/SourceMemory.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zorvik {
@@ -16,15 +19,20 @@ namespace zorvik {
 // Files whose outputs have the same names (beach.jpg and beach.bmp in one
 // folder), each group in the order given; the groups in the order of their
 // first file. The folder part is compared after resolving links and "..", so
-// two spellings of one folder share a group.
+// two spellings of one folder share a group. (RunFileLoop also orders files
+// whose output names differ only in case, as a memory card's file system
+// takes them for the same: IMG_1.jpg and img_1.HEIC.)
 std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
 
 // What became of one file that was started.
 struct FileOutcome {
     std::string file;
     bool folderFailed = false;  // the "Zorvik" sub-folder could not be made: nothing written
-    int outputs = 0;            // output files written
-    std::string error;          // what failed (the first failing format in order); empty when nothing
+    // It had failed for an earlier file of the same folder: this file was
+    // not tried.
+    bool folderFailedBefore = false;
+    int outputs = 0;    // output files written
+    std::string error;  // what failed (the first failing format in order); empty when nothing
     // What was written but is not as asked (a source that is not whole, a
     // budget not reached): loading's first, then each format's in order.
     std::vector<std::string> warnings;
@@ -40,14 +48,21 @@ struct LoopPolicy {
     bool stopAtFirstError = false;
     // With groups started largest first, a big photo is not left alone at the
     // end, and on one thread its buffers serve every later file; otherwise
-    // they start in the order given (what an error stops then is what follows
-    // in the list). Groups write different files: either order gives the
-    // same outputs.
+    // the files start in the order given, a file waiting only for an earlier
+    // one that makes outputs of the same names (what an error stops then is
+    // what follows it in the list). Either order gives the same outputs.
     bool largestFirst = true;
     // Set from another thread to start no further file; files already
     // started finish, with all their outputs.
     const std::atomic<bool>* stop = nullptr;
     SourceOptions source;
+    // Bytes of decoded pictures that may be held at once (an estimate made
+    // from each file's header before it is loaded); a file waits while they
+    // are spent, but one file always runs. 0: DefaultMemoryBudget().
+    std::size_t memoryBudget = 0;
+    // Starts one helper thread. A thread that cannot be started (a process
+    // limit) leaves the work to those that did; tests make it fail here.
+    std::function<std::jthread(std::function<void()> work)> startThread;
 };
 
 struct LoopCallbacks {
@@ -58,18 +73,24 @@ struct LoopCallbacks {
 };
 
 struct LoopTotals {
-    int done = 0;            // files finished, failed ones included
-    int outputs = 0;         // output files written
-    int failed = 0;          // files with an error
-    int warned = 0;          // files with warnings
-    std::string firstError;  // the error of the failed file that comes first in the list
+    int done = 0;               // files finished, failed ones included
+    int outputs = 0;            // output files written
+    int failed = 0;             // files with an error
+    int warned = 0;             // files with warnings
+    std::string firstError;     // the error of the failed file that comes first in the list
+    int threads = 0;            // threads that ran, the calling one included
+    std::size_t peakBytes = 0;  // the most estimated bytes held at once
+    int peakFiles = 0;          // the most files loaded at once
 };
 
 // Runs the files through the per-file job. Files that share output names run
 // one after the other in the order given, so the outputs are those of a run
 // on one thread. A file is loaded once; each of its formats is a task that an
 // idle thread may take over. The callbacks are called one at a time, from any
-// of the threads. Errors of a file are caught and reported, never thrown.
+// of the threads. Errors of a file, those of the callbacks included, are
+// caught and reported as that file's, never thrown. When the "Zorvik"
+// sub-folder of a folder cannot be made, the later files of that folder are
+// reported as failing the same way without being tried.
 LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                        const LoopPolicy& policy, const LoopCallbacks& callbacks);
 

@@ -39,10 +39,15 @@ std::string LastName(std::string path)
 
 class Walker {
 public:
-    Walker(FileList& list, bool recursive) : list_(list), recursive_(recursive) {}
+    Walker(FileList& list, bool recursive, const WalkControl& control)
+        : list_(list), recursive_(recursive), control_(control)
+    {
+    }
 
     void TakePath(const std::string& path)
     {
+        if (Stopped())
+            return;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             list_.failures.push_back({path, std::strerror(errno), list_.pictures.size()});
@@ -60,9 +65,11 @@ public:
 private:
     void TakeFile(const std::string& path, const struct stat& info)
     {
-        if (S_ISREG(info.st_mode) && IsSupportedPicture(path))
+        if (S_ISREG(info.st_mode) && IsSupportedPicture(path)) {
             list_.pictures.push_back(path);
-        else
+            if (control_.found)
+                control_.found(list_.pictures.size());
+        } else
             ++list_.skipped;
     }
 
@@ -80,6 +87,8 @@ private:
         }
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(dir.get())) {
+            if (Stopped())
+                return;
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
                 names.push_back(name);
@@ -88,6 +97,8 @@ private:
         std::sort(names.begin(), names.end());
 
         for (const std::string& name : names) {
+            if (Stopped())
+                return;
             const std::string path = Join(folder, name);
             struct stat entry {};
             if (::lstat(path.c_str(), &entry) != 0)
@@ -107,17 +118,25 @@ private:
         }
     }
 
+    bool Stopped()
+    {
+        if (control_.stop != nullptr && control_.stop->load())
+            list_.stopped = true;
+        return list_.stopped;
+    }
+
     FileList& list_;
     bool recursive_;
+    const WalkControl& control_;
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 }  // namespace
 
-FileList CollectFiles(const std::vector<std::string>& paths, bool recursive)
+FileList CollectFiles(const std::vector<std::string>& paths, bool recursive, const WalkControl& control)
 {
     FileList list;
-    Walker walker(list, recursive);
+    Walker walker(list, recursive, control);
     for (const std::string& path : paths)
         walker.TakePath(path);
     return list;

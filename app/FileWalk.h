@@ -2,7 +2,9 @@
 // arguments, and the files and folders dropped on the window.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ struct FileList {
     std::vector<std::string> pictures;  // supported pictures, in walking order
     int skipped = 0;                    // files whose extension is not a picture kind we read
     std::vector<PathFailure> failures;  // PATHs that do not exist, folders that cannot be read
+    bool stopped = false;               // the walk was stopped before its end
+};
+
+// What a long walk (a home folder, a network share) is told and tells.
+struct WalkControl {
+    // Set from another thread: the walk ends at the next entry it looks at.
+    const std::atomic<bool>* stop = nullptr;
+    // Called as pictures are found, with how many so far.
+    std::function<void(std::size_t found)> found;
 };
 
 // Takes each PATH in turn: a file as it is (a picture, or counted as
@@ -26,6 +37,6 @@ struct FileList {
 // "Zorvik" (where outputs go) and never through a link to a folder, so link
 // loops cannot trap the walk. A link to a file counts as that file. Special
 // files (pipes, devices) are skipped and counted.
-FileList CollectFiles(const std::vector<std::string>& paths, bool recursive);
+FileList CollectFiles(const std::vector<std::string>& paths, bool recursive, const WalkControl& control = {});
 
 }  // namespace zorvik

@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QShowEvent>
 #include <QStyleFactory>
 #include <QThread>
+#include <QTimer>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -49,6 +51,9 @@ const char* const Label1English =
     "Choose your parameters below, then drag and drop some picture files. "
     "Resized .jpg are written in a sub-directory under the original files, named \"Zorvik\".";
 
+// How long the status after a drop stays before the credit line returns.
+constexpr int StatusSeconds = 10;
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
 {
     // No owner window; kept on top so that it does not open behind the
@@ -56,6 +61,27 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& te
     QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+}
+
+// The sub-folder message comes while a drop runs: the window stays usable
+// behind it, so that Esc and closing the window still stop the drop.
+void ShowModelessBox(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec();
+}
+
+// Closes the boxes of a drop that is being stopped with the window.
+void CloseOpenBoxes()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+            box->done(QMessageBox::Ok);
 }
 
 // The configuration folder need not exist yet (a new account, a container):
@@ -116,7 +142,7 @@ TZKMainFormHooks DesktopHooks()
     hooks.errorBox = [](const std::string& text) {
         ShowBox(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), text);
     };
-    hooks.messageBox = [](const std::string& text) { ShowBox(QMessageBox::NoIcon, QString(), text); };
+    hooks.messageBox = ShowModelessBox;
     hooks.systemLocale = [] { return QLocale::system(); };
     hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };  // a failure shows nothing
     return hooks;
@@ -199,6 +225,17 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     dropProgress_->setFormat(QStringLiteral("%v / %m"));
     dropProgress_->setFont(WindowFont(11, false));
     dropProgress_->hide();
+
+    dropStatus_ = new QLabel(this);
+    dropStatus_->setObjectName(QStringLiteral("DropStatus"));
+    dropStatus_->setGeometry(8, 516, 254, 18);
+    dropStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    dropStatus_->setFont(WindowFont(11, false));
+    dropStatus_->hide();
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setSingleShot(true);
+    statusTimer_->setInterval(StatusSeconds * 1000);
+    connect(statusTimer_, &QTimer::timeout, this, &TZKMainForm::HideStatus);
 
     // Files dropped on an edit, a button or a label belong to the window as
     // much as those dropped between them; Esc reaches it from any of them.
@@ -307,12 +344,17 @@ void TZKMainForm::StartNextDrop()
     events.message = [this, id](const std::string& text) {
         PostFromDrop(id, [this, text] { ShowMessage(text); });
     };
+    events.walking = [this, id](int found) { PostFromDrop(id, [this, found] { ShowWalking(found); }); };
     events.progress = [this, id](int done, int total) {
         PostFromDrop(id, [this, done, total] { ShowDropProgress(done, total); });
     };
-    events.finished = [this, id](const std::string& error) {
-        PostFromDrop(id, [this, error] { DropFinished(error); });
+    events.finished = [this, id](const DropResult& result) {
+        PostFromDrop(id, [this, result] { DropFinished(result); });
     };
+    HideStatus();
+    // The wait cursor over the window while it works, set here on the
+    // interface's thread (a drop's threads cannot set it).
+    setCursor(Qt::WaitCursor);
     drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), useEnglish_,
                                       dropThreads_, std::move(events));
     waitingDrops_.pop_front();
@@ -336,8 +378,36 @@ void TZKMainForm::StopDrops()
         drop_->Stop();
 }
 
+void TZKMainForm::ShowWalking(int found)
+{
+    const QString text = useEnglish_ ? QStringLiteral("Looking for pictures: %1 found").arg(found)
+                                     : QStringLiteral("Recherche des images : %1 trouvées").arg(found);
+    ShowStatus(text, QString());
+}
+
+void TZKMainForm::ShowStatus(const QString& text, const QString& details)
+{
+    statusTimer_->stop();
+    dropStatus_->setText(text);
+    dropStatus_->setToolTip(details);
+    label2_->hide();
+    dropStatus_->show();
+}
+
+void TZKMainForm::HideStatus()
+{
+    statusTimer_->stop();
+    dropStatus_->hide();
+    dropStatus_->clear();
+    dropStatus_->setToolTip(QString());
+    if (dropProgress_->isHidden())
+        label2_->show();
+}
+
 void TZKMainForm::ShowDropProgress(int done, int total)
 {
+    if (!dropStatus_->isHidden() && !statusTimer_->isActive())
+        HideStatus();  // the walk is over
     if (total <= 1)
         return;
     dropProgress_->setRange(0, total);
@@ -354,27 +424,49 @@ void TZKMainForm::ShowMessage(const std::string& text)
     if (showingMessage_)
         return;  // the box open now shows it next
     showingMessage_ = true;
+    // Esc stops the drop from the box too (which it also closes).
+    qApp->installEventFilter(this);
     while (!waitingMessages_.empty()) {
         const std::string next = std::move(waitingMessages_.front());
         waitingMessages_.pop_front();
         hooks_.messageBox(next);
     }
+    qApp->removeEventFilter(this);
     showingMessage_ = false;
-    if (finishAfterMessages_)
-        DropFinished(*std::exchange(finishAfterMessages_, std::nullopt));
+    if (finishAfterMessages_) {
+        const std::unique_ptr<DropResult> result = std::move(finishAfterMessages_);
+        DropFinished(*result);
+    }
 }
 
-void TZKMainForm::DropFinished(const std::string& error)
+void TZKMainForm::DropFinished(const DropResult& result)
 {
     if (showingMessage_) {
-        finishAfterMessages_ = error;  // one box at a time, in the order they came
+        // One box at a time, in the order they came.
+        finishAfterMessages_ = std::make_unique<DropResult>(result);
         return;
     }
     drop_.reset();  // its thread has ended
+    unsetCursor();
     dropProgress_->hide();
-    label2_->show();
-    if (!error.empty())
-        hooks_.errorBox(error);
+    HideStatus();
+    if (!result.warnings.empty()) {
+        // The first warning says what the others are like; all of them
+        // show when the pointer rests on it.
+        QString text = QString::fromStdString(result.warnings.front());
+        if (result.warnings.size() > 1)
+            text = (useEnglish_ ? QStringLiteral("%1 warnings: ") : QStringLiteral("%1 avertissements : "))
+                       .arg(result.warnings.size()) +
+                   text;
+        QString details;
+        for (const std::string& warning : result.warnings)
+            details +=
+                (details.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(warning);
+        ShowStatus(text, details);
+        statusTimer_->start();
+    }
+    if (!result.error.empty())
+        hooks_.errorBox(result.error);
     StartNextDrop();
 }
 
@@ -404,8 +496,11 @@ void TZKMainForm::closeEvent(QCloseEvent* event)
     StopDrops();
     drop_.reset();
     finishAfterMessages_.reset();
+    waitingMessages_.clear();
+    CloseOpenBoxes();
+    unsetCursor();
     dropProgress_->hide();
-    label2_->show();
+    HideStatus();
     Guarded([this] { FormClose(); });
     event->accept();  // unsaved settings are not worth keeping the window open for
 }
@@ -481,7 +576,9 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Busy()) {
             StopDrops();
-            return true;
+            // A box's own Esc still closes it.
+            const auto* widget = qobject_cast<const QWidget*>(watched);
+            return widget != nullptr && widget->window() == this;
         }
         break;
     default: break;

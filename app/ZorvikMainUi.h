@@ -12,16 +12,17 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 namespace zorvik {
 
 class DropJob;
+struct DropResult;
 class TZKFormatFrame;
 class TZKFormatFrameUi;
 
@@ -82,6 +83,10 @@ public:
     // Files done of the drop's total, shown in place of the credit line
     // while a drop of more than one file runs.
     QProgressBar* DropProgress() const { return dropProgress_; }
+    // In place of the credit line: how many pictures a dropped folder's walk
+    // has found, and after a drop what went wrong without stopping it (a
+    // copy written from a picture that is not whole) for a while.
+    QLabel* DropStatus() const { return dropStatus_; }
 
     // Threads a drop's files run on: every core unless set.
     void SetDropThreads(int threads) { dropThreads_ = threads; }
@@ -110,7 +115,10 @@ private:
     void StartNextDrop();
     void StopDrops();
     void ShowDropProgress(int done, int total);
-    void DropFinished(const std::string& error);
+    void ShowWalking(int found);
+    void ShowStatus(const QString& text, const QString& details);
+    void HideStatus();
+    void DropFinished(const DropResult& result);
     void ShowMessage(const std::string& text);
     // Runs `action` on the user-interface thread, unless another drop has
     // begun since drop `id`.
@@ -125,6 +133,8 @@ private:
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
     QProgressBar* dropProgress_ = nullptr;
+    QLabel* dropStatus_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
     std::string settingsFileName_;
     bool useEnglish_ = false;
     bool shown_ = false;
@@ -135,7 +145,7 @@ private:
     unsigned dropId_ = 0;  // of the drop running, or the last one
     std::deque<std::string> waitingMessages_;
     bool showingMessage_ = false;
-    std::optional<std::string> finishAfterMessages_;  // a drop's end, held while its boxes show
+    std::unique_ptr<DropResult> finishAfterMessages_;  // a drop's end, held while its boxes show
 };
 
 }  // namespace zorvik

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
+#include "app/DropJob.h"
 #include "app/FileWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,4 +125,53 @@ TEST(FileWalk, UnreadableFolderIsAFailure)
     EXPECT_EQ(Relative(dir, list.pictures), std::vector<std::string>{"open.jpg"});
     ASSERT_EQ(list.failures.size(), 1u);
     EXPECT_EQ(list.failures[0].path, dir.Path("locked"));
+}
+
+// A long walk (a home folder dropped by mistake) tells how many pictures it
+// has found, and ends at the next entry once it is told to stop, in a folder
+// or between folders; the drop's list ends there too.
+TEST(FileWalk, AWalkToldToStopEndsWhereItIs)
+{
+    test::TempDir dir;
+    for (int folder = 0; folder < 4; ++folder)
+        for (int file = 0; file < 10; ++file)
+            Touch(dir, "f" + std::to_string(folder) + "/p" + std::to_string(file) + ".jpg");
+
+    for (const std::size_t stopAt : {std::size_t{3}, std::size_t{10}, std::size_t{25}}) {
+        SCOPED_TRACE(stopAt);
+        std::atomic<bool> stop{false};
+        std::vector<std::size_t> counts;
+        WalkControl control;
+        control.stop = &stop;
+        control.found = [&](std::size_t found) {
+            counts.push_back(found);
+            if (found == stopAt)
+                stop.store(true);
+        };
+        const FileList list = CollectFiles({dir.Path()}, true, control);
+        EXPECT_TRUE(list.stopped);
+        EXPECT_EQ(list.pictures.size(), stopAt);
+        ASSERT_EQ(counts.size(), stopAt);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], i + 1);
+    }
+    const FileList whole = CollectFiles({dir.Path()}, true);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.pictures.size(), 40u);
+
+    // A drop of two folders counts on from the first into the second.
+    std::atomic<bool> stop{false};
+    std::size_t last = 0;
+    WalkControl control;
+    control.stop = &stop;
+    control.found = [&](std::size_t found) {
+        EXPECT_EQ(found, last + 1);
+        last = found;
+        if (found == 15)
+            stop.store(true);
+    };
+    const DroppedList dropped = ListDroppedFiles({dir.Path("f0"), dir.Path("f1"), dir.Path("f2")}, control);
+    EXPECT_TRUE(dropped.stopped);
+    EXPECT_EQ(dropped.files.size(), 15u);
+    EXPECT_TRUE(dropped.error.empty());
 }

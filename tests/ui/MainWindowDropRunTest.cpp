@@ -317,3 +317,109 @@ TEST_F(MainWindowTest, OnSeveralThreadsAnErrorStopsTheDropOnce)
         EXPECT_EQ(outputs, 3) << file;
     EXPECT_LT(outputsOf.size(), static_cast<std::size_t>(Good)) << "files were started after the error";
 }
+
+// A folder whose "Zorvik" sub-folder cannot be made shows its box once, not
+// once for each of its pictures; another such folder has a box of its own.
+// Esc pressed while a box shows stops the drop, and so does closing the
+// window, which also closes the box.
+TEST_F(MainWindowTest, AFolderThatCannotTakeCopiesShowsOneBoxThatCannotHoldTheDrop)
+{
+    WriteSettings(FormatSettingsText({{"S", true, "160"}, {"N", true, "640"}, {"B", true, "1024"}}));
+    constexpr int Files = 30;
+    std::vector<std::string> blockedOne;
+    std::vector<std::string> blockedTwo;
+    for (int i = 0; i < 4; ++i) {
+        blockedOne.push_back(MakeJpeg("one/p" + std::to_string(i) + ".jpg", 320, 240));
+        blockedTwo.push_back(MakeJpeg("two/p" + std::to_string(i) + ".jpg", 320, 240));
+    }
+    WriteFile(WorkPath("one/Zorvik"), "a file where the folder would go");
+    WriteFile(WorkPath("two/Zorvik"), "a file where the folder would go");
+    std::vector<std::string> many;
+    for (int i = 0; i < Files; ++i)
+        many.push_back(MakeJpeg("many/p" + std::to_string(100 + i) + ".jpg", 1600, 1200));
+
+    {
+        auto window = OpenWindow();
+        window->SetDropThreads(2);
+        std::vector<std::string> drop = blockedOne;
+        drop.insert(drop.end(), blockedTwo.begin(), blockedTwo.end());
+        ASSERT_TRUE(Drop(*window, drop));
+        EXPECT_EQ(messages, std::vector<std::string>(2, "Impossible de créer le sous-répertoire Zorvik!"));
+        EXPECT_TRUE(errors.empty());
+    }
+
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "closing the window");
+        fs::remove_all(WorkPath("many/Zorvik"));
+        messages.clear();
+        // The box shows while the drop goes on; the user answers it with Esc,
+        // or closes the window behind it.
+        TZKMainForm* form = nullptr;
+        TZKMainFormHooks hooks = RecordingHooks();
+        std::size_t copiesAtAnswer = 0;
+        const auto copies = [&] {
+            std::size_t count = 0;
+            if (fs::exists(WorkPath("many/Zorvik")))
+                for (const auto& entry : fs::directory_iterator(WorkPath("many/Zorvik")))
+                    count += entry.path().filename().string().starts_with('.') ? 0 : 1;
+            return count;
+        };
+        hooks.messageBox = [&](const std::string& text) {
+            messages.push_back(text);
+            copiesAtAnswer = copies();
+            if (escape)
+                PressEscape(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form);
+            else
+                form->close();
+        };
+        auto window = std::make_unique<TZKMainForm>(hooks);
+        window->show();
+        form = window.get();
+        window->SetDropThreads(1);
+        std::vector<std::string> drop = {blockedOne.front()};
+        drop.insert(drop.end(), many.begin(), many.end());
+        ASSERT_TRUE(Drop(*window, drop));
+        EXPECT_EQ(messages.size(), 1u);
+        // One thread: the file in flight when the box was answered finishes,
+        // no other starts.
+        EXPECT_LE(copies(), copiesAtAnswer + 3) << "the drop went on";
+    }
+}
+
+// A drop of one large photo shows the wait cursor over the window while it
+// runs, set by the window itself, and no longer once it is done.
+TEST_F(MainWindowTest, TheWaitCursorShowsWhileADropRuns)
+{
+    WriteSettings(FormatSettingsText({{"S", true, "160"}, {"N", true, "640"}, {"B", true, "1024"}}));
+    const std::string photo = MakeJpeg("large.jpg", 6000, 4500);
+
+    // Seen from a box that shows while a drop runs.
+    const std::string blocked = MakeJpeg("blocked/p.jpg", 320, 240);
+    WriteFile(WorkPath("blocked/Zorvik"), "a file where the folder would go");
+    TZKMainForm* form = nullptr;
+    std::vector<Qt::CursorShape> seen;
+    TZKMainFormHooks hooks = RecordingHooks();
+    hooks.messageBox = [&](const std::string&) { seen.push_back(form->cursor().shape()); };
+    {
+        TZKMainForm boxed(hooks);
+        boxed.show();
+        form = &boxed;
+        ASSERT_TRUE(Drop(boxed, {blocked, photo}));
+        EXPECT_EQ(seen, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+        EXPECT_NE(boxed.cursor().shape(), Qt::WaitCursor);
+    }
+    fs::remove_all(WorkPath("Zorvik"));
+
+    auto window = OpenWindow();
+    EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+    ASSERT_TRUE(SendDrop(*window, {photo}));
+    ASSERT_TRUE(WaitFor([&] { return window->Busy(); }));
+    bool waitShown = false;
+    ASSERT_TRUE(WaitFor([&] {
+        waitShown = waitShown || window->cursor().shape() == Qt::WaitCursor;
+        return !window->Busy();
+    }));
+    EXPECT_TRUE(waitShown);
+    EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+    EXPECT_TRUE(FileExists(WorkPath("Zorvik/large-B.jpg")));
+}

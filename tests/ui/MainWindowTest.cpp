@@ -72,6 +72,8 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
         {"B", QRect(8, 368, 254, 145)},
         // Over the credit line, shown only while a drop of several files runs.
         {"DropProgress", QRect(8, 516, 254, 18)},
+        // There too: a walk's count, and after a drop its warnings for a while.
+        {"DropStatus", QRect(8, 516, 254, 18)},
     };
     const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), static_cast<qsizetype>(std::size(expected)));
@@ -86,6 +88,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
     }
 
     EXPECT_TRUE(window->DropProgress()->isHidden());
+    EXPECT_TRUE(window->DropStatus()->isHidden());
     EXPECT_TRUE(window->Label2()->isVisible());
     EXPECT_TRUE(window->Label1()->wordWrap());
     const QFont credit = window->Label2()->font();

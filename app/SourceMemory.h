@@ -1,0 +1,21 @@
+// How much memory the files of a job may hold at once: the budget, and what
+// one file will take, known before it is loaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zorvik {
+
+// Half the memory of the machine, or of the control group the process runs
+// in when that is less.
+std::size_t DefaultMemoryBudget();
+
+// The bytes that loading `file` for a largest long side of `requestedSize`
+// will hold: its decoded picture (a JPEG at the scale it will be decoded at)
+// and one copy of it, from the size its header gives; a guess from the
+// file's own size where no reader gives that without decoding.
+std::size_t EstimatedSourceBytes(const std::string& file, int32_t requestedSize);
+
+}  // namespace zorvik

@@ -1,0 +1,285 @@
+// The shared file loop under faults: threads that cannot start, callbacks
+// that throw, errors among files that write the same outputs, a folder whose
+// "Zorvik" sub-folder cannot be made, and a small memory budget. Whatever
+// happens, the run ends, and its outputs are those of a plain run on one
+// thread of the files it processed.
+#include "TestSupport.h"
+#include "app/FileLoop.h"
+#include "app/Pipeline.h"
+#include "app/SourceMemory.h"
+#include "app/ZorvikMain.h"
+#include "formats/ZorvikFrame.h"
+#include "jpeg/MyJpeg.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+using namespace zorvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+OutputFormat Format(const char* name, const char* width)
+{
+    TZKFormatFrame frame(name);
+    frame.SetTitleChecked(true);
+    frame.SetCornersChecked(false);
+    frame.SetCopyrightText("");
+    frame.SetWidthText(width);
+    return frame.Format();
+}
+
+const std::vector<OutputFormat> Formats = {Format("S", "40"), Format("N", "96"), Format("B", "128")};
+
+std::string MakeJpeg(const std::string& path, int width, int height)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    TJpegImage jpeg;
+    jpeg.Assign(test::Gradient(width, height));
+    jpeg.SaveToFile(path);
+    return path;
+}
+
+// Every file of a tree below `root`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = test::ReadFile(entry.path().string());
+    return files;
+}
+
+// `count` photos of a few sizes in `folder`.
+std::vector<std::string> Photos(const std::string& folder, int count)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(MakeJpeg(folder + "/p" + std::to_string(10 + i) + ".jpg", 160 + 8 * i, 120 + 4 * i));
+    return files;
+}
+
+LoopPolicy Threads(int threads)
+{
+    LoopPolicy policy;
+    policy.threads = threads;
+    return policy;
+}
+
+}  // namespace
+
+// Helper threads that cannot be created (a process limit) leave the work to
+// those that did start, the calling one at least: same outputs, no hang.
+TEST(FileLoop, ThreadsThatCannotStartLeaveTheWorkToTheOthers)
+{
+    test::TempDir dir;
+    const std::vector<std::string> reference = Photos(dir.Path("one"), 6);
+    RunFileLoop(Formats, reference, Threads(1), {});
+    const auto expected = Tree(dir.Path("one/Zorvik"));
+    ASSERT_EQ(expected.size(), 18u);
+
+    // Creation fails at the first, the second or the last helper.
+    for (const int started : {0, 1, 3}) {
+        SCOPED_TRACE(started);
+        const std::string folder = dir.Path("run" + std::to_string(started));
+        const std::vector<std::string> files = Photos(folder, 6);
+        LoopPolicy policy = Threads(5);
+        int calls = 0;
+        policy.startThread = [&](std::function<void()> work) {
+            if (calls++ == started)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::jthread(std::move(work));
+        };
+        const LoopTotals totals = RunFileLoop(Formats, files, policy, {});
+        EXPECT_EQ(totals.threads, started + 1);
+        EXPECT_EQ(totals.done, 6);
+        EXPECT_EQ(totals.failed, 0);
+        EXPECT_TRUE(Tree(folder + "/Zorvik") == expected);
+    }
+}
+
+// What a caller's report throws (a memory shortage in a handler or in the
+// progress) is that file's error, on one thread and on several: never a
+// terminate or a hang.
+TEST(FileLoop, ACallbackThatThrowsFailsItsFileOnly)
+{
+    test::TempDir dir;
+    for (const int threads : {1, 4}) {
+        for (const bool inProgress : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (inProgress ? " progress" : " fileDone"));
+            const std::string folder = dir.Path(std::to_string(threads) + (inProgress ? "progress" : "done"));
+            const std::vector<std::string> files = Photos(folder, 5);
+            LoopCallbacks callbacks;
+            int calls = 0;
+            const auto throwOnSecond = [&] {
+                if (++calls == 2)
+                    throw std::bad_alloc();
+            };
+            if (inProgress)
+                callbacks.progress = [&](int, int) { throwOnSecond(); };
+            else
+                callbacks.fileDone = [&](const FileOutcome&) { throwOnSecond(); };
+            const LoopTotals totals = RunFileLoop(Formats, files, Threads(threads), callbacks);
+            EXPECT_EQ(totals.done, 5);
+            EXPECT_EQ(totals.failed, 1);
+            EXPECT_EQ(totals.firstError, std::bad_alloc().what());
+            EXPECT_EQ(totals.outputs, 15);
+        }
+    }
+}
+
+// Under the window's rule, files run in the drop's order: no file after the
+// first failing one starts, every file before it is processed, and a later
+// file writing the same outputs only waits for the earlier one.
+TEST(FileLoop, AnErrorStopsWhatFollowsItInTheListNamesakesIncluded)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;  // "!" before a name: text, not a picture
+        std::vector<const char*> processed;
+        const char* failed;
+    };
+    const std::vector<Case> cases = {
+        {"a namesake after the error", {"a.jpg", "!b.jpg", "a.jpeg"}, {"a.jpg"}, "b.jpg"},
+        {"a file between namesakes, the second broken",
+         {"a.jpg", "b.jpg", "!a.jpeg"},
+         {"a.jpg", "b.jpg"},
+         "a.jpeg"},
+        {"namesakes in another case", {"c.jpg", "A.JPG", "!d.jpg", "a.jpg"}, {"c.jpg", "A.JPG"}, "d.jpg"},
+    };
+    test::TempDir dir;
+    int run = 0;
+    for (const Case& c : cases)
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            const std::string folder = dir.Path("run" + std::to_string(run++));
+            std::vector<std::string> files;
+            std::vector<std::string> processed;
+            for (const char* name : c.files) {
+                const bool broken = name[0] == '!';
+                const std::string path = folder + "/" + (broken ? name + 1 : name);
+                if (broken)
+                    test::WriteFile(path, "this is text, not a picture");
+                else
+                    MakeJpeg(path, 200 + 40 * static_cast<int>(files.size()), 150);
+                files.push_back(path);
+            }
+            LoopPolicy policy = Threads(threads);
+            policy.stopAtFirstError = true;
+            policy.largestFirst = false;
+            LoopCallbacks callbacks;
+            callbacks.fileDone = [&](const FileOutcome& outcome) {
+                if (outcome.error.empty())
+                    processed.push_back(fs::path(outcome.file).filename().string());
+            };
+            const LoopTotals totals = RunFileLoop(Formats, files, policy, callbacks);
+            EXPECT_NE(totals.firstError.find(c.failed), std::string::npos) << totals.firstError;
+            // Every file before the failing one is processed; on one thread
+            // nothing after it is, on several only what had started.
+            std::vector<std::string> expected(c.processed.begin(), c.processed.end());
+            for (const std::string& name : expected)
+                EXPECT_NE(std::find(processed.begin(), processed.end(), name), processed.end()) << name;
+            if (threads == 1) {
+                EXPECT_EQ(processed.size(), expected.size());
+            }
+            // The outputs are those of the processed files one after the
+            // other in the list's order, the last of namesakes winning.
+            const std::string alone = dir.Path("alone" + std::to_string(run));
+            for (const std::string& path : files) {
+                const std::string name = fs::path(path).filename().string();
+                if (std::find(processed.begin(), processed.end(), name) == processed.end())
+                    continue;
+                fs::create_directories(alone);
+                fs::copy_file(path, alone + "/" + name);
+                ASSERT_EQ(ProcessDroppedFile(Formats, alone + "/" + name, true, nullptr).outputs, 3);
+            }
+            EXPECT_TRUE(Tree(folder + "/Zorvik") == Tree(alone + "/Zorvik"));
+        }
+}
+
+// When the "Zorvik" sub-folder of a folder cannot be made, the folder's
+// other pictures are not tried again: they fail the same way, told once.
+TEST(FileLoop, AFolderThatCannotTakeOutputsIsTriedOnce)
+{
+    test::TempDir dir;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const std::string blocked = dir.Path("blocked" + std::to_string(threads));
+        std::vector<std::string> files = Photos(blocked, 4);
+        test::WriteFile(blocked + "/Zorvik", "a file where the folder would go");
+        test::WriteFile(blocked + "/notes.txt", "not a picture");
+        files.insert(files.begin() + 2, blocked + "/notes.txt");
+        const std::vector<std::string> open = Photos(dir.Path("open" + std::to_string(threads)), 2);
+        files.insert(files.end(), open.begin(), open.end());
+
+        LoopPolicy policy = Threads(threads);
+        policy.largestFirst = false;
+        std::vector<FileOutcome> outcomes;
+        LoopCallbacks callbacks;
+        callbacks.fileDone = [&](const FileOutcome& outcome) { outcomes.push_back(outcome); };
+        const LoopTotals totals = RunFileLoop(Formats, files, policy, callbacks);
+        EXPECT_EQ(totals.outputs, 6);
+        int tried = 0;
+        int notTried = 0;
+        for (const FileOutcome& outcome : outcomes) {
+            if (outcome.file.starts_with(blocked) && outcome.file.ends_with(".jpg")) {
+                EXPECT_TRUE(outcome.folderFailed) << outcome.file;
+                (outcome.folderFailedBefore ? notTried : tried) += 1;
+            } else {
+                EXPECT_FALSE(outcome.folderFailed) << outcome.file;
+            }
+        }
+        // On several threads more than one file may meet the folder at once.
+        EXPECT_GE(tried, 1);
+        EXPECT_LE(tried, threads);
+        EXPECT_EQ(tried + notTried, 4);
+    }
+}
+
+// A small budget of decoded bytes keeps files waiting while it is spent; one
+// file always runs, and the outputs are those of an unbounded run.
+TEST(FileLoop, AMemoryBudgetBoundsTheFilesLoadedAtOnce)
+{
+    test::TempDir dir;
+    const std::vector<std::string> reference = Photos(dir.Path("free"), 8);
+    RunFileLoop(Formats, reference, Threads(4), {});
+    const auto expected = Tree(dir.Path("free/Zorvik"));
+    ASSERT_EQ(expected.size(), 24u);
+
+    std::size_t largest = 0;
+    for (const std::string& file : reference)
+        largest = std::max(largest, EstimatedSourceBytes(file, 128));
+    ASSERT_GT(largest, 0u);
+    for (const auto& [budget, most] : {std::pair{std::size_t{1}, 1}, std::pair{2 * largest, 2}}) {
+        SCOPED_TRACE(budget);
+        const std::string folder = dir.Path("budget" + std::to_string(budget));
+        const std::vector<std::string> files = Photos(folder, 8);
+        LoopPolicy policy = Threads(4);
+        policy.memoryBudget = budget;
+        const LoopTotals totals = RunFileLoop(Formats, files, policy, {});
+        EXPECT_GE(totals.peakFiles, 1);
+        EXPECT_LE(totals.peakFiles, most);
+        EXPECT_TRUE(totals.peakFiles == 1 || totals.peakBytes <= budget);
+        EXPECT_EQ(totals.failed, 0);
+        EXPECT_TRUE(Tree(folder + "/Zorvik") == expected);
+    }
+}
+
+TEST(FileLoop, EstimatesComeFromTheHeaderAtTheDecodingScale)
+{
+    test::TempDir dir;
+    const std::string photo = MakeJpeg(dir.Path("big.jpg"), 1600, 1200);
+    EXPECT_EQ(EstimatedSourceBytes(photo, 0), 2u * 3 * 1600 * 1200);
+    EXPECT_EQ(EstimatedSourceBytes(photo, 1600), 2u * 3 * 1600 * 1200);
+    EXPECT_EQ(EstimatedSourceBytes(photo, 400), 2u * 3 * 400 * 300);  // a quarter
+    EXPECT_EQ(EstimatedSourceBytes(photo, 100), 2u * 3 * 200 * 150);  // an eighth
+    EXPECT_GE(DefaultMemoryBudget(), std::size_t{64} << 20);
+}

@@ -1,6 +1,7 @@
 #include "app/DropJob.h"
 
 #include "app/FileLoop.h"
+#include "app/FileNames.h"
 #include "app/FileWalk.h"
 #include "app/Pipeline.h"
 #include "platform/FileOpen.h"
@@ -97,6 +98,8 @@ void DropJob::Run()
             if (outcome.folderFailed && !outcome.folderFailedBefore && events_.message)
                 events_.message(SubfolderErrorText(useEnglish_));
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
+            if (outcome.outputs > 0)
+                result.lastOutputFolder = OutputFolder(outcome.file);
         };
         callbacks.progress = events_.progress;
         if (events_.progress)

@@ -28,13 +28,15 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkCo
 
 // How a drop ended.
 struct DropResult {
-    std::string
-        error;      // the error that stopped it (of the first file in the list that failed); empty when none
-    int files = 0;  // files listed
-    int done = 0;   // files finished
+    // The error that stopped it (of the first file in the list that failed);
+    // empty when none.
+    std::string error;
+    int files = 0;                      // files listed
+    int done = 0;                       // files finished
     int outputs = 0;                    // copies written
     bool stopped = false;               // stopped by Stop() before its end
     std::vector<std::string> warnings;  // copies written but not whole or not as asked, in the order met
+    std::string lastOutputFolder;       // where the last file that was written to has its copies
 };
 
 // What a drop tells the window, from the drop's own thread, one call at a

@@ -4,6 +4,7 @@
 
 #include "app/DropJob.h"
 #include "app/Pipeline.h"
+#include "app/SourceLoading.h"
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
@@ -15,16 +16,20 @@
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -33,6 +38,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -74,6 +80,26 @@ void ShowModelessBox(const std::string& text)
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
     box.show();
     loop.exec();
+}
+
+std::vector<std::string> ChoosePictures(bool folder)
+{
+    std::vector<std::string> paths;
+    if (folder) {
+        const QString chosen = QFileDialog::getExistingDirectory(nullptr);
+        if (!chosen.isEmpty())
+            paths.push_back(QFile::encodeName(chosen).toStdString());
+        return paths;
+    }
+    // Both cases of each extension: file dialogs match names as they are.
+    QStringList patterns;
+    for (const QString& extension :
+         QString::fromStdString(SupportedExtensionsText()).split(QStringLiteral(", ")))
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    const QString filter = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+    for (const QString& file : QFileDialog::getOpenFileNames(nullptr, QString(), QString(), filter))
+        paths.push_back(QFile::encodeName(file).toStdString());
+    return paths;
 }
 
 // Closes the boxes of a drop that is being stopped with the window.
@@ -145,6 +171,7 @@ TZKMainFormHooks DesktopHooks()
     hooks.messageBox = ShowModelessBox;
     hooks.systemLocale = [] { return QLocale::system(); };
     hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };  // a failure shows nothing
+    hooks.choosePictures = ChoosePictures;
     return hooks;
 }
 
@@ -241,6 +268,19 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     // much as those dropped between them; Esc reaches it from any of them.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    dropStatus_->setCursor(Qt::PointingHandCursor);
+
+    // For whoever cannot or will not drag: the same as a drop.
+    auto* addPictures = new QAction(this);
+    addPictures->setObjectName(QStringLiteral("AddPictures"));
+    addPictures->setShortcut(QKeySequence::Open);
+    connect(addPictures, &QAction::triggered, this, [this] { Guarded([this] { AddPictures(false); }); });
+    auto* addFolder = new QAction(this);
+    addFolder->setObjectName(QStringLiteral("AddFolder"));
+    addFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(addFolder, &QAction::triggered, this, [this] { Guarded([this] { AddPictures(true); }); });
+    addActions({addPictures, addFolder});
+    SetActionTexts();
 
     FormCreate();
 }
@@ -283,6 +323,7 @@ void TZKMainForm::FormCreate()
 void TZKMainForm::FormShow()
 {
     useEnglish_ = UseEnglishFor(hooks_.systemLocale());
+    SetActionTexts();
     const std::vector<TZKFormatFrameUi*> frames = Frames();
     if (useEnglish_) {
         label1_->setText(QString::fromUtf8(Label1English));
@@ -322,6 +363,40 @@ void TZKMainForm::FormClose()
 
 void TZKMainForm::Label2Click() { hooks_.openUrl(QUrl(QStringLiteral(ZORVIK_HOMEPAGE))); }
 
+void TZKMainForm::SetActionTexts()
+{
+    for (QAction* action : actions()) {
+        const bool folder = action->objectName() == QStringLiteral("AddFolder");
+        action->setText(
+            useEnglish_
+                ? (folder ? QStringLiteral("Add a &folder…") : QStringLiteral("&Add pictures…"))
+                : (folder ? QStringLiteral("Ajouter un &dossier…") : QStringLiteral("&Ajouter des images…")));
+    }
+}
+
+void TZKMainForm::AddPictures(bool folder)
+{
+    if (!hooks_.choosePictures)
+        return;
+    std::vector<std::string> paths = hooks_.choosePictures(folder);
+    if (!paths.empty())
+        QueueDrop(std::move(paths));
+}
+
+void TZKMainForm::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addActions(actions());
+    menu.exec(event->globalPos());
+}
+
+void TZKMainForm::DropStatusClick()
+{
+    // Only what a drop has written is opened; a walk's count is no link.
+    if (statusTimer_->isActive() && !lastOutputFolder_.empty())
+        hooks_.openUrl(QUrl::fromLocalFile(QFile::decodeName(lastOutputFolder_.c_str())));
+}
+
 bool TZKMainForm::Busy() const { return drop_ != nullptr || !waitingDrops_.empty() || showingMessage_; }
 
 void TZKMainForm::QueueDrop(std::vector<std::string> paths)
@@ -339,6 +414,8 @@ void TZKMainForm::StartNextDrop()
     std::vector<OutputFormat> formats;
     for (const TZKFormatFrame* frame : FrameModels())
         formats.push_back(frame->Format());
+    dropProduces_ = std::any_of(formats.begin(), formats.end(),
+                                [](const OutputFormat& format) { return format.Produces(); });
     const unsigned id = ++dropId_;
     DropEvents events;
     events.message = [this, id](const std::string& text) {
@@ -449,25 +526,49 @@ void TZKMainForm::DropFinished(const DropResult& result)
     drop_.reset();  // its thread has ended
     unsetCursor();
     dropProgress_->hide();
+    ShowDropEnd(result);
+    if (!result.error.empty())
+        hooks_.errorBox(result.error);
+    StartNextDrop();
+}
+
+// For a while after a drop, the line at the bottom says what it wrote, or
+// what went wrong without stopping it; a click then opens the folder of the
+// copies. The first warning says what the others are like; all of them show
+// when the pointer rests on it.
+void TZKMainForm::ShowDropEnd(const DropResult& result)
+{
     HideStatus();
+    lastOutputFolder_ = result.lastOutputFolder;
+    QString text;
+    QString details;
     if (!result.warnings.empty()) {
-        // The first warning says what the others are like; all of them
-        // show when the pointer rests on it.
-        QString text = QString::fromStdString(result.warnings.front());
+        text = QString::fromStdString(result.warnings.front());
         if (result.warnings.size() > 1)
             text = (useEnglish_ ? QStringLiteral("%1 warnings: ") : QStringLiteral("%1 avertissements : "))
                        .arg(result.warnings.size()) +
                    text;
-        QString details;
         for (const std::string& warning : result.warnings)
             details +=
                 (details.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(warning);
-        ShowStatus(text, details);
-        statusTimer_->start();
+    } else if (result.stopped) {
+        text = (useEnglish_ ? QStringLiteral("Stopped at %1 / %2") : QStringLiteral("Arrêté à %1 / %2"))
+                   .arg(result.done)
+                   .arg(result.files);
+    } else if (!dropProduces_) {
+        text = useEnglish_ ? QStringLiteral("No format is ticked: nothing written")
+                           : QStringLiteral("Aucun format coché : rien d'écrit");
+    } else if (useEnglish_) {
+        text = result.outputs == 1 ? QStringLiteral("1 copy written")
+                                   : QStringLiteral("%1 copies written").arg(result.outputs);
+    } else {
+        text = result.outputs <= 1 ? QStringLiteral("%1 copie écrite").arg(result.outputs)
+                                   : QStringLiteral("%1 copies écrites").arg(result.outputs);
     }
-    if (!result.error.empty())
-        hooks_.errorBox(result.error);
-    StartNextDrop();
+    if (!lastOutputFolder_.empty() && details.isEmpty())
+        details = QFile::decodeName(lastOutputFolder_.c_str());
+    ShowStatus(text, details);
+    statusTimer_->start();
 }
 
 void TZKMainForm::Guarded(const std::function<void()>& handler) const
@@ -582,6 +683,13 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     default: break;
+    }
+    if (watched == dropStatus_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && dropStatus_->rect().contains(mouse->position().toPoint())) {
+            Guarded([this] { DropStatusClick(); });
+            return true;
+        }
     }
     if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

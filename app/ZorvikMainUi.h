@@ -38,8 +38,11 @@ struct TZKMainFormHooks {
     std::function<void(const std::string& text)> messageBox;
     // The locale whose language chooses the interface's.
     std::function<QLocale()> systemLocale;
-    // Opens an address in the default browser.
+    // Opens an address in the default browser, or a folder in the file manager.
     std::function<void(const QUrl& url)> openUrl;
+    // The platform's file dialog: pictures (or one folder) to process as a
+    // drop of them; none when it was cancelled.
+    std::function<std::vector<std::string>(bool folder)> choosePictures;
 };
 
 // QMessageBox, QLocale::system() and QDesktopServices::openUrl.
@@ -94,6 +97,11 @@ public:
     // show: the window is idle when not.
     bool Busy() const;
 
+    // "Add pictures…" (Ctrl+O) and "Add a folder…" (Ctrl+Shift+O), also in
+    // the window's context menu: what the file dialog gives is processed as
+    // a drop of it.
+    void AddPictures(bool folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +109,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -108,6 +117,7 @@ private:
     void FormShow();
     void FormClose();
     void Label2Click();
+    void SetActionTexts();
     // A drag or drop event carrying local files is answered (and a drop
     // queued) here, wherever on the window it happens; false for any other.
     bool TakeDrag(QEvent* event);
@@ -119,6 +129,8 @@ private:
     void ShowStatus(const QString& text, const QString& details);
     void HideStatus();
     void DropFinished(const DropResult& result);
+    void ShowDropEnd(const DropResult& result);
+    void DropStatusClick();
     void ShowMessage(const std::string& text);
     // Runs `action` on the user-interface thread, unless another drop has
     // begun since drop `id`.
@@ -140,6 +152,8 @@ private:
     bool shown_ = false;
 
     int dropThreads_;
+    bool dropProduces_ = false;     // some format of the drop running writes copies
+    std::string lastOutputFolder_;  // opened by a click on the status after a drop
     std::deque<std::vector<std::string>> waitingDrops_;
     std::unique_ptr<DropJob> drop_;
     unsigned dropId_ = 0;  // of the drop running, or the last one

@@ -1,6 +1,7 @@
 // The desktop program. It reads no command line: Qt sees only the program's
 // name, so that none of its own options (-reverse, -qwindowtitle ...) change
 // the window.
+#include "app/DesktopSession.h"
 #include "app/ProgramMemory.h"
 #include "app/ZorvikMainUi.h"
 #include "imaging/ZorvikProcs.h"
@@ -8,9 +9,16 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <string>
+
 int main(int argc, char* argv[])
 {
     zorvik::PrepareProgramMemory();
+    // On a Wayland desktop the window can stay above the file manager only
+    // through XWayland.
+    if (const std::string platform = zorvik::PlatformForStayingOnTop(zorvik::CurrentSessionEnvironment());
+        !platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
     int result = 0;
     {
         int qtArgc = argc > 0 ? 1 : 0;

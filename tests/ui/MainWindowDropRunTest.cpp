@@ -6,7 +6,9 @@
 
 #include "app/Pipeline.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -422,4 +424,68 @@ TEST_F(MainWindowTest, TheWaitCursorShowsWhileADropRuns)
     EXPECT_TRUE(waitShown);
     EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(FileExists(WorkPath("Zorvik/large-B.jpg")));
+}
+
+// "Add pictures…" and "Add a folder…" (their shortcuts, the file dialog
+// replaced) process what is chosen as a drop of it: the same copies. After a
+// drop the line at the bottom says what was written, and a click on it opens
+// the folder of the copies, until the credit line comes back.
+TEST_F(MainWindowTest, AddingPicturesIsADropAndTheEndSaysWhereTheCopiesAre)
+{
+    WriteSettings(FormatSettingsText(SmallFormats));
+    for (const char* folder : {"dropped", "chosen", "folder"}) {
+        MakeJpeg(std::string(folder) + "/a.jpg", 400, 300);
+        MakeBmp(std::string(folder) + "/b.bmp", 200, 150, qRgb(20, 140, 90));
+    }
+    std::vector<bool> asked;
+    TZKMainFormHooks hooks = RecordingHooks();
+    hooks.choosePictures = [&](bool folder) {
+        asked.push_back(folder);
+        return folder ? std::vector<std::string>{WorkPath("folder")}
+                      : std::vector<std::string>{WorkPath("chosen/a.jpg"), WorkPath("chosen/b.bmp")};
+    };
+    TZKMainForm window(hooks);
+    window.show();
+    ASSERT_TRUE(Drop(window, {WorkPath("dropped/a.jpg"), WorkPath("dropped/b.bmp")}));
+
+    const QList<QAction*> actions = window.actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(actions[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    for (QAction* action : actions) {
+        action->trigger();
+        ASSERT_TRUE(WaitUntilIdle(window));
+    }
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    const auto dropped = Tree(WorkPath("dropped/Zorvik"));
+    EXPECT_EQ(dropped.size(), 6u);
+    EXPECT_TRUE(Tree(WorkPath("chosen/Zorvik")) == dropped);
+    EXPECT_TRUE(Tree(WorkPath("folder/Zorvik")) == dropped);
+
+    // The context menu offers the same two commands.
+    QStringList texts;
+    for (const QAction* action : window.actions())
+        texts << action->text();
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("&Ajouter des images…"), QStringLiteral("Ajouter un &dossier…")}));
+
+    const QLabel* status = window.DropStatus();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_FALSE(window.Label2()->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("6 copies écrites"));
+    const QPointF inside = QPointF(status->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, inside, status->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, status->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(const_cast<QLabel*>(status), &press);
+    QApplication::sendEvent(const_cast<QLabel*>(status), &release);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(WorkPath("folder/Zorvik/"))));
+
+    // With no format ticked, nothing is written, and the line says so.
+    for (TZKFormatFrameUi* frame : window.Frames())
+        frame->Model().SetTitleChecked(false);
+    ASSERT_TRUE(Drop(window, {WorkPath("dropped/a.jpg")}));
+    EXPECT_EQ(status->text(), QStringLiteral("Aucun format coché : rien d'écrit"));
 }

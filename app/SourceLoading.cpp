@@ -11,8 +11,10 @@
 #include "platform/Picture.h"
 #include "platform/PictureHeif.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,6 +59,57 @@ const SourceExtension* FindExtension(const std::string& fileName)
     return nullptr;
 }
 
+using namespace std::string_view_literals;
+
+// How a file of a kind read begins: `head` at its first byte and, when set,
+// `tail` at byte `tailAt` (a HEIF box's size comes first, then its type).
+struct ContentSignature {
+    SourceKind kind;
+    std::string_view head;
+    std::size_t tailAt = 0;
+    std::string_view tail = {};
+};
+
+// The kinds read by their content when their name says another kind (a PNG
+// saved as .jpg). JPEG XL (FF 0A, or the box "JXL ") joins when it is read.
+constexpr std::array<ContentSignature, 19> SignatureTable = {{
+    {SourceKind::Jpeg, "\xFF\xD8\xFF"sv},
+    {SourceKind::Png, "\x89PNG\r\n\x1A\n"sv},
+    {SourceKind::Gif, "GIF87a"sv},
+    {SourceKind::Gif, "GIF89a"sv},
+    {SourceKind::Tiff, "II*\0"sv},
+    {SourceKind::Tiff, "MM\0*"sv},
+    {SourceKind::WebP, "RIFF"sv, 8, "WEBP"sv},
+    {SourceKind::Bmp, "BM"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypheic"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypheix"sv},
+    {SourceKind::Heif, ""sv, 4, "ftyphevc"sv},
+    {SourceKind::Heif, ""sv, 4, "ftyphevx"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypheim"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypheis"sv},
+    {SourceKind::Heif, ""sv, 4, "ftyphevm"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypmif1"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypmsf1"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypavif"sv},
+    {SourceKind::Heif, ""sv, 4, "ftypavis"sv},
+}};
+
+// The kind the file's first bytes say it is; none when no signature fits or
+// the file cannot be read.
+std::optional<SourceKind> ContentKind(const std::string& fileName)
+{
+    std::array<char, 16> bytes{};
+    std::ifstream file(fileName, std::ios::binary);
+    file.read(bytes.data(), bytes.size());
+    const std::string_view head(bytes.data(), static_cast<std::size_t>(file.gcount()));
+    for (const ContentSignature& signature : SignatureTable)
+        if (head.starts_with(signature.head) &&
+            (signature.tail.empty() ||
+             head.substr(std::min(signature.tailAt, head.size())).starts_with(signature.tail)))
+            return signature.kind;
+    return std::nullopt;
+}
+
 // A photo turned upright while it is decoded: each band of rows, while it is
 // fresh in the cache, has the part that reaches the copies converted to sRGB
 // (24-bit pictures) and is moved to where the viewer sees it. The same
@@ -99,12 +152,23 @@ private:
     std::shared_ptr<const SrgbTransform> transform_;
 };
 
+// One line for a picture that libjpeg decoded only in part.
+void ReportDamage(const std::string& fileName, const JpegWarnings& decoded,
+                  std::vector<std::string>* warnings)
+{
+    if (!warnings || decoded.damage == JpegWarnings::Damage::None)
+        return;
+    warnings->push_back(fileName + (decoded.damage == JpegWarnings::Damage::EndsEarly
+                                        ? ": the picture's data end early; the copy is incomplete"
+                                        : ": the picture's data are corrupt; the copy may show it"));
+}
+
 // A photo as its viewer sees it, cut to 4:3 or 3:4: colours from its
 // embedded profile to sRGB, turned upright, then cut once. The decoding scale
 // does not depend on the orientation: the framed long side is the same
 // either way. Both steps touch only the pixels the copies are made of.
 std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize,
-                                 const SourceOptions& options)
+                                 const SourceOptions& options, std::vector<std::string>* warnings)
 {
     const JpegMetadata metadata =
         options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
@@ -127,12 +191,14 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
     auto bitmap = std::make_unique<Bitmap>();
     UprightBands upright(metadata.orientation, rgbProfile);
     if (turn && jpeg.DecodeInBands(upright)) {
+        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
         *bitmap = upright.Result();
         if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
             ConvertToSrgb(*bitmap, rgbProfile);  // a gray picture's palette
         return bitmap;
     }
     *bitmap = jpeg.TakePicture();
+    ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
     if (turn) {
         // Turned and cut in one copy.
         const bool swap = OrientationSwapsSides(metadata.orientation);
@@ -177,6 +243,19 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
         ConvertToSrgb(picture.bitmap, picture.iccProfile);
     CutTo4x3(picture.bitmap);
     return std::make_unique<Bitmap>(std::move(picture.bitmap));
+}
+
+std::unique_ptr<Bitmap> LoadKind(const std::string& fileName, SourceKind kind, int32_t requestedSize,
+                                 const SourceOptions& options, std::vector<std::string>* warnings)
+{
+    switch (kind) {
+    case SourceKind::Jpeg: return LoadJpeg(fileName, requestedSize, options, warnings);
+    case SourceKind::Bmp:
+    case SourceKind::Ico:
+    case SourceKind::Emf:
+    case SourceKind::Wmf: return LoadOriginalKind(fileName, kind);
+    default: return LoadPhoto(fileName, kind, requestedSize, options);
+    }
 }
 
 }  // namespace
@@ -247,7 +326,6 @@ void CutTo4x3(Bitmap& bitmap)
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options, std::vector<std::string>* warnings)
 {
-    (void)warnings;
     const SourceExtension* extension = FindExtension(fileName);
     if (!extension)
         return nullptr;
@@ -255,13 +333,15 @@ std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t re
     WaitCursor cursor;
     std::unique_ptr<Bitmap> bitmap;
     try {
-        switch (extension->kind) {
-        case SourceKind::Jpeg: bitmap = LoadJpeg(fileName, requestedSize, options); break;
-        case SourceKind::Bmp:
-        case SourceKind::Ico:
-        case SourceKind::Emf:
-        case SourceKind::Wmf: bitmap = LoadOriginalKind(fileName, extension->kind); break;
-        default: bitmap = LoadPhoto(fileName, extension->kind, requestedSize, options); break;
+        try {
+            bitmap = LoadKind(fileName, extension->kind, requestedSize, options, warnings);
+        } catch (const EInvalidGraphic&) {
+            // Misnamed pictures (a PNG saved as .jpg) are read by what they
+            // hold; a picture of its named kind that failed keeps its error.
+            const std::optional<SourceKind> content = ContentKind(fileName);
+            if (!content || *content == extension->kind)
+                throw;
+            bitmap = LoadKind(fileName, *content, requestedSize, options, warnings);
         }
     } catch (const Exception&) {
         RethrowNamingFile(fileName);

@@ -47,9 +47,11 @@ struct SourceOptions {
 // The source picture, decoded (a JPEG at the smallest scale that serves
 // `requestedSize`), converted and turned upright as `options` say, cut to 4:3,
 // with 24 bits per pixel. nullptr when the file's extension is not a
-// supported picture kind. Errors name the file. What was read but is not
-// whole (a JPEG whose data end early) is added to `warnings`, naming the
-// file, when it is given.
+// supported picture kind. The extension picks the reader; when that reader
+// refuses the file and its first bytes are those of another kind read (a PNG
+// saved as .jpg), it is read as that kind. Errors name the file. What was
+// read but is not whole (a JPEG whose data end early or are corrupt) is
+// added to `warnings`, one line naming the file, when it is given.
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options = {},
                                          std::vector<std::string>* warnings = nullptr);

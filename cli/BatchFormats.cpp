@@ -33,7 +33,7 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
     const TMemIniFile settings(settingsPath);
     std::vector<OutputFormat> formats;
     for (const std::string_view name : FormatNames) {
-        // The last -f of a name wins.
+        // Its -f, when one was given (one at most).
         const auto given = std::find_if(options.formats.rbegin(), options.formats.rend(),
                                         [&](const FormatOverride& format) { return format.name == name; });
         if (given != options.formats.rend()) {

@@ -15,7 +15,7 @@ namespace zorvik {
 std::string DefaultSettingsPath();
 
 // The formats "S", "N" and "B" of the run, in that order. A format given with
-// -f is that value alone (the last -f of a name wins); any other is the value
+// -f is that value alone (one -f per name); any other is the value
 // of the window's panel, built as the window builds it and loaded with
 // LoadFormatSettings from the settings file (an empty one when the file does
 // not exist). --only then turns off the formats it leaves out. The file is

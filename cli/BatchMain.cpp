@@ -2,6 +2,7 @@
 
 #include "cli/BatchFormats.h"
 #include "cli/BatchOptions.h"
+#include "cli/BatchPaths.h"
 #include "cli/BatchRunner.h"
 #include "app/FileWalk.h"
 #include "cli/Progress.h"
@@ -42,8 +43,8 @@ bool AnyCaptionDrawn(const std::vector<OutputFormat>& formats)
 std::string NoFormatText(const std::string& settingsPath, const BatchOptions& options)
 {
     std::string where = settingsPath.empty()   ? std::string("no settings file")
-                        : IsFile(settingsPath) ? "settings file " + settingsPath
-                                               : "no settings file at " + settingsPath;
+                        : IsFile(settingsPath) ? "settings file " + Printable(settingsPath)
+                                               : "no settings file at " + Printable(settingsPath);
     if (options.only) {
         std::string names;
         for (const std::string& name : *options.only)
@@ -71,7 +72,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             options.paths.insert(options.paths.end(), listed.begin(), listed.end());
         }
     } catch (const UsageError& e) {
-        err << "zorvik-batch: " << e.what() << "\nTry 'zorvik-batch --help' for more information.\n";
+        err << "zorvik-batch: " << Printable(e.what())
+            << "\nTry 'zorvik-batch --help' for more information.\n";
         return ExitUsage;
     }
     if (options.help) {
@@ -89,14 +91,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitSuccess;
     }
     if (options.settingsFile && !IsFile(settingsPath)) {
-        err << "zorvik-batch: settings file " << settingsPath << " does not exist\n";
+        err << "zorvik-batch: settings file " << Printable(settingsPath) << " does not exist\n";
         return ExitUsage;
     }
     std::vector<OutputFormat> formats;
     try {
         formats = LoadBatchFormats(options, settingsPath);
     } catch (const std::exception& e) {
-        err << "zorvik-batch: " << e.what() << '\n';
+        err << "zorvik-batch: " << Printable(e.what()) << '\n';
         return ExitUsage;
     }
     if (!AnyFormatProduces(formats)) {
@@ -108,9 +110,16 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         needFonts();
 
     ProgressLine progress(err, terminal && !options.quiet);
-    const FileList list = CollectFiles(options.paths, options.recursive);
+    FileList list = CollectFiles(options.paths, options.recursive);
+    // Outputs of an earlier run, named one by one (find lists them), are
+    // left out as their folders are.
+    list.skipped += LeaveOutOutputs(list.pictures);
     for (const PathFailure& failure : list.failures)
         progress.Message(FailureMessage(failure.path, failure.reason));
+    if (list.pictures.empty() && !options.recursive)
+        if (const int folders = SubfoldersNotWalked(options.paths); folders > 0)
+            progress.Message("zorvik-batch: no pictures found; " + std::to_string(folders) +
+                             (folders == 1 ? " sub-folder" : " sub-folders") + " not walked: add -r");
     for (const std::vector<std::string>& group : GroupBySharedOutputs(list.pictures))
         if (group.size() > 1)
             progress.Message(SharedOutputsText(group));
@@ -125,7 +134,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());
     if (!options.quiet)
-        err << SummaryText(totals.files, totals.outputs, list.skipped, failed, progress.Seconds()) << '\n';
+        err << SummaryText(totals.files, totals.outputs, list.skipped, failed, totals.warned,
+                           progress.Seconds())
+            << '\n';
     return failed > 0 ? ExitFailure : ExitSuccess;
 }
 

@@ -9,11 +9,16 @@
 
 #include <sys/stat.h>
 
+#include <QColor>
+#include <QString>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string_view>
 
 namespace zorvik {
@@ -84,6 +89,61 @@ std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::st
     return {arg.substr(0, equals), arg.substr(equals + 1)};
 }
 
+// #rrggbb or #rgb, as CSS writes them; none for any other text.
+std::optional<TColor> HexColour(std::string_view text)
+{
+    if (!text.starts_with('#') || (text.size() != 4 && text.size() != 7) ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+        return std::nullopt;
+    const auto value = static_cast<uint32_t>(std::stoul(std::string(text.substr(1)), nullptr, 16));
+    if (text.size() == 4) {
+        const uint32_t r = (value >> 8) & 0xF, g = (value >> 4) & 0xF, b = value & 0xF;
+        return static_cast<TColor>((b * 17) << 16 | (g * 17) << 8 | r * 17);
+    }
+    return static_cast<TColor>((value & 0xFF) << 16 | (value & 0xFF00) | value >> 16);
+}
+
+// A CSS colour name (red, navy, darkorange), any case; none otherwise.
+std::optional<TColor> NamedColour(std::string_view text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+        return std::nullopt;
+    const QColor colour(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    if (!colour.isValid() || colour.alpha() != 255)  // "transparent" is no colour to fill with
+        return std::nullopt;
+    return static_cast<TColor>(colour.blue() << 16 | colour.green() << 8 | colour.red());
+}
+
+// The corner colour of a -f as the settings file writes it: its own forms
+// (clNavy, $00C08040, a number) as they are, and the names and #rrggbb or
+// #rgb forms that people know from the web, as the settings file would
+// write their colour (red gives clRed).
+std::string CornerColourText(const std::string& colour, std::string_view context)
+{
+    try {
+        StringToColor(colour);
+        return colour;
+    } catch (const EConvertError&) {
+    }
+    if (const std::optional<TColor> value = colour.starts_with('#') ? HexColour(colour) : NamedColour(colour))
+        return ColorToString(*value);
+    throw UsageError("bad colour " + Quoted(colour) + " in " + Quoted(context) +
+                     " (a name like red or clNavy, #ff8000, #f80, $00C08040 or a whole number)");
+}
+
+// Adds a -f to the formats; a second one for the same name is refused, since
+// only one of them could hold. `given` keeps each name's option as typed.
+void AddFormat(std::vector<FormatOverride>& formats, std::map<std::string, std::string>& given,
+               FormatOverride format, const std::string& text)
+{
+    if (const auto earlier = given.find(format.name); earlier != given.end())
+        throw UsageError("format " + format.name + " given twice (" + Quoted(earlier->second) + " and " +
+                         Quoted(text) + "): give each format once");
+    given.emplace(format.name, text);
+    formats.push_back(std::move(format));
+}
+
 }  // namespace
 
 FormatOverride ParseFormatOverride(const std::string& text, const std::string& option)
@@ -113,16 +173,8 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.quality = Number(part.substr(eq + 1), 1, 100, "quality", context);
         } else if (key == "corners") {
             format.corners = true;
-            if (eq != std::string::npos) {
-                const std::string colour = part.substr(eq + 1);
-                try {
-                    StringToColor(colour);
-                } catch (const EConvertError&) {
-                    throw UsageError("bad colour " + Quoted(colour) + " in " + Quoted(context) +
-                                     " (a name like clNavy, $00C08040 or a whole number)");
-                }
-                format.cornerColor = colour;
-            }
+            if (eq != std::string::npos)
+                format.cornerColor = CornerColourText(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
                              " (settings are quality=Q, corners[=COLOUR] and caption=TEXT)");
@@ -134,6 +186,7 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
 BatchOptions ParseCommandLine(const std::vector<std::string>& args)
 {
     BatchOptions options;
+    std::map<std::string, std::string> formatsGiven;  // each format's -f as typed
     bool optionsEnd = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -179,9 +232,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                     throw UsageError("option '--files-from' needs a file name ('-' for standard input)");
             } else if (name == "--jobs")
                 options.jobs = ParseJobs(value(name, attached), name);
-            else if (name == "--format")
-                options.formats.push_back(ParseFormatOverride(value(name, attached), name));
-            else if (name == "--only")
+            else if (name == "--format") {
+                const std::string text = value(name, attached);
+                AddFormat(options.formats, formatsGiven, ParseFormatOverride(text, name), name + " " + text);
+            } else if (name == "--only")
                 options.only = ParseOnly(value(name, attached));
             else if (name == "--settings") {
                 options.settingsFile = value(name, attached);
@@ -210,7 +264,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.jobs = ParseJobs(value("-j", rest), "-j");
                 break;
             } else if (c == 'f') {
-                options.formats.push_back(ParseFormatOverride(value("-f", rest)));
+                const std::string text = value("-f", rest);
+                AddFormat(options.formats, formatsGiven, ParseFormatOverride(text), "-f " + text);
                 break;
             } else {
                 throw UsageError("unknown option " + Quoted(std::string("-") + c) +
@@ -236,8 +291,12 @@ std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparat
         std::size_t stop = text.find(end, start);
         if (stop == std::string::npos)
             stop = text.size();
-        if (stop > start)
-            names.push_back(text.substr(start, stop - start));
+        std::size_t nameEnd = stop;
+        // A list written on Windows ends its lines in "\r\n".
+        if (!nullSeparated && nameEnd > start && text[nameEnd - 1] == '\r')
+            --nameEnd;
+        if (nameEnd > start)
+            names.push_back(text.substr(start, nameEnd - start));
         start = stop + 1;
     }
     return names;
@@ -306,7 +365,10 @@ photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg. A PATH is a picture
 or a folder; other files are skipped and counted. Pictures are the files
 named, in any letter case,
 )" + WrappedExtensions() +
-           R"(.
+           R"(;
+one whose content is another of these kinds (a PNG saved as .jpg) is read
+as what it holds. Files in a "Zorvik" folder are outputs: skipped and
+counted, even when named, so that a run never copies the copies.
 Photos are turned upright as their EXIF orientation says (portraits give 3:4
 copies) and converted to sRGB from an embedded colour profile; the copies
 carry no EXIF data.
@@ -319,9 +381,9 @@ Options:
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, JPEG
                       quality 1 to 100 (default 90), rounded corners in
-                      COLOUR (clNavy, $00C08040 or a number; default
-                      clWhite), a caption (last, it takes the rest of the
-                      text, commas too); repeatable
+                      COLOUR (red, #ff0000, #f00, clNavy, $00C08040 or a
+                      number; default clWhite), a caption (last, it takes
+                      the rest of the text, commas too); once per format
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
@@ -340,23 +402,31 @@ Options:
                       converting them to sRGB
       --files-from FILE
                       take further PATHs from FILE, one a line ('-': read
-                      them from standard input); each is taken as a PATH
-                      given on the command line is, after those
+                      them from standard input; a carriage return ending a
+                      line, as Windows writes them, is not part of the
+                      name); each is taken as a PATH given on the command
+                      line is, after those
   -0, --null          the names of --files-from end in NUL bytes, not in
                       line ends (as find -print0 writes them)
-  -j, --jobs N        process N files at once (default: one per core)
+  -j, --jobs N        process N files at once, 1 to 1024 (default: one per
+                      core)
   -q, --quiet         no progress line and no summary; failures still show
   -h, --help          show this text
       --version       show the version
 
-Exit status: 0 when every file succeeded, 1 when any file or PATH failed (a
-PATH that does not exist included), 2 for a bad command line, an unreadable
-settings file or no format turned on.
+A damaged picture (a JPEG whose data end early or are corrupt) is copied as
+far as it decodes, with a line "warning: PATH: ..." and a count of files
+"with warnings" in the summary; it does not fail the run.
+
+Exit status: 0 when every file succeeded, warnings or not; 1 when any file or
+PATH failed (a PATH that does not exist included); 2 for a bad command line,
+an unreadable settings file or no format turned on.
 
 Example:
   zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
-  find ~/Pictures -name '*.jpg' -print0 | zorvik-batch -0 --files-from - -f N=640
+  find ~/Pictures -name '*.jpg' -not -path '*/Zorvik/*' -print0 |
+      zorvik-batch -0 --files-from - -f N=640
 )";
 }
 

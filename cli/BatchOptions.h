@@ -34,7 +34,7 @@ struct BatchOptions {
     std::optional<std::string> filesFrom;     // --files-from: a file of further PATHs, "-" for standard input
     bool nullSeparated = false;               // -0, --null: its names end in NUL bytes, not line ends
     std::optional<std::string> settingsFile;  // --settings; else the window's own file
-    std::vector<FormatOverride> formats;      // in the order given; a later one for a name wins
+    std::vector<FormatOverride> formats;      // in the order given, one per name at most
     std::optional<std::vector<std::string>> only;  // --only: the formats left on, upper case
     bool recursive = false;
     int jobs = 0;  // 0: one per core
@@ -47,13 +47,15 @@ struct BatchOptions {
 };
 
 // Parses the arguments after the program's name. Raises UsageError naming
-// the option or value at fault. With --help, --version or --settings-path
+// the option or value at fault (a format given twice included). With --help, --version or --settings-path
 // the rest is not checked for paths.
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 
 // The names of a --files-from list: separated by NUL bytes when
 // `nullSeparated` (as find -print0 writes them), else one per line (a line
-// end is "\n"; a name is never trimmed). Empty names are left out.
+// end is "\n", or "\r\n" as Windows writes it: one carriage return before
+// the "\n" or at the end goes with it; a name is not trimmed otherwise).
+// Empty names are left out.
 std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated);
 
 // Reads the --files-from list `file` ("-": `standardInput`) and splits it.

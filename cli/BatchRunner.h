@@ -19,6 +19,11 @@ std::string SharedOutputsText(const std::vector<std::string>& group);
 // "PATH: reason"; the reason alone when it already begins with "PATH: ".
 std::string FailureMessage(const std::string& path, const std::string& reason);
 
+// Why the system would not make `folder`, found without trying again: its
+// strerror text ("File exists" for a file in the way, "Permission denied",
+// "Read-only file system"); empty when nothing is in the way now.
+std::string FolderRefusal(std::string folder);
+
 struct BatchCallbacks {
     // A file that failed, as FailureMessage gives it.
     std::function<void(const std::string& message)> failure;
@@ -39,7 +44,8 @@ struct BatchTotals {
 // Processes every file through RunFileLoop on up to `jobs` threads, the
 // largest groups of files first. Every format of a file is tried; a file that
 // fails (a sub-folder that cannot be made included, in English) is reported
-// once, with its first failing format in order, and the others go on.
+// once, with its first failing format in order, and the others go on. A
+// sub-folder that could not be made is reported with the system's reason.
 // The callbacks are called one at a time.
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace zorvik {
 
@@ -30,6 +31,30 @@ std::string MinutesSeconds(double seconds)
 
 }  // namespace
 
+std::string Printable(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+        case '\t': shown += "\\t"; break;
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        default: {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
+        }
+        }
+    }
+    return shown;
+}
+
 std::string ProgressText(int done, int total, double seconds)
 {
     std::string text = std::to_string(done) + "/" + std::to_string(total) + " files";
@@ -40,11 +65,13 @@ std::string ProgressText(int done, int total, double seconds)
     return text;
 }
 
-std::string SummaryText(int files, int outputs, int skipped, int failed, double seconds)
+std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds)
 {
     return std::to_string(files) + (files == 1 ? " file, " : " files, ") + std::to_string(outputs) +
            (outputs == 1 ? " output" : " outputs") + " written, " + std::to_string(skipped) + " skipped, " +
-           std::to_string(failed) + " failed, " + Fixed1(seconds) + " s";
+           std::to_string(failed) + " failed, " +
+           (warned > 0 ? std::to_string(warned) + " with warnings, " : std::string()) + Fixed1(seconds) +
+           " s";
 }
 
 ProgressLine::ProgressLine(std::ostream& out, bool enabled)
@@ -74,7 +101,7 @@ void ProgressLine::Message(const std::string& text)
 {
     if (shown_)
         out_ << ClearLine;
-    out_ << text << '\n';
+    out_ << Printable(text) << '\n';
     if (shown_)
         Draw();
     out_.flush();

@@ -4,19 +4,27 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace zorvik {
+
+// The text with its control characters escaped (\t, \n, \r, \x1B...), so that
+// a file name holding one cannot break a line or move the terminal's cursor.
+// Every other byte, those of UTF-8 letters included, stays as it is.
+std::string Printable(std::string_view text);
 
 // "37/120 files, 4.2 files/s, 0:20 left"; no rate and time before the first
 // file is done.
 std::string ProgressText(int done, int total, double seconds);
 
-// "120 files, 360 outputs written, 3 skipped, 1 failed, 28.4 s".
-std::string SummaryText(int files, int outputs, int skipped, int failed, double seconds);
+// "120 files, 360 outputs written, 3 skipped, 1 failed, 28.4 s"; with files
+// written with warnings, "..., 1 failed, 2 with warnings, 28.4 s".
+std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds);
 
 // A progress line rewritten in place on a terminal. Other messages go through
-// Message, which clears the line first and draws it again afterwards. Not
-// thread-safe: the batch runner calls it one thread at a time.
+// Message, which clears the line first, prints the message Printable (one
+// line), and draws the line again afterwards. Not thread-safe: the batch runner calls it one thread at a
+// time.
 class ProgressLine {
 public:
     ProgressLine(std::ostream& out, bool enabled);

@@ -18,16 +18,32 @@ namespace {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Warnings (corrupt data, premature end) are ignored and no text is made:
-// the picture is decoded as far as the data allow.
-void JpegEmitMessage(j_common_ptr, int) {}
+// Warnings (corrupt data, premature end) stop nothing: the picture is decoded
+// as far as the data allow. They are counted, the first and the first that
+// changes pixels kept, for the caller to report; no text is made. Trace
+// messages (level 0 and up) are dropped.
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    auto& error = *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (error.pub.num_warnings == 0)
+        error.firstWarning = error.pub.msg_code;
+    if (error.damage == JpegWarnings::Damage::None)
+        error.damage = WarningDamage(error.pub.msg_code);
+    ++error.pub.num_warnings;
+}
 void JpegOutputMessage(j_common_ptr) {}
 void JpegFormatMessage(j_common_ptr, char*) {}
 
+// libjpeg calls this as it starts reading an image.
 void JpegResetError(j_common_ptr cinfo)
 {
-    cinfo->err->num_warnings = 0;
-    cinfo->err->msg_code = 0;
+    auto& error = *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    error.pub.num_warnings = 0;
+    error.pub.msg_code = 0;
+    error.firstWarning = 0;
+    error.damage = JpegWarnings::Damage::None;
 }
 
 void InitErrorManager(JpegErrorManager& error)
@@ -156,6 +172,20 @@ void TermDestination(j_compress_ptr cinfo)
 
 }  // namespace
 
+JpegWarnings::Damage WarningDamage(int code)
+{
+    switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER: return JpegWarnings::Damage::EndsEarly;
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL: return JpegWarnings::Damage::Corrupt;
+    default: return JpegWarnings::Damage::None;
+    }
+}
+
 void RaiseJpegError(int code)
 {
     jpeg_error_mgr error;
@@ -215,6 +245,11 @@ JDIMENSION JpegDecompressor::ReadScanlines(JSAMPARRAY rows, JDIMENSION count)
 void JpegDecompressor::Finish()
 {
     Guarded(error_, [this] { jpeg_finish_decompress(&info_); });
+}
+
+JpegWarnings JpegDecompressor::Warnings() const
+{
+    return {error_.pub.num_warnings, error_.firstWarning, error_.damage};
 }
 
 // --- compressor --------------------------------------------------------------

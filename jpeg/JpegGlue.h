@@ -13,6 +13,8 @@
 
 #include <jpeglib.h>
 
+#include "jpeg/MyJpeg.h"
+
 namespace zorvik {
 
 // Where compressed bytes come from. Read never throws: it returns how many
@@ -36,11 +38,18 @@ inline constexpr std::size_t JpegBufferSize = 4096;
 // Raises EJPEG for a libjpeg message code found by our own checks.
 [[noreturn]] void RaiseJpegError(int code);
 
-// The error manager of one coder: its routines, and the jump back to the
-// guarded call that is running.
+// Whether a libjpeg warning means the pixels are not all the picture's own,
+// and why. Warnings about markers alone (bytes between segments, a JFIF
+// revision, an Adobe transform code, an ICC chunk) change no pixel: None.
+JpegWarnings::Damage WarningDamage(int code);
+
+// The error manager of one coder: its routines, the jump back to the guarded
+// call that is running, and the warnings of the image being read.
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    int firstWarning;  // msg_code of the first warning; 0 when none
+    JpegWarnings::Damage damage;
 };
 
 struct JpegStreamSource {
@@ -73,6 +82,9 @@ public:
     void Start();                 // jpeg_start_decompress
     JDIMENSION ReadScanlines(JSAMPARRAY rows, JDIMENSION count);
     void Finish();  // jpeg_finish_decompress
+
+    // The warnings of the image read so far; each header read starts afresh.
+    JpegWarnings Warnings() const;
 
 private:
     JpegErrorManager error_;

@@ -281,9 +281,10 @@ void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band,
 // last band is returned). Every libjpeg call goes through JpegDecompressor,
 // whose guard turns a failure into EJPEG at the C boundary: no longjmp
 // crosses these frames, and an error unwinds them as any exception does.
+// libjpeg's warnings of the decode go to `warnings`.
 Bitmap DecodeRows(JpegInput& input, uint8_t scaleLevel,
                   const std::function<void(const uint8_t*, uint8_t*, unsigned, bool)>& convertCmyk,
-                  TJpegImage::BandReceiver* receiver)
+                  TJpegImage::BandReceiver* receiver, JpegWarnings& warnings)
 {
     JpegDecompressor decompressor(input);
     decompressor.ReadHeader();
@@ -305,6 +306,7 @@ Bitmap DecodeRows(JpegInput& input, uint8_t scaleLevel,
     else
         ReadRows(decompressor, band, handOn);
     decompressor.Finish();
+    warnings = decompressor.Warnings();
     return band;
 }
 
@@ -554,6 +556,7 @@ void TJpegImage::DecodeBitmap(bool release)
 
 bool TJpegImage::DecodeWithIjl()
 {
+    decodeWarnings_ = {};
     IjlFileReader reader(sourceFileName_);
     if (!reader.Ready()) {
         SizeBitmapAsReported();
@@ -585,7 +588,8 @@ std::unique_ptr<JpegInput> TJpegImage::OpenPendingSource()
 void TJpegImage::DecodeWithLibjpeg()
 {
     const std::unique_ptr<JpegInput> input = OpenPendingSource();
-    decodedBitmap_ = DecodeRows(*input, scaleLevel_, CmykConverter, nullptr);
+    decodeWarnings_ = {};
+    decodedBitmap_ = DecodeRows(*input, scaleLevel_, CmykConverter, nullptr, decodeWarnings_);
 }
 
 bool TJpegImage::DecodeInBands(BandReceiver& receiver)
@@ -594,7 +598,8 @@ bool TJpegImage::DecodeInBands(BandReceiver& receiver)
         (state_ == JpegState::FilePending && UseIjl()))
         return false;
     const std::unique_ptr<JpegInput> input = OpenPendingSource();
-    DecodeRows(*input, scaleLevel_, CmykConverter, &receiver);
+    decodeWarnings_ = {};
+    DecodeRows(*input, scaleLevel_, CmykConverter, &receiver, decodeWarnings_);
     return true;
 }
 

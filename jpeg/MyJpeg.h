@@ -42,6 +42,18 @@ private:
     std::string libraryMessage_;
 };
 
+// What libjpeg warned about while decoding a picture: it decoded what it
+// could and went on.
+struct JpegWarnings {
+    // Why the pixels are not all the picture's own: its data end early (the
+    // rest is grey), or they are corrupt somewhere.
+    enum class Damage { None, EndsEarly, Corrupt };
+
+    long count = 0;                // libjpeg's num_warnings
+    int firstCode = 0;             // libjpeg's message code of the first warning; 0 when none
+    Damage damage = Damage::None;  // from the first warning that changes pixels
+};
+
 // What a TJpegImage holds, and so what its next decode does.
 enum class JpegState {
     Empty,            // nothing loaded or assigned: only a size, set or left from before
@@ -130,6 +142,11 @@ public:
     // After an error the object keeps its pending source.
     void DecodeBitmap(bool release);
 
+    // The warnings of the last decode through libjpeg (DecodeBitmap,
+    // DecodeInBands); none after a decode by the vendor codec, which
+    // reports none.
+    const JpegWarnings& DecodeWarnings() const { return decodeWarnings_; }
+
     // Writes the picture as a JPEG file, replacing an existing one only once
     // the new one is complete.
     void SaveToFile(const std::string& fileName);
@@ -191,6 +208,7 @@ private:
     std::vector<uint8_t> compressedData_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> compressedFile_{nullptr, &std::fclose};
     JpegState state_ = JpegState::Empty;
+    JpegWarnings decodeWarnings_;
     bool ijlAvailable_ = false;
     // The size reported while no picture is held: a header read records it
     // here instead of allocating a white bitmap of that size.

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
+  parallel
 )
 
 missing=()

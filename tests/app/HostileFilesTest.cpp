@@ -20,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zorvik;
@@ -122,7 +123,8 @@ std::string Wmf(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16
 struct Hostile {
     std::string name;  // the file's name, whose extension picks the reader
     std::string bytes;
-    bool mustFail;  // true when no picture may come out
+    bool mustFail;          // true when no picture may come out
+    bool mustLoad = false;  // true when the picture must come out
 };
 
 // Loads the file through the source loader: a 24-bit picture cut to 4:3, or
@@ -152,6 +154,9 @@ void RunTable(const std::vector<Hostile>& cases, int32_t requested = 640)
         const bool loaded = LoadsOrFailsClearly(path, requested);
         if (c.mustFail) {
             EXPECT_FALSE(loaded) << path;
+        }
+        if (c.mustLoad) {
+            EXPECT_TRUE(loaded) << path;
         }
     }
 }
@@ -272,9 +277,14 @@ TEST(HostileFiles, MislabelledFiles)
     std::vector<Hostile> cases;
     for (const Kind& content : kinds)
         for (const Kind& label : kinds)
-            if (content.extension != label.extension)
-                cases.push_back(
-                    {std::string(content.extension) + "-as." + label.extension, content.bytes, true});
+            if (content.extension != label.extension) {
+                // A bitmap or a JPEG is read as what it holds, whatever its
+                // name; an icon or a metafile under another name is refused.
+                const bool byContent = std::string_view(content.extension) == "bmp" ||
+                                       std::string_view(content.extension) == "jpg";
+                cases.push_back({std::string(content.extension) + "-as." + label.extension, content.bytes,
+                                 !byContent, byContent});
+            }
     cases.push_back({"text.jpg", "Not a picture at all.\n", true});
     cases.push_back({"text.bmp", "BM but nothing after", true});
     RunTable(cases);

@@ -193,7 +193,7 @@ TEST(SourceLoading, UnsupportedFilesAreNotTouched)
 TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
 {
     test::TempDir dir;
-    const std::string jpegAsBmp = MakeJpeg(dir, "photo.bmp", 64, 48);
+    // (JPEG data named .bmp are read as the JPEG they are: SourceContentTest.)
     const std::string bmp = dir.Path("good.bmp");
     QImage image(64, 48, QImage::Format_RGB888);
     image.fill(Qt::red);
@@ -207,8 +207,8 @@ TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
     const std::string emptyJpeg = dir.Path("empty.jpeg");
     test::WriteFile(emptyJpeg, "");
 
-    for (const std::string& path : {jpegAsBmp, truncatedBmp, garbageIco, notJpeg, emptyJpeg,
-                                    dir.Path("missing.jpg"), dir.Path("missing.bmp")}) {
+    for (const std::string& path :
+         {truncatedBmp, garbageIco, notJpeg, emptyJpeg, dir.Path("missing.jpg"), dir.Path("missing.bmp")}) {
         CursorRecorder recorder;
         try {
             LoadSourceBitmap(path, 640);

@@ -68,8 +68,8 @@ TEST(BatchFormats, SettingsFileWithTheRunsChanges)
          {{false, 160, true, clNavy, "", 0},
           {true, 640, false, clWhite, "Me", 80},
           {false, 1024, false, clWhite, "", 95}}},
-        // --only wins over -f; the last -f of a name wins.
-        {{"-f", "B=100", "-f", "S=200", "-f", "S=300,corners", "--only", "s", "p"},
+        // --only wins over -f (a second -f of a name is a usage error).
+        {{"-f", "B=100", "-f", "S=300,corners", "--only", "s", "p"},
          {{true, 300, true, clWhite, "", 0},
           {false, 640, false, clWhite, "Me", 80},
           {false, 100, false, clWhite, "", 0}}},

@@ -1,6 +1,7 @@
 // RunBatch in-process: when the fonts (the application object) are asked for.
 #include "TestSupport.h"
 #include "cli/BatchMain.h"
+#include "jpeg/MyJpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,161 @@ TEST(BatchMain, FilesFromReadsAListOrStandardInputAndRejectsAnUnreadableOne)
             << err;
         EXPECT_NE(err.find("Try 'zorvik-batch --help'"), std::string::npos) << err;
     }
+}
+
+namespace {
+
+// A run of zorvik-batch in-process, with no settings of its own: what it
+// printed on standard error, and its exit status.
+struct BatchRun {
+    int status;
+    std::string err;
+};
+
+BatchRun RunWith(const test::TempDir& dir, std::vector<std::string> args, const std::string& input = {})
+{
+    const std::string ini = dir.Path("empty.ini");
+    test::WriteFile(ini, "");
+    args.insert(args.begin(), {"--settings", ini});
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = RunBatch(args, out, err, false, {}, &in);
+    return {status, err.str()};
+}
+
+std::string WholeJpeg()
+{
+    TJpegImage jpeg;
+    jpeg.Assign(test::Gradient(320, 240));
+    std::ostringstream bytes;
+    jpeg.SaveToStream(bytes);
+    return bytes.str();
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(BatchMain, NamedOutputsAreSkippedLikeTheirFolders)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path("Pics/holiday/Zorvik"));
+    test::WriteFile(dir.Path("Pics/holiday/Storm.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("Pics/holiday/Zorvik/Storm-N.jpg"), WholeJpeg());
+    const std::string list = dir.Path("Pics/holiday/Storm.jpg") + '\0' +
+                             dir.Path("Pics/holiday/Zorvik/Storm-N.jpg") + '\0' +
+                             dir.Path("Pics/holiday/Zorvik/./Storm-N.jpg") + '\0';
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const BatchRun r = RunWith(dir, {"-0", "--files-from", "-", "-f", "N=64"}, list);
+        EXPECT_EQ(r.status, ExitSuccess) << r.err;
+        EXPECT_NE(r.err.find("1 file, 1 output written, 2 skipped, 0 failed"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("Pics/holiday/Zorvik/Storm-N.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("Pics/holiday/Zorvik/Zorvik")));
+}
+
+TEST(BatchMain, ListsWithWindowsLineEndsAreRead)
+{
+    test::TempDir dir;
+    test::WriteFile(dir.Path("a.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("b c.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("list.txt"), dir.Path("a.jpg") + "\r\n" + dir.Path("b c.jpg") + "\r\n");
+    const BatchRun r = RunWith(dir, {"--files-from", dir.Path("list.txt"), "-f", "S=64"});
+    EXPECT_EQ(r.status, ExitSuccess) << r.err;
+    EXPECT_NE(r.err.find("2 files, 2 outputs written, 0 skipped, 0 failed"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("Zorvik/b c-S.jpg")));
+}
+
+TEST(BatchMain, ControlCharactersInNamesAreShownEscaped)
+{
+    test::TempDir dir;
+    // A name with an escape sequence that would clear the screen, and one
+    // whose carriage return (a NUL-separated list keeps it) would hide the
+    // start of its line.
+    const std::string list = dir.Path("gone\x1b[2J.jpg") + '\0' + dir.Path("gone.jpg\r") + '\0';
+    const BatchRun r = RunWith(dir, {"-0", "--files-from", "-", "-f", "S=64"}, list);
+    EXPECT_EQ(r.status, ExitFailure) << r.err;
+    EXPECT_NE(r.err.find(dir.Path("gone\\x1B[2J.jpg") + ": No such file or directory"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(dir.Path("gone.jpg\\r") + ": No such file or directory"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\r'), std::string::npos);
+
+    const BatchRun usage = RunWith(dir, {"--only", "S\x1b", "p"});
+    EXPECT_EQ(usage.status, ExitUsage);
+    EXPECT_NE(usage.err.find("'S\\x1B'"), std::string::npos) << usage.err;
+}
+
+TEST(BatchMain, AFolderWithPicturesOnlyBelowItHintsAtRecursion)
+{
+    test::TempDir dir;
+    for (const char* folder : {"Pics/2023", "Pics/2024", "Pics/Zorvik", "Flat", "Only/Zorvik"})
+        std::filesystem::create_directories(dir.Path(folder));
+    test::WriteFile(dir.Path("Pics/2023/a.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("Pics/2024/b.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("Flat/c.jpg"), WholeJpeg());
+    struct Case {
+        std::vector<std::string> args;
+        const char* hint;  // nullptr: none
+    };
+    const Case cases[] = {
+        {{dir.Path("Pics")}, "no pictures found; 2 sub-folders not walked: add -r"},
+        {{"-r", dir.Path("Pics")}, nullptr},
+        {{dir.Path("Pics"), dir.Path("Flat")}, nullptr},  // a picture was found
+        {{dir.Path("Only")}, nullptr},                    // its only sub-folder is never walked
+        {{dir.Path("Pics/2023/a.jpg"), dir.Path("Only")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"-f", "S=64"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const BatchRun r = RunWith(dir, args);
+        EXPECT_EQ(r.status, ExitSuccess) << r.err;
+        if (c.hint)
+            EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+        else
+            EXPECT_EQ(r.err.find("not walked"), std::string::npos) << r.err;
+    }
+}
+
+TEST(BatchMain, AZorvikFolderThatCannotBeMadeSaysWhy)
+{
+    test::TempDir dir;
+    test::WriteFile(dir.Path("beach.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("Zorvik"), "a file in the way");
+    const BatchRun r = RunWith(dir, {"-f", "S=64", dir.Path("beach.jpg")});
+    EXPECT_EQ(r.status, ExitFailure);
+    EXPECT_NE(r.err.find(dir.Path("beach.jpg") + ": Error creating Zorvik sub-directory! (" +
+                         dir.Path("Zorvik/") + ": File exists)"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(BatchMain, ADamagedJpegIsCopiedAndReportedAsAWarning)
+{
+    test::TempDir dir;
+    const std::string whole = WholeJpeg();
+    test::WriteFile(dir.Path("whole.jpg"), whole);
+    test::WriteFile(dir.Path("cut.jpg"), whole.substr(0, whole.size() / 2));
+    const BatchRun r =
+        RunWith(dir, {"-f", "S=64", "-f", "N=128", dir.Path("whole.jpg"), dir.Path("cut.jpg")});
+    EXPECT_EQ(r.status, ExitSuccess) << r.err;
+    // One line for the file, whatever the number of its formats.
+    EXPECT_EQ(Count(r.err, "warning: "), 1) << r.err;
+    EXPECT_NE(r.err.find("warning: " + dir.Path("cut.jpg") +
+                         ": the picture's data end early; the copy is incomplete\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("2 files, 4 outputs written, 0 skipped, 0 failed, 1 with warnings"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("Zorvik/cut-N.jpg")));
 }

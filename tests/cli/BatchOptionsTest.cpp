@@ -36,6 +36,16 @@ TEST(BatchOptions, BadCommandLinesNameTheirFault)
         {{"-f", "S", "p"}, "NAME=LONGSIDE"},
         {{"-f", "S=640,corners=notacolour", "p"}, "colour 'notacolour'"},
         {{"-f", "S=640,corners=", "p"}, "colour ''"},
+        {{"-f", "S=640,corners=transparent", "p"}, "colour 'transparent'"},
+        {{"-f", "S=640,corners=#ff00", "p"}, "colour '#ff00'"},
+        {{"-f", "S=640,corners=#gg0000", "p"}, "colour '#gg0000'"},
+        {{"-f", "S=640,corners=#ff000000", "p"}, "colour '#ff000000'"},
+        {{"-f", "S=640,corners=dark red", "p"}, "colour 'dark red'"},
+        // One -f per format: which of two should hold is not for us to guess.
+        {{"-f", "N=640", "-f", "N=800", "p"}, "format N given twice ('-f N=640' and '-f N=800')"},
+        {{"-fn=640", "--format=N=800,quality=5", "p"},
+         "format N given twice ('-f n=640' and '--format N=800,quality=5')"},
+        {{"-f", "S=160", "-f", "B=1024", "--format", "s=200", "p"}, "format S given twice"},
         {{"-f", "S=640,shadow=1", "p"}, "'shadow=1'"},
         {{"-j", "0", "p"}, "'0'"},
         {{"-j", "many", "p"}, "'many'"},
@@ -83,6 +93,14 @@ TEST(BatchOptions, FormatOverrides)
         {"S=160,corners=clNavy,quality=100", "S", 160, 100, true, "clNavy", ""},
         {"S=160,corners=$00C08040", "S", 160, 0, true, "$00C08040", ""},
         {"S=160,corners=255", "S", 160, 0, true, "255", ""},
+        // The web's forms, as the window shows colours, stored as the settings file writes them.
+        {"S=160,corners=red", "S", 160, 0, true, "clRed", ""},
+        {"S=160,corners=Navy", "S", 160, 0, true, "clNavy", ""},
+        {"S=160,corners=#ff0000", "S", 160, 0, true, "clRed", ""},
+        {"S=160,corners=#F00", "S", 160, 0, true, "clRed", ""},
+        {"S=160,corners=#c08040", "S", 160, 0, true, "$004080C0", ""},
+        {"S=160,corners=#08f", "S", 160, 0, true, "$00FF8800", ""},
+        {"S=160,corners=DarkOrange", "S", 160, 0, true, "$00008CFF", ""},
         {"N=16384,caption=Jane, 2024, quality=5", "N", 16384, 0, false, "clWhite", "Jane, 2024, quality=5"},
         {"N=640,quality=70,caption=", "N", 640, 70, false, "clWhite", ""},
     };
@@ -150,9 +168,26 @@ TEST(BatchOptions, OptionsAndPaths)
 TEST(BatchOptions, UsageTextNamesEveryOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--format", "--only", "--settings", "--recursive", "--jobs", "--quiet",
-                               "--help", "--version", "--no-auto-orient", "--keep-colours", "--files-from",
-                               "--null", "--settings-path", "-print0", "Example:", "Exit status"})
+    for (const char* option : {"--format",
+                               "--only",
+                               "--settings",
+                               "--recursive",
+                               "--jobs",
+                               "--quiet",
+                               "--help",
+                               "--version",
+                               "--no-auto-orient",
+                               "--keep-colours",
+                               "--files-from",
+                               "--null",
+                               "--settings-path",
+                               "-print0",
+                               "Example:",
+                               "Exit status",
+                               "1 to 1024",
+                               "with warnings",
+                               "-not -path '*/Zorvik/*'",
+                               "#f00"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(VersionText(), "zorvik-batch 1.0.0");
 }
@@ -174,6 +209,11 @@ TEST(BatchOptions, NameListsSplitAtLineEndsOrNulBytes)
         {std::string("x\0\0y", 5), true, {"x", "y"}},
         {"", false, {}},
         {"only one", true, {"only one"}},
+        // Lists written on Windows: one carriage return before the line end goes with it.
+        {"a.jpg\r\nb c.jpg\r\n", false, {"a.jpg", "b c.jpg"}},
+        {"a.jpg\r\nlast\r", false, {"a.jpg", "last"}},
+        {"two\r\r\n\r\n", false, {"two\r"}},
+        {std::string("a\r\0", 3), true, {"a\r"}},  // NUL-separated names are taken whole
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitNameList(c.text, c.nullSeparated), c.names) << ::testing::PrintToString(c.text);

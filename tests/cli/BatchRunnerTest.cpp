@@ -58,6 +58,8 @@ TEST(BatchRunner, ProgressAndSummaryTexts)
     EXPECT_EQ(ProgressText(0, 12, 0.0), "0/12 files");
     EXPECT_EQ(ProgressText(3, 12, 1.5), "3/12 files, 2.0 files/s, 0:05 left");
     EXPECT_EQ(ProgressText(10, 250, 4.0), "10/250 files, 2.5 files/s, 1:36 left");
-    EXPECT_EQ(SummaryText(1, 1, 0, 0, 0.25), "1 file, 1 output written, 0 skipped, 0 failed, 0.2 s");
-    EXPECT_EQ(SummaryText(12, 33, 2, 1, 3.46), "12 files, 33 outputs written, 2 skipped, 1 failed, 3.5 s");
+    EXPECT_EQ(SummaryText(1, 1, 0, 0, 0, 0.25), "1 file, 1 output written, 0 skipped, 0 failed, 0.2 s");
+    EXPECT_EQ(SummaryText(12, 33, 2, 1, 0, 3.46), "12 files, 33 outputs written, 2 skipped, 1 failed, 3.5 s");
+    EXPECT_EQ(SummaryText(12, 33, 2, 1, 3, 3.46),
+              "12 files, 33 outputs written, 2 skipped, 1 failed, 3 with warnings, 3.5 s");
 }

@@ -1,0 +1,87 @@
+// What zorvik-batch adds to the walk: outputs left out when named, the
+// sub-folders a run without -r leaves, why a "Zorvik" folder was refused, and
+// names printed so that they cannot break a line.
+#include "TestSupport.h"
+#include "cli/BatchPaths.h"
+#include "cli/BatchRunner.h"
+#include "cli/Progress.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zorvik;
+
+TEST(BatchPaths, FilesDirectlyInAZorvikFolderAreOutputs)
+{
+    struct Case {
+        const char* path;
+        bool output;
+    };
+    const Case cases[] = {
+        {"Pics/holiday/Zorvik/Storm-N.jpg", true},
+        {"Zorvik/Storm-N.jpg", true},
+        {"/p/Zorvik/./Storm-N.jpg", true},
+        {"/p/Zorvik/sub/../Storm-N.jpg", true},
+        {"/p/holiday/Storm.jpg", false},
+        {"/p/Zorvik/sub/Storm.jpg", false},  // a walk would not reach it; named, it is the user's own
+        {"/p/Zorvik/../Storm.jpg", false},
+        {"/p/zorvik/Storm.jpg", false},  // the outputs' folder is spelt "Zorvik"
+        {"/p/MyZorvik/Storm.jpg", false},
+        {"Storm.jpg", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InOutputFolder(c.path), c.output) << c.path;
+
+    std::vector<std::string> pictures = {"a/x.jpg", "a/Zorvik/x-N.jpg", "b.png", "a/Zorvik/Zorvik/x-N-N.jpg"};
+    EXPECT_EQ(LeaveOutOutputs(pictures), 2);
+    EXPECT_EQ(pictures, (std::vector<std::string>{"a/x.jpg", "b.png"}));
+}
+
+TEST(BatchPaths, SubfoldersNotWalkedCountsWhatRecursionWouldEnter)
+{
+    test::TempDir dir;
+    for (const char* folder : {"top/holiday/deeper", "top/work", "top/Zorvik", "other/Zorvik/sub", "empty"})
+        std::filesystem::create_directories(dir.Path(folder));
+    test::WriteFile(dir.Path("top/notes.txt"), "text");
+    std::filesystem::create_directory_symlink(dir.Path("top/work"), dir.Path("top/link"));
+
+    // holiday and work: not "Zorvik", not the link, not the grandchild.
+    EXPECT_EQ(SubfoldersNotWalked({dir.Path("top")}), 2);
+    EXPECT_EQ(SubfoldersNotWalked({dir.Path("top") + "/"}), 2);
+    EXPECT_EQ(SubfoldersNotWalked({dir.Path("top"), dir.Path("empty"), dir.Path("top/notes.txt")}), 2);
+    // An output folder is never walked, named or not.
+    EXPECT_EQ(SubfoldersNotWalked({dir.Path("other/Zorvik")}), 0);
+    EXPECT_EQ(SubfoldersNotWalked({dir.Path("gone")}), 0);
+}
+
+TEST(BatchPaths, FolderRefusalIsTheSystemsReason)
+{
+    test::TempDir dir;
+    test::WriteFile(dir.Path("Zorvik"), "a file in the way");
+    std::filesystem::create_directories(dir.Path("made/Zorvik"));
+    EXPECT_EQ(FolderRefusal(dir.Path("Zorvik/")), "File exists");
+    EXPECT_EQ(FolderRefusal(dir.Path("gone/Zorvik/")), "No such file or directory");
+    EXPECT_EQ(FolderRefusal(dir.Path("made/Zorvik/")), "");
+    EXPECT_EQ(FolderRefusal(dir.Path("new")), "");  // nothing in the way now
+}
+
+TEST(BatchPaths, PrintableEscapesControlCharactersOnly)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/p/beach.jpg: fine", "/p/beach.jpg: fine"},
+        {"/p/Été à Nîmes.jpg", "/p/Été à Nîmes.jpg"},  // UTF-8 letters stay
+        {"/p/a.jpg\r: No such file", "/p/a.jpg\\r: No such file"},
+        {"/p/two\nlines.jpg", "/p/two\\nlines.jpg"},
+        {"/p/tab\there.jpg", "/p/tab\\there.jpg"},
+        {"/p/\x1b[2Jclear.jpg", "/p/\\x1B[2Jclear.jpg"},
+        {std::string("/p/nul\0.jpg", 11), "/p/nul\\x00.jpg"},
+        {"/p/del\x7f.jpg", "/p/del\\x7F.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
+}

@@ -489,3 +489,23 @@ TEST_F(MainWindowTest, AddingPicturesIsADropAndTheEndSaysWhereTheCopiesAre)
     ASSERT_TRUE(Drop(window, {WorkPath("dropped/a.jpg")}));
     EXPECT_EQ(status->text(), QStringLiteral("Aucun format coché : rien d'écrit"));
 }
+
+// A photo whose data end early still gives its copies, and the line at the
+// bottom says so after the drop, naming it; no box stops the drop.
+TEST_F(MainWindowTest, ADamagedPhotoIsWrittenAndTheEndOfTheDropSaysSo)
+{
+    WriteSettings(FormatSettingsText(SmallFormats));
+    const std::string whole = MakeJpeg("whole.jpg", 800, 600);
+    const std::string bytes = ReadFile(whole);
+    const std::string cut = WorkPath("cut.jpg");
+    WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+    auto window = OpenWindow();
+    ASSERT_TRUE(Drop(*window, {cut, whole}));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(FileExists(WorkPath("Zorvik/cut-B.jpg")));
+    const QLabel* status = window->DropStatus();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().contains(QString::fromStdString(cut))) << status->text().toStdString();
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("end early"))) << status->toolTip().toStdString();
+}

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "platform/PictureHeif.h"
+#include "platform/PictureJxl.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,7 @@ namespace zorvik {
 
 namespace {
 
-enum class SourceKind { Jpeg, Bmp, Ico, Emf, Wmf, Png, Gif, Tiff, WebP, Heif };
+enum class SourceKind { Jpeg, Bmp, Ico, Emf, Wmf, Png, Gif, Tiff, WebP, Heif, Jxl };
 
 struct SourceExtension {
     std::string_view key;  // as ExtensionKey gives it
@@ -33,7 +34,7 @@ struct SourceExtension {
 
 // Every picture kind read, by extension: the original six first, then those
 // of today's cameras, phones and web.
-constexpr std::array<SourceExtension, 14> ExtensionTable = {{
+constexpr std::array<SourceExtension, 15> ExtensionTable = {{
     {"BMP", SourceKind::Bmp},
     {"JPG", SourceKind::Jpeg},
     {"JPEG", SourceKind::Jpeg},
@@ -48,6 +49,7 @@ constexpr std::array<SourceExtension, 14> ExtensionTable = {{
     {"HEIC", SourceKind::Heif},
     {"HEIF", SourceKind::Heif},
     {"AVIF", SourceKind::Heif},
+    {"JXL", SourceKind::Jxl},
 }};
 
 const SourceExtension* FindExtension(const std::string& fileName)
@@ -224,14 +226,17 @@ std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind
     return bitmap;
 }
 
-// PNG, GIF, TIFF, WebP, HEIF and AVIF: drawn over white, turned upright by
-// their reader, then converted from their colour profile as a JPEG is.
+// PNG, GIF, TIFF, WebP, HEIF, AVIF and JPEG XL: drawn over white, turned
+// upright by their reader, then converted from their colour profile as a
+// JPEG is.
 std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, int32_t requestedSize,
                                   const SourceOptions& options)
 {
     ProfiledPicture picture;
     if (kind == SourceKind::Heif) {
         picture = LoadHeifPicture(fileName, requestedSize, options.autoOrient);
+    } else if (kind == SourceKind::Jxl) {
+        picture = LoadJxlPicture(fileName, options.autoOrient);
     } else {
         const PhotoKind photo = kind == SourceKind::Png    ? PhotoKind::Png
                                 : kind == SourceKind::Gif  ? PhotoKind::Gif

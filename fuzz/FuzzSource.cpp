@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 12> FileNames = {"fuzz.jpg", "fuzz.JPEG", "fuzz.bmp",  "fuzz.ico",
-                                                   "fuzz.emf", "fuzz.wmf",  "fuzz.png",  "fuzz.gif",
-                                                   "fuzz.tif", "fuzz.webp", "fuzz.heic", "fuzz.avif"};
+constexpr std::array<const char*, 13> FileNames = {
+    "fuzz.jpg", "fuzz.JPEG", "fuzz.bmp",  "fuzz.ico",  "fuzz.emf",  "fuzz.wmf", "fuzz.png",
+    "fuzz.gif", "fuzz.tif",  "fuzz.webp", "fuzz.heic", "fuzz.avif", "fuzz.jxl"};
 // Without 0 (full size): a garbage JPEG whose header claims 16384 x 16384
 // pixels would then decode, legitimately, for many seconds.
 constexpr std::array<int32_t, 8> RequestedSizes = {1, 48, 64, 320, 640, 800, 1024, 1200};
@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string key = ExtensionKey(name);
     if ((key == "EMF" || key == "WMF") &&
         fuzz::MetafileClaimsMoreThan(data + 2, size - 2, key == "EMF", MaxFuzzedPixels))
+        return 0;
+    if (key == "JXL" && fuzz::JpegXlClaimsMoreThan(data + 2, size - 2, MaxFuzzedPixels))
         return 0;
     const std::string path = fuzz::ScratchPath(name);
     fuzz::WriteScratch(path, data + 2, size - 2);

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +74,20 @@ bool MetafileClaimsMoreThan(const uint8_t* data, std::size_t size, bool enhanced
         height = (ReadLittleEndian(data + 12, 2) - ReadLittleEndian(data + 8, 2)) * 96 / unitsPerInch;
     }
     return width > 0 && height > 0 && width * height > maxPixels;
+}
+
+bool JpegXlClaimsMoreThan(const uint8_t* data, std::size_t size, long long maxPixels)
+{
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), data, size) != JXL_DEC_SUCCESS)
+        return false;
+    JxlDecoderCloseInput(decoder.get());
+    JxlBasicInfo info;
+    if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO ||
+        JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
+        return false;
+    return static_cast<long long>(info.xsize) * info.ysize > maxPixels;
 }
 
 void Require(bool condition, const char* message, const std::string& detail)

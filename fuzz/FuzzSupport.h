@@ -26,6 +26,10 @@ void WriteScratch(const std::string& path, const uint8_t* data, std::size_t size
 // smaller one, while the size bound itself is covered by the tests.
 bool MetafileClaimsMoreThan(const uint8_t* data, std::size_t size, bool enhanced, long long maxPixels);
 
+// Whether a JPEG XL file's header claims a picture above `maxPixels`, for the
+// same reason: it is decoded whole, with no smaller scale to ask for.
+bool JpegXlClaimsMoreThan(const uint8_t* data, std::size_t size, long long maxPixels);
+
 // Aborts with the message when the condition fails: a broken promise of the
 // code under test, which libFuzzer then reports as a crash with its input.
 void Require(bool condition, const char* message, const std::string& detail = {});

@@ -64,8 +64,8 @@ make_seeds() {
     prefix_name=ini add_seeds "$folder" "$limit" "" "$ROOT"/fuzz/seeds/settings/* ;;
   source)
     # First byte: jpg, JPEG, bmp, ico, emf, wmf, png, gif, tif, webp, heic,
-    # avif; second: requested size.
-    local exts=(jpg jpeg bmp ico emf wmf png gif tif webp heic avif) k
+    # avif, jxl; second: requested size.
+    local exts=(jpg jpeg bmp ico emf wmf png gif tif webp heic avif jxl) k
     for k in "${!exts[@]}"; do
       prefix_name=${exts[$k]} add_seeds "$folder" "$limit" "$k $((k + 4))" $(corpus_files "${exts[$k]}")
     done ;;

@@ -172,7 +172,8 @@ std::vector<Kind> ValidFiles()
             {"ico", QtPicture("ico")},
             {"jpg", Jpeg()},
             {"emf", Emf(0, 0, 2540, 1905)},
-            {"wmf", Wmf(0, 0, 1440, 1080, 1440)}};
+            {"wmf", Wmf(0, 0, 1440, 1080, 1440)},
+            {"jxl", test::ReadFile(test::TestData("kinds/photo.jxl"))}};
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The picture kinds of today's cameras, phones and web: PNG, GIF, TIFF, WebP,
-// HEIF and AVIF, each drawn over white, turned as the file says and
+// HEIF, AVIF and JPEG XL, each drawn over white, turned as the file says and
 // converted from its colour profile, then cut and written as every source.
-// The fixtures and how they were made: tests/data/kinds/make-fixtures.sh.
+// The fixtures and how they were made: tests/data/kinds/make-fixtures.sh and
+// make-jxl-fixtures.sh.
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 using namespace zorvik;
@@ -96,6 +99,14 @@ TEST(PictureKinds, EveryKindLoadsAsAViewerShowsIt)
         {"turned.heic", 30, 40, {Green, Yellow, Red, Blue}, 12},  // a quarter turn counter-clockwise
         {"adobe.heic", 40, 30, adobe, 12},
         {"photo.avif", 40, 30, plain, 12},
+        {"photo.jxl", 40, 30, plain, 12},
+        {"lossless.jxl", 40, 30, plain, 0},
+        {"alpha.jxl", 40, 30, transparentCorner, 0},
+        {"animated.jxl", 40, 30, transparentCorner, 0},  // the first frame; the second is black
+        {"gray.jxl", 40, 30, {Gray(Red), Gray(Green), Gray(Blue), Gray(Yellow)}, 0},
+        {"rgb16.jxl", 40, 30, plain, 0},
+        {"adobe.jxl", 40, 30, adobe, 2},
+        {"adobe-lossy.jxl", 40, 30, adobe, 12},  // decoded to sRGB, not to linear light
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -125,19 +136,82 @@ TEST(PictureKinds, OrientationAndColourFollowTheOptions)
     EXPECT_EQ(heif->Height(), 30);
     ExpectQuadrants(*heif, {Red, Green, Blue, Yellow}, 12);
 
-    for (const char* file : {"adobe.png", "adobe.tif"})
+    for (const char* file : {"adobe.png", "adobe.tif", "adobe.jxl"})
         ExpectQuadrants(*LoadSourceBitmap(Kind(file), 0, {.convertColours = false}),
                         {Red, Green, Blue, Yellow}, 0);
 
-    // An AVIF that names Display P3's primaries (no ICC profile): its red is
-    // deeper than sRGB's, so in sRGB it comes out redder and less green.
-    const std::unique_ptr<Bitmap> p3 = LoadSourceBitmap(Kind("p3.avif"), 0);
-    const std::unique_ptr<Bitmap> p3AsStored =
-        LoadSourceBitmap(Kind("p3.avif"), 0, {.convertColours = false});
-    ExpectQuadrants(*p3AsStored, {Red, Green, Blue, Yellow}, 12);
-    const Rgb converted = PixelAt(*p3, 10, 7), asStored = PixelAt(*p3AsStored, 10, 7);
-    EXPECT_GT(converted[0], asStored[0] + 8) << Describe(converted) << " vs " << Describe(asStored);
-    EXPECT_LT(converted[1], asStored[1]) << Describe(converted) << " vs " << Describe(asStored);
+    // An AVIF and a JPEG XL that name Display P3's primaries (no ICC
+    // profile): its red is deeper than sRGB's, so in sRGB it comes out redder
+    // and less green.
+    for (const char* file : {"p3.avif", "p3.jxl"}) {
+        SCOPED_TRACE(file);
+        const std::unique_ptr<Bitmap> p3 = LoadSourceBitmap(Kind(file), 0);
+        const std::unique_ptr<Bitmap> p3AsStored = LoadSourceBitmap(Kind(file), 0, {.convertColours = false});
+        ExpectQuadrants(*p3AsStored, {Red, Green, Blue, Yellow}, 12);
+        const Rgb converted = PixelAt(*p3, 10, 7), asStored = PixelAt(*p3AsStored, 10, 7);
+        EXPECT_GT(converted[0], asStored[0] + 8) << Describe(converted) << " vs " << Describe(asStored);
+        EXPECT_LT(converted[1], asStored[1]) << Describe(converted) << " vs " << Describe(asStored);
+    }
+}
+
+// A lossy JPEG XL with an ICC profile comes out of the decoder in sRGB, not in
+// linear light, where 8 bits a sample cannot hold dark tones apart: a ramp
+// of 64 dark levels keeps most of them.
+TEST(PictureKinds, ALossyJpegXlKeepsItsDarkTones)
+{
+    const std::unique_ptr<Bitmap> ramp = LoadSourceBitmap(Kind("dark-ramp.jxl"), 0);
+    ASSERT_EQ(ramp->Width(), 64);
+    std::set<int> levels;
+    for (int x = 0; x < ramp->Width(); ++x)
+        levels.insert(PixelAt(*ramp, x, ramp->Height() / 2)[1]);
+    EXPECT_GE(levels.size(), 40u);
+}
+
+// A JPEG XL keeps its orientation in its header: the photo stored on its side
+// shows as the upright JPEG does, and as stored without turning.
+TEST(PictureKinds, AJpegXlTurnsAsItsHeaderSays)
+{
+    struct Case {
+        const char* reference;  // the JPEG that shows the same
+        bool autoOrient;
+        int width, height;
+    };
+    const Case cases[] = {{"orient-1.jpg", true, 192, 144}, {"orient-6.jpg", false, 144, 192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        const std::unique_ptr<Bitmap> jxl =
+            LoadSourceBitmap(test::TestData("photos/orient-6.jxl"), 0, {.autoOrient = c.autoOrient});
+        const std::unique_ptr<Bitmap> jpeg =
+            LoadSourceBitmap(test::TestData(std::string("photos/") + c.reference), 0, {.autoOrient = false});
+        ASSERT_EQ(jxl->Width(), c.width);
+        ASSERT_EQ(jxl->Height(), c.height);
+        ASSERT_EQ(jpeg->Width(), c.width);
+        ASSERT_EQ(jpeg->Height(), c.height);
+        // The same JPEG data, decoded by two libraries: a step or two apart.
+        long long total = 0;
+        int largest = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < 3 * c.width; ++x) {
+                const int d = std::abs(jxl->ScanLine(y)[x] - jpeg->ScanLine(y)[x]);
+                total += d;
+                largest = std::max(largest, d);
+            }
+        EXPECT_LT(double(total) / (3.0 * c.width * c.height), 1.5);
+        EXPECT_LE(largest, 24);
+    }
+}
+
+// A JPEG XL header claiming 20000 x 20000 pixels (and nothing after it) is
+// refused for its size, before any decoding.
+TEST(PictureKinds, AHugeJpegXlIsRefusedForItsSize)
+{
+    const std::string path = Kind("huge.jxl");
+    try {
+        LoadSourceBitmap(path, 0);
+        ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": picture too large to decode (20000 x 20000 pixels)");
+    }
 }
 
 // A HEIF file's thumbnail stands in for its picture when it is large enough
@@ -161,8 +235,9 @@ TEST(PictureKinds, AHeifThumbnailServesSmallFormats)
 TEST(PictureKinds, DamagedFilesFailNamingTheFile)
 {
     test::TempDir dir;
-    for (const char* file : {"rgb.png", "rgb16.png", "animated.gif", "rgb.tif", "cmyk.tif", "lossy.webp",
-                             "alpha.webp", "photo.heic", "photo.avif"}) {
+    for (const char* file :
+         {"rgb.png", "rgb16.png", "animated.gif", "rgb.tif", "cmyk.tif", "lossy.webp", "alpha.webp",
+          "photo.heic", "photo.avif", "photo.jxl", "adobe.jxl", "alpha.jxl"}) {
         const std::string bytes = test::ReadFile(Kind(file));
         const std::string ext = std::filesystem::path(file).extension().string();
         struct Damage {
@@ -191,7 +266,8 @@ TEST(PictureKinds, DamagedFilesFailNamingTheFile)
         }
     }
     // A missing file and a folder are the usual file errors.
-    for (const std::string& path : {dir.Path("missing.heic"), dir.Path("folder.png")}) {
+    for (const std::string& path :
+         {dir.Path("missing.heic"), dir.Path("missing.jxl"), dir.Path("folder.png")}) {
         if (path.ends_with("folder.png"))
             std::filesystem::create_directory(path);
         EXPECT_THROW(LoadSourceBitmap(path, 0), EInOutError) << path;
@@ -212,9 +288,10 @@ TEST(PictureKinds, AnUnknownTransferCurveMeansNoProfile)
 TEST(PictureKinds, TheExtensionListIsOneList)
 {
     EXPECT_EQ(SupportedExtensionsText(),
-              "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif");
-    for (const char* name : {"a.PNG", "a.gif", "a.Tif", "a.tiff", "a.webp", "a.HEIC", "a.heif", "a.avif"})
+              "bmp, jpg, jpeg, ico, emf, wmf, png, gif, tif, tiff, webp, heic, heif, avif, jxl");
+    for (const char* name :
+         {"a.PNG", "a.gif", "a.Tif", "a.tiff", "a.webp", "a.HEIC", "a.heif", "a.avif", "a.jxl", "a.JXL"})
         EXPECT_TRUE(IsSupportedPicture(name)) << name;
-    for (const char* name : {"a.jxl", "a.psd", "a.svg", "a.raw"})
+    for (const char* name : {"a.jxlx", "a.psd", "a.svg", "a.raw"})
         EXPECT_FALSE(IsSupportedPicture(name)) << name;
 }

@@ -73,8 +73,8 @@ struct ContentSignature {
 };
 
 // The kinds read by their content when their name says another kind (a PNG
-// saved as .jpg). JPEG XL (FF 0A, or the box "JXL ") joins when it is read.
-constexpr std::array<ContentSignature, 19> SignatureTable = {{
+// saved as .jpg).
+constexpr std::array<ContentSignature, 21> SignatureTable = {{
     {SourceKind::Jpeg, "\xFF\xD8\xFF"sv},
     {SourceKind::Png, "\x89PNG\r\n\x1A\n"sv},
     {SourceKind::Gif, "GIF87a"sv},
@@ -94,6 +94,8 @@ constexpr std::array<ContentSignature, 19> SignatureTable = {{
     {SourceKind::Heif, ""sv, 4, "ftypmsf1"sv},
     {SourceKind::Heif, ""sv, 4, "ftypavif"sv},
     {SourceKind::Heif, ""sv, 4, "ftypavis"sv},
+    {SourceKind::Jxl, "\xFF\x0A"sv},                       // a bare JPEG XL codestream
+    {SourceKind::Jxl, "\0\0\0\x0CJXL \r\n\x87\n"sv},  // the JPEG XL container
 }};
 
 // The kind the file's first bytes say it is; none when no signature fits or

@@ -56,6 +56,8 @@ TEST(SourceContent, MisnamedPicturesAreReadByWhatTheyHold)
         {test::TestData("photos/orient-1.jpg"), "jpeg-saved-as.png"},
         {test::TestData("photos/orient-6.jpg"), "turned-jpeg-saved-as.bmp"},
         {test::Corpus("Pillow/Tests/images/hopper.bmp"), "bmp-saved-as.jpg"},
+        {test::TestData("kinds/photo.jxl"), "jxl-codestream-saved-as.jpg"},
+        {test::TestData("photos/orient-6.jxl"), "jxl-container-saved-as.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.misnamed);

@@ -1,9 +1,13 @@
 // Writing a file so that a failure never leaves a truncated file where a good
 // one was: the bytes go to a hidden temporary file in the same folder, which
-// replaces the target only once everything was written. A symbolic link is
-// written through (its target is replaced, the link stays); a replaced file
-// keeps its mode and, where the process may, its owner; a file the user made
-// read-only is an error, never replaced.
+// is put on the disk and then replaces the target, the folder put on the disk
+// after it, so that a power cut leaves the old file or the new one, never an
+// empty one. A symbolic link is written through (its target is replaced, the
+// link stays) when the user may trust it: a link owned by the user or by root,
+// or one in a folder no one else may write to; a loop of links, or a link
+// another user planted in a shared folder, is an error naming the file. A
+// replaced file keeps its mode and, where the process may, its owner (else at
+// least its group); a file the user made read-only is an error, never replaced.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +19,8 @@ namespace zorvik {
 class AtomicFile {
 public:
     // Creates the temporary file; raises EInOutError naming `path` when the
-    // folder does not take it or the existing file is read-only.
+    // folder does not take it, the existing file is read-only, or a link at
+    // the path is a loop or not to be trusted.
     explicit AtomicFile(std::string path);
     ~AtomicFile();  // removes the temporary file unless committed
     AtomicFile(const AtomicFile&) = delete;
@@ -24,8 +29,9 @@ public:
     // Appends bytes; returns how many were written (fewer when the disk is
     // full or the file too large), never throws.
     std::size_t Write(const void* data, std::size_t size);
-    // Closes the temporary file and renames it over the target. Raises
-    // EWriteError naming the target when any write fell short or failed.
+    // Puts the temporary file on the disk, renames it over the target and
+    // puts the folder on the disk. Raises EWriteError naming the target when
+    // any write, the flush or the rename failed (the old file then stays).
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -44,5 +50,19 @@ private:
 
 // The whole of `bytes` written to `path` through an AtomicFile.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The system calls that put a file on the disk and in place, replaceable so
+// that a test can see their order or make one fail. `syncFolder` receives the
+// folder's path.
+struct DiskCalls {
+    int (*syncFile)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*syncFolder)(const char* folder);
+};
+// Installs `calls` for the whole process; returns the ones it replaces.
+DiskCalls SetDiskCallsForTesting(DiskCalls calls);
+
+// The longest file name the hidden temporary name may take, in bytes.
+inline constexpr std::size_t MaxFileNameBytes = 255;
 
 }  // namespace zorvik

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,6 +33,43 @@ int SyncFile(int fd) { return ::fsync(fd); }
 int Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 DiskCalls diskCalls{&SyncFile, &Rename, &SyncFolder};
+
+// Folders that took a renamed file whose name is not yet on the disk. The
+// file's bytes are (they are flushed before the rename), so a power cut
+// before the folder's flush leaves the old file, never an empty one: the
+// folder can wait for the end of a batch and be flushed once for all its
+// files, where a flush after each file's rename cost a quarter of the run
+// for many small outputs. Whatever is left is flushed when the program ends.
+class PendingFolders {
+public:
+    ~PendingFolders() { SyncAll(); }
+
+    void Add(std::string folder)
+    {
+        const std::lock_guard lock(mutex_);
+        folders_.insert(std::move(folder));
+    }
+
+    void SyncAll()
+    {
+        std::set<std::string> folders;
+        {
+            const std::lock_guard lock(mutex_);
+            folders.swap(folders_);
+        }
+        // The new files are in place whatever a flush returns: there is
+        // nothing left to undo.
+        for (const std::string& folder : folders) {
+            [[maybe_unused]] const int synced = diskCalls.syncFolder(folder.c_str());
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> folders_;
+};
+
+PendingFolders pendingFolders;
 
 // The folder part of a path, with its trailing '/'; "./" for a bare name.
 std::string FolderOf(const std::string& path)
@@ -204,9 +243,7 @@ void AtomicFile::Commit()
         ::unlink(tempPath_.c_str());
         throw EWriteError("Error writing file \"" + path_ + "\". " + std::strerror(error_));
     }
-    // The rename itself is made lasting by the folder's own flush. The new
-    // file is in place whatever it returns: there is nothing left to undo.
-    [[maybe_unused]] const int synced = diskCalls.syncFolder(FolderOf(target_).c_str());
+    pendingFolders.Add(FolderOf(target_));
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)
@@ -214,6 +251,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes)
     AtomicFile file(path);
     file.Write(bytes.data(), bytes.size());
     file.Commit();
+    SyncWrittenFolders();
 }
+
+void SyncWrittenFolders() { pendingFolders.SyncAll(); }
 
 }  // namespace zorvik

@@ -218,32 +218,48 @@ private:
 
 }  // namespace
 
-TEST(AtomicFile, BytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
+TEST(AtomicFile, TheSettingsFileReachesTheDiskBeforeItsRenameAndItsFolderAfterIt)
 {
     test::TempDir dir;
+    const std::string path = dir.Path("Zorvik.ini");
+    test::WriteFile(path, "old");
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
+    TMemIniFile ini(path);
+    ini.WriteString("S", "Width", std::string(99990, '7'));
+    ini.UpdateFile();
+    const std::vector<std::string> expected = {"sync file", "rename", "sync folder " + dir.Path() + "/"};
+    EXPECT_EQ(diskLog, expected);
+    EXPECT_GE(bytesAtSync, 100000) << "the whole file is written when it is flushed";
+}
+
+TEST(AtomicFile, EachCopyReachesTheDiskBeforeItsRenameAndEachFolderOnceABatch)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path("other"));
     const std::string bytes(100000, 'x');
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> write;
-    };
-    const Case cases[] = {
-        {"an output", [&](const std::string& path) { WriteFileAtomically(path, bytes); }},
-        {"the settings file",
-         [&](const std::string& path) {
-             TMemIniFile ini(path);
-             ini.WriteString("S", "Width", std::string(99990, '7'));
-             ini.UpdateFile();
-         }},
-    };
-    for (const Case& c : cases) {
-        const std::string path = dir.Path("out.ini");
+    const std::string paths[] = {dir.Path("a.jpg"), dir.Path("other/b.jpg"), dir.Path("c.jpg")};
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
+    for (const std::string& path : paths) {
         test::WriteFile(path, "old");
-        DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
-        c.write(path);
-        const std::vector<std::string> expected = {"sync file", "rename", "sync folder " + dir.Path() + "/"};
-        EXPECT_EQ(diskLog, expected) << c.name;
-        EXPECT_GE(bytesAtSync, 100000) << c.name << ": the whole file is written when it is flushed";
+        AtomicFile file(path);
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+        EXPECT_EQ(bytesAtSync, 100000) << path << ": the whole file is written when it is flushed";
     }
+    SyncWrittenFolders();
+    const std::vector<std::string> expected = {
+        "sync file",
+        "rename",
+        "sync file",
+        "rename",
+        "sync file",
+        "rename",
+        "sync folder " + dir.Path() + "/",
+        "sync folder " + dir.Path() + "/other/",
+    };
+    EXPECT_EQ(diskLog, expected);
+    SyncWrittenFolders();  // nothing left to flush
+    EXPECT_EQ(diskLog, expected);
 }
 
 TEST(AtomicFile, AFlushThatFailsKeepsTheOldFile)

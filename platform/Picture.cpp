@@ -267,7 +267,10 @@ Bitmap OverWhite(const std::string& fileName, const QImage& image)
     ReservePictureMemory(fileName, image.width(), image.height(), 3);
     Bitmap bitmap(image.width(), image.height());  // white
     if (!bitmap.Empty()) {
+        // Qt takes no view wider than its own row limit: nothing would be
+        // drawn, and the picture would come out white.
         QImage view = bitmap.View();
+        CheckPictureImage(fileName, view, image.width(), image.height());
         QPainter painter(&view);
         painter.drawImage(0, 0, image);
     }

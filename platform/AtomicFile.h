@@ -1,9 +1,12 @@
 // Writing a file so that a failure never leaves a truncated file where a good
 // one was: the bytes go to a hidden temporary file in the same folder, which
-// replaces the target only once everything was written. A symbolic link is
-// written through (its target is replaced, the link stays); a replaced file
-// keeps its mode and, where the process may, its owner; a file the user made
-// read-only is an error, never replaced.
+// is put on the disk and then replaces the target, so that a power cut leaves
+// the old file or the new one, never an empty one; the folder, which makes
+// the new name last, is put on the disk once for a batch of files. A symbolic link is written through (its
+// target is replaced, the link stays) when the user may trust it: a link owned by the user or by root, or one
+// in a folder no one else may write to; a loop of links, or a link another user planted in a shared folder,
+// is an error naming the file. A replaced file keeps its mode and, where the process may, its owner (else at
+// least its group); a file the user made read-only is an error, never replaced.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,8 @@ namespace zorvik {
 class AtomicFile {
 public:
     // Creates the temporary file; raises EInOutError naming `path` when the
-    // folder does not take it or the existing file is read-only.
+    // folder does not take it, the existing file is read-only, or a link at
+    // the path is a loop or not to be trusted.
     explicit AtomicFile(std::string path);
     ~AtomicFile();  // removes the temporary file unless committed
     AtomicFile(const AtomicFile&) = delete;
@@ -24,8 +28,10 @@ public:
     // Appends bytes; returns how many were written (fewer when the disk is
     // full or the file too large), never throws.
     std::size_t Write(const void* data, std::size_t size);
-    // Closes the temporary file and renames it over the target. Raises
-    // EWriteError naming the target when any write fell short or failed.
+    // Puts the temporary file on the disk and renames it over the target;
+    // its folder waits for SyncWrittenFolders. Raises EWriteError naming the
+    // target when any write, the flush or the rename failed (the old file
+    // then stays).
     void Commit();
 
     const std::string& Path() const { return path_; }
@@ -42,7 +48,27 @@ private:
     int error_ = 0;
 };
 
-// The whole of `bytes` written to `path` through an AtomicFile.
+// The whole of `bytes` written to `path` through an AtomicFile, its folder
+// put on the disk at once (the settings file).
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Puts on the disk, once each, the folders that committed files were renamed
+// into since the last call: for the end of a batch of files. Done anyway when
+// the program ends.
+void SyncWrittenFolders();
+
+// The system calls that put a file on the disk and in place, replaceable so
+// that a test can see their order or make one fail. `syncFolder` receives the
+// folder's path.
+struct DiskCalls {
+    int (*syncFile)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*syncFolder)(const char* folder);
+};
+// Installs `calls` for the whole process; returns the ones it replaces.
+DiskCalls SetDiskCallsForTesting(DiskCalls calls);
+
+// The longest file name the hidden temporary name may take, in bytes.
+inline constexpr std::size_t MaxFileNameBytes = 255;
 
 }  // namespace zorvik

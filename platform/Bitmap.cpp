@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -17,9 +18,13 @@ long long WideRowBytes(int width, PixelFormat format)
     return PaddedRowBytes(static_cast<long long>(width) * (format == PixelFormat::pf24bit ? 3 : 1));
 }
 
+std::atomic<long long> allocationLimit{MaxPictureBufferBytes};
+
 std::unique_ptr<uint8_t[]> Allocate(long long bytes, int width, int height)
 {
     try {
+        if (bytes > allocationLimit.load(std::memory_order_relaxed))
+            throw std::bad_alloc();
         return std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
         throw Exception("Not enough memory for a picture of " + std::to_string(width) + " x " +
@@ -252,6 +257,50 @@ void RefuseOversizedPicture(const std::string& fileName, long long width, long l
     if (rowBytes > MaxDecodedBytes / height)
         throw EInvalidGraphic(fileName + ": picture too large to decode (" + std::to_string(width) + " x " +
                               std::to_string(height) + " pixels)");
+}
+
+void SetPictureAllocationLimitForTesting(long long bytes)
+{
+    allocationLimit.store(bytes > 0 ? bytes : MaxPictureBufferBytes, std::memory_order_relaxed);
+}
+
+namespace {
+
+[[noreturn]] void FailToHold(const std::string& fileName, long long width, long long height)
+{
+    throw EInvalidGraphic(fileName + ": the picture cannot be held in memory (" + std::to_string(width) +
+                          " x " + std::to_string(height) + " pixels)");
+}
+
+}  // namespace
+
+void ReservePictureMemory(const std::string& fileName, long long width, long long height,
+                          long long bytesPerPixel)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const long long limit = allocationLimit.load(std::memory_order_relaxed);
+    // Each factor is checked against the limit first, so that no product
+    // overflows.
+    const long long rowBytes =
+        width > limit || bytesPerPixel > limit / width ? limit + 1 : PaddedRowBytes(width * bytesPerPixel);
+    if (rowBytes > limit / height)
+        FailToHold(fileName, width, height);
+}
+
+QImage NewPictureImage(const std::string& fileName, int width, int height, QImage::Format format)
+{
+    const int bits = QImage::toPixelFormat(format).bitsPerPixel();
+    ReservePictureMemory(fileName, width, height, std::max(1, (bits + 7) / 8));
+    QImage image(width, height, format);
+    CheckPictureImage(fileName, image, width, height);
+    return image;
+}
+
+void CheckPictureImage(const std::string& fileName, const QImage& image, long long width, long long height)
+{
+    if (image.isNull())
+        FailToHold(fileName, width, height);
 }
 
 }  // namespace zorvik

@@ -6,6 +6,8 @@
 // with RowDistance(), which may have either sign.
 #pragma once
 
+#include "platform/Errors.h"
+
 #include <QImage>
 #include <concepts>
 #include <cstddef>
@@ -100,5 +102,30 @@ private:
 // when a 24-bit picture of that size would pass the decoded-size bound
 // (MaxDecodedBytes); sides of 0 or less pass.
 void RefuseOversizedPicture(const std::string& fileName, long long width, long long height);
+
+// The most bytes one buffer of pixels may take: the decoded-size bound at the
+// 32 bits a pixel that Qt's pictures and the drawing canvases hold.
+inline constexpr long long MaxPictureBufferBytes = MaxDecodedBytes / 3 * 4 + (16LL << 20);
+
+// Lowers the bound above for the whole process, so that a test can make a
+// reader's allocations fail on a small picture; 0 restores it. Bitmaps and
+// every reader's buffers obey it.
+void SetPictureAllocationLimitForTesting(long long bytes);
+
+// Raises EInvalidGraphic "NAME: the picture cannot be held in memory (W x H
+// pixels)" when a buffer of width x height pixels of `bytesPerPixel` bytes,
+// rows padded to 4 bytes, passes the bound: called before the buffer is made.
+void ReservePictureMemory(const std::string& fileName, long long width, long long height,
+                          long long bytesPerPixel);
+
+// A picture of width x height pixels in `format` for a reader to fill,
+// checked as above and then made: Qt refuses sizes past its own limits and
+// memory can run out, and either gives a null picture, which raises the same
+// error instead of being written to.
+QImage NewPictureImage(const std::string& fileName, int width, int height, QImage::Format format);
+
+// Raises the error above when `image`, made by a library or a conversion,
+// is null.
+void CheckPictureImage(const std::string& fileName, const QImage& image, long long width, long long height);
 
 }  // namespace zorvik

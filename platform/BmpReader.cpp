@@ -161,9 +161,10 @@ std::vector<QRgb> ReadPalette(const Header& h, const uint8_t* palette, uint64_t 
 
 // The colour rows, bottom-up unless the header says otherwise, into an RGB32
 // picture. `rows` holds at least height rows of the bitmap's padded length.
-QImage DecodeRows(const Header& h, const std::vector<QRgb>& palette, const uint8_t* rows, uint64_t rowBytes)
+QImage DecodeRows(const Source& source, const Header& h, const std::vector<QRgb>& palette,
+                  const uint8_t* rows, uint64_t rowBytes)
 {
-    QImage image(int(h.width), int(h.height), QImage::Format_RGB32);
+    QImage image = NewPictureImage(source.fileName, int(h.width), int(h.height), QImage::Format_RGB32);
     std::array<Channel, 3> channels;
     if (IsBitFields(h)) {
         for (int i = 0; i < 3; ++i)
@@ -253,6 +254,7 @@ QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data
     sized.height = embedded.height();
     sized.planes = 1;
     CheckGeometry(source, sized);
+    ReservePictureMemory(source.fileName, sized.width, sized.height, 4);
     QImage image;
     if (!reader.read(&image))
         source.Fail(std::string("the embedded ") + format +
@@ -260,12 +262,14 @@ QImage DecodeEmbedded(const Source& source, const Header& h, const uint8_t* data
     // Colours as stored: an alpha channel in the stream is ignored, as for
     // any other bitmap.
     image.convertTo(QImage::Format_ARGB32);
+    CheckPictureImage(source.fileName, image, sized.width, sized.height);
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             line[x] |= 0xFF000000u;
     }
     image.convertTo(QImage::Format_RGB32);
+    CheckPictureImage(source.fileName, image, sized.width, sized.height);
     return image;
 }
 
@@ -346,7 +350,7 @@ QImage ReadBitmapFile(const std::string& fileName, const uint8_t* data, std::siz
     const uint64_t rowBytes = RowBytes(h);
     if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size))
         source.Fail("the file is cut short");
-    return DecodeRows(h, palette, data + pixelsStart, rowBytes);
+    return DecodeRows(source, h, palette, data + pixelsStart, rowBytes);
 }
 
 QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::size_t size)
@@ -373,8 +377,9 @@ QImage ReadIconBitmap(const std::string& fileName, const uint8_t* data, std::siz
     const uint64_t rowBytes = RowBytes(h);
     if (!RowsFit(pixelsStart, rowBytes, uint64_t(h.height), size))
         source.Fail("the file is cut short");
-    QImage image = DecodeRows(h, palette, data + pixelsStart, rowBytes);
+    QImage image = DecodeRows(source, h, palette, data + pixelsStart, rowBytes);
     image.convertTo(QImage::Format_ARGB32);
+    CheckPictureImage(source.fileName, image, h.width, h.height);
 
     bool alphaGiven = false;
     if (h.bitCount == 32) {

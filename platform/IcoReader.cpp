@@ -70,10 +70,12 @@ QImage DecodePng(const std::string& fileName, const Image& image)
     if (!size.isValid())
         Fail(fileName, "an image in PNG form cannot be read");
     RefuseOversizedPicture(fileName, size.width(), size.height());
+    ReservePictureMemory(fileName, size.width(), size.height(), 4);
     QImage decoded;
     if (!reader.read(&decoded))
         Fail(fileName, "an image in PNG form cannot be read: " + reader.errorString().toStdString());
     decoded.convertTo(QImage::Format_ARGB32);
+    CheckPictureImage(fileName, decoded, size.width(), size.height());
     return decoded;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/MetafileEmf.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/MetafileCommon.h"
 
@@ -362,10 +363,13 @@ struct ErrorDeleter {
 void DrawTile(RsvgHandle* handle, Bitmap& bitmap, int left, int top, int width, int height,
               const std::string& name)
 {
+    ReservePictureMemory(name, width, height, 4);
     const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw Exception("Not enough memory to draw " + name);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_data(surface.get()) == nullptr)
+        throw EInvalidGraphic(name + ": the picture cannot be held in memory (" + std::to_string(width) +
+                              " x " + std::to_string(height) + " pixels of a drawing tile)");
     {
         const std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
         cairo_set_source_rgb(cr.get(), 1, 1, 1);
@@ -419,6 +423,7 @@ Bitmap LoadEnhancedMetafile(std::string_view data, const std::string& name)
     const int64_t width = PixelsAt96Dpi(FrameWidth(header), 2540);
     const int64_t height = PixelsAt96Dpi(FrameHeight(header), 2540);
     CheckPictureSize(width, height, name);
+    ReservePictureMemory(name, width, height, 3);
     std::string svg = ConvertToSvg(data, name);
     FitSvgToFrame(svg, header, static_cast<int>(width), static_cast<int>(height), name);
     ClampFontSizes(svg);

@@ -1,5 +1,6 @@
 #include "platform/MetafileWmf.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/MetafileCommon.h"
 
@@ -334,6 +335,9 @@ Bitmap LoadWindowsMetafile(std::string_view data, const std::string& name)
         height = displayHeight;
         CheckPictureSize(width, height, name);
     }
+    // gd's canvas holds 4 bytes a pixel, the bitmap 3: both checked before
+    // either is made.
+    ReservePictureMemory(name, width, height, 4);
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     // A metafile that draws nothing leaves the picture white; libwmf would
     // divide by its empty extent.

@@ -32,6 +32,18 @@ void CheckDecodedSize(const std::string& fileName, QSize size)
         RefuseOversizedPicture(fileName, size.width(), size.height());
 }
 
+// Refuses, before Qt allocates it, a picture of the reader's size and format
+// past the bound on one buffer of pixels.
+void ReserveForReader(const std::string& fileName, const QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return;
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    ReservePictureMemory(fileName, size.width(), size.height(), std::max(1, (bits + 7) / 8));
+}
+
 // Qt refuses decodes above its own allocation limit (256 MiB by default); ours
 // is the bound on the 24-bit result, which Qt holds in 32 bits per pixel.
 void RaiseQtAllocationLimit()
@@ -156,6 +168,7 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
         reader.jumpToImage(best);
     }
     CheckDecodedSize(fileName, reader.size());
+    ReserveForReader(fileName, reader);
     if (kind == PictureKind::Bmp && UncompressedRowsCutShort(head, file.size()))
         Fail(fileName, "not a valid Windows bitmap (the file is cut short)");
 
@@ -168,7 +181,7 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
     if (size.isValid() && format != QImage::Format_Invalid) {
-        image = QImage(size, format);
+        image = NewPictureImage(fileName, size.width(), size.height(), format);
         image.fill(0);
     }
     if (!reader.read(&image) || image.isNull()) {
@@ -249,11 +262,15 @@ bool GifFirstFrameComplete(const QByteArray& gif)
 }
 
 // The picture drawn over a white 24-bit bitmap of its size.
-Bitmap OverWhite(const QImage& image)
+Bitmap OverWhite(const std::string& fileName, const QImage& image)
 {
+    ReservePictureMemory(fileName, image.width(), image.height(), 3);
     Bitmap bitmap(image.width(), image.height());  // white
     if (!bitmap.Empty()) {
+        // Qt takes no view wider than its own row limit: nothing would be
+        // drawn, and the picture would come out white.
         QImage view = bitmap.View();
+        CheckPictureImage(fileName, view, image.width(), image.height());
         QPainter painter(&view);
         painter.drawImage(0, 0, image);
     }
@@ -280,6 +297,7 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
         Fail(fileName, std::string("not a valid ") + KindName(kind));
     // The size before any pixel is decoded, turned as the picture will be.
     CheckDecodedSize(fileName, reader.size());
+    ReserveForReader(fileName, reader);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         Fail(fileName,
@@ -289,7 +307,7 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     ProfiledPicture picture;
     const QByteArray icc = image.colorSpace().iccProfile();
     picture.iccProfile.assign(icc.begin(), icc.end());
-    picture.bitmap = OverWhite(image);
+    picture.bitmap = OverWhite(fileName, image);
     return picture;
 }
 
@@ -303,13 +321,14 @@ Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind)
     // says; only an icon's transparent parts let the white show through.
     if (kind == PictureKind::Bmp && image.hasAlphaChannel()) {
         image.convertTo(QImage::Format_ARGB32);
+        CheckPictureImage(fileName, image, image.width(), image.height());
         for (int y = 0; y < image.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
                 line[x] |= 0xFF000000u;
         }
     }
-    return OverWhite(image);
+    return OverWhite(fileName, image);
 }
 
 }  // namespace zorvik

@@ -1,5 +1,6 @@
 #include "platform/PictureHeif.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
@@ -185,6 +186,10 @@ ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSi
     options->convert_hdr_to_8bit = 1;
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
+    const int step = alpha ? 4 : 3;
+    // The library's interleaved plane, then the bitmap: each checked before
+    // it is made, as the library holds the decoded picture whole.
+    ReservePictureMemory(fileName, width, height, step);
     heif_image* rawImage = nullptr;
     Check(
         heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
@@ -199,11 +204,14 @@ ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSi
     if (!plane || w <= 0 || h <= 0 ||
         heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
         Fail(fileName, "not a valid HEIF or AVIF picture (no 8-bit picture decoded)");
+    // A plane whose rows are shorter than its pixels would be read past.
+    if (stride <= 0 || int64_t{stride} < int64_t{w} * step)
+        Fail(fileName, "not a valid HEIF or AVIF picture (a decoded plane shorter than its pixels)");
     RefuseOversizedPicture(fileName, w, h);
+    ReservePictureMemory(fileName, w, h, 3);
 
     ProfiledPicture picture;
     picture.bitmap.SetSizeForOverwrite(w, h);
-    const int step = alpha ? 4 : 3;
     for (int y = 0; y < h; ++y) {
         const uint8_t* from = plane + std::ptrdiff_t{y} * stride;
         uint8_t* to = picture.bitmap.ScanLine(y);

@@ -8,6 +8,7 @@
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "jpeg/MyJpeg.h"
+#include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -338,6 +339,103 @@ TEST(HostileFiles, SettingsFilesOfGarbage)
             if (!c.caption.empty()) {
                 EXPECT_EQ(frame.Caption(), c.caption);
             }
+        }
+    }
+}
+
+namespace {
+
+// A bitmap of 2 bits a pixel (read by our own reader, not Qt's), all pixels
+// index 1 of a four-colour palette; `rows` is the colour data.
+std::string Bmp2Bit(uint32_t width, uint32_t height)
+{
+    const std::size_t rowBytes = ((std::size_t{width} * 2 + 31) / 32) * 4;
+    std::string bytes = "BM";
+    AppendLE(bytes, 14 + 40 + 16 + rowBytes * height, 4);
+    AppendLE(bytes, 0, 4);
+    AppendLE(bytes, 14 + 40 + 16, 4);
+    for (uint32_t v : {40u, width, height})
+        AppendLE(bytes, v, 4);
+    AppendLE(bytes, 1, 2);  // planes
+    AppendLE(bytes, 2, 2);  // bits
+    for (int i = 0; i < 6; ++i)
+        AppendLE(bytes, i == 2 ? 4 : 0,
+                 4);  // compression, image size, resolution, colours used (4), important
+    for (uint32_t colour : {0x000000u, 0x2080C0u, 0xFFFFFFu, 0x808080u})
+        AppendLE(bytes, colour, 4);
+    bytes.append(rowBytes * height, '\x55');
+    return bytes;
+}
+
+// A bitmap that holds a PNG file as its pixels.
+std::string BmpWithPng()
+{
+    const std::string png = QtPicture("png");
+    std::string bytes = "BM";
+    AppendLE(bytes, 14 + 40 + png.size(), 4);
+    AppendLE(bytes, 0, 4);
+    AppendLE(bytes, 14 + 40, 4);
+    for (uint32_t v : {40u, 40u, 30u})
+        AppendLE(bytes, v, 4);
+    AppendLE(bytes, 1, 2);
+    AppendLE(bytes, 24, 2);
+    AppendLE(bytes, 5, 4);  // PNG
+    AppendLE(bytes, png.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        AppendLE(bytes, 0, 4);
+    return bytes + png;
+}
+
+// Restores the bound on picture buffers when the scope ends.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(long long bytes) { SetPictureAllocationLimitForTesting(bytes); }
+    ~AllocationLimit() { SetPictureAllocationLimitForTesting(0); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+};
+
+}  // namespace
+
+TEST(HostileFiles, PicturesPastQtsOwnLimitsAreErrorsNamingTheFile)
+{
+    // Within the decoded-size bound at 3 bytes a pixel, but wider than any
+    // 32-bit picture Qt makes: Qt gives a null picture, never to be written.
+    RunTable({
+        {"wide-2bit.bmp", Bmp2Bit(1u << 26, 1), true},
+        {"wider-2bit.bmp", Bmp2Bit((1u << 26) + 1000, 1), true},
+    });
+}
+
+TEST(HostileFiles, AllocationsThatFailAreErrorsNamingTheFile)
+{
+    const std::vector<Hostile> files = {
+        {"qt.bmp", QtPicture("bmp"), true},
+        {"own-2bit.bmp", Bmp2Bit(40, 30), true},
+        {"embedded-png.bmp", BmpWithPng(), true},
+        {"qt.ico", QtPicture("ico"), true},
+        {"photo.png", QtPicture("png"), true},
+        {"photo.tif", QtPicture("tiff"), true},
+        {"frame.emf", Emf(0, 0, 2540, 1905), true},
+        {"frame.wmf", Wmf(0, 0, 1440, 1080, 1440), true},
+        {"photo.heic", test::ReadFile(test::TestData("kinds/photo.heic")), true},
+        {"photo.avif", test::ReadFile(test::TestData("kinds/photo.avif")), true},
+    };
+    test::TempDir dir;
+    for (const Hostile& file : files) {
+        const std::string path = dir.Path(file.name);
+        test::WriteFile(path, file.bytes);
+        SCOPED_TRACE(file.name);
+        // Read whole at the usual bound: the error below is the small one's.
+        EXPECT_TRUE(LoadsOrFailsClearly(path, 0));
+        AllocationLimit limit(1000);
+        try {
+            LoadSourceBitmap(path, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find("cannot be held in memory"), std::string::npos) << message;
         }
     }
 }

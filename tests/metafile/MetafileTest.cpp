@@ -756,3 +756,15 @@ TEST(Metafile, GlyphIndexTextUnderAHebrewFontIsLeftOut)
             darkest = std::min<int>(darkest, hebrew.ScanLine(y)[x]);
     EXPECT_GE(darkest, 250);
 }
+
+TEST(Metafile, TextWhoseFontCairoKeepsForTheProcessDrawsTheSameEachTime)
+{
+    // A fuzzed document full of text records: drawing it leaves cairo a font
+    // record that it keeps for the life of the program (the same few hundred
+    // bytes however often the file is drawn). Each drawing is whole and equal.
+    const std::string path = test::TestData("regress/emf-text-font-cairo-keeps-once.emf");
+    const Bitmap first = LoadMetafile(path, MetafileKind::Emf);
+    const Bitmap second = LoadMetafile(path, MetafileKind::Emf);
+    ASSERT_FALSE(first.Empty());
+    EXPECT_TRUE(first == second);
+}

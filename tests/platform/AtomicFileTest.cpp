@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,14 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace zorvik;
 
@@ -159,4 +168,327 @@ TEST(AtomicFile, SymbolicLinkIsWrittenThrough)
     EXPECT_TRUE(fs::is_symlink(dir.Path("absolute.ini")));
     EXPECT_EQ(test::ReadFile(dir.Path("real/a.ini")), "chained");
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path("real"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+namespace {
+
+// What the disk calls were asked, in order.
+std::vector<std::string> diskLog;
+long long bytesAtSync = -1;
+
+int RecordSyncFile(int fd)
+{
+    struct stat info;
+    bytesAtSync = ::fstat(fd, &info) == 0 ? info.st_size : -1;
+    diskLog.push_back("sync file");
+    return ::fsync(fd);
+}
+int RecordRename(const char* from, const char* to)
+{
+    diskLog.push_back("rename");
+    return ::rename(from, to);
+}
+int RecordSyncFolder(const char* folder)
+{
+    diskLog.push_back(std::string("sync folder ") + folder);
+    return 0;
+}
+int FailSyncFile(int)
+{
+    diskLog.push_back("sync file");
+    errno = EIO;
+    return -1;
+}
+
+// Installs recording disk calls for one scope.
+class DiskCallsScope {
+public:
+    explicit DiskCallsScope(DiskCalls calls) : saved_(SetDiskCallsForTesting(calls))
+    {
+        diskLog.clear();
+        bytesAtSync = -1;
+    }
+    ~DiskCallsScope() { SetDiskCallsForTesting(saved_); }
+    DiskCallsScope(const DiskCallsScope&) = delete;
+    DiskCallsScope& operator=(const DiskCallsScope&) = delete;
+
+private:
+    DiskCalls saved_;
+};
+
+}  // namespace
+
+TEST(AtomicFile, TheSettingsFileReachesTheDiskBeforeItsRenameAndItsFolderAfterIt)
+{
+    test::TempDir dir;
+    const std::string path = dir.Path("Zorvik.ini");
+    test::WriteFile(path, "old");
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
+    TMemIniFile ini(path);
+    ini.WriteString("S", "Width", std::string(99990, '7'));
+    ini.UpdateFile();
+    const std::vector<std::string> expected = {"sync file", "rename", "sync folder " + dir.Path() + "/"};
+    EXPECT_EQ(diskLog, expected);
+    EXPECT_GE(bytesAtSync, 100000) << "the whole file is written when it is flushed";
+}
+
+TEST(AtomicFile, EachCopyReachesTheDiskBeforeItsRenameAndEachFolderOnceABatch)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path("other"));
+    const std::string bytes(100000, 'x');
+    const std::string paths[] = {dir.Path("a.jpg"), dir.Path("other/b.jpg"), dir.Path("c.jpg")};
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
+    for (const std::string& path : paths) {
+        test::WriteFile(path, "old");
+        AtomicFile file(path);
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+        EXPECT_EQ(bytesAtSync, 100000) << path << ": the whole file is written when it is flushed";
+    }
+    SyncWrittenFolders();
+    const std::vector<std::string> expected = {
+        "sync file",
+        "rename",
+        "sync file",
+        "rename",
+        "sync file",
+        "rename",
+        "sync folder " + dir.Path() + "/",
+        "sync folder " + dir.Path() + "/other/",
+    };
+    EXPECT_EQ(diskLog, expected);
+    SyncWrittenFolders();  // nothing left to flush
+    EXPECT_EQ(diskLog, expected);
+}
+
+TEST(AtomicFile, AFlushThatFailsKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.Path("out.jpg");
+    test::WriteFile(path, "old");
+    DiskCallsScope scope({&FailSyncFile, &RecordRename, &RecordSyncFolder});
+    try {
+        WriteFileAtomically(path, "new");
+        FAIL() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EIO)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(diskLog, std::vector<std::string>{"sync file"});
+    EXPECT_EQ(test::ReadFile(path), "old");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+namespace {
+
+std::string HiddenTemporaryName(const std::string& folder)
+{
+    const QStringList names =
+        QDir(QString::fromStdString(folder)).entryList({".*"}, QDir::Files | QDir::Hidden);
+    return names.size() == 1 ? names[0].toStdString() : std::string();
+}
+
+}  // namespace
+
+TEST(AtomicFile, TheLongestNamesTakeATemporaryNameWithinTheLimit)
+{
+    // 255 bytes each, the longest a name may be, in characters of one to
+    // four bytes, so that the cut falls inside a character for some.
+    const auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string names[] = {
+        repeat("a", 251) + ".jpg",
+        repeat("\xC3\xA9", 125) + "a.jpg",           // é
+        repeat("\xE6\x97\xA5", 83) + "ab.jpg",       // 日
+        repeat("\xF0\x9F\x98\x80", 62) + "abc.jpg",  // 😀
+        "b" + repeat("\xF0\x9F\x98\x80", 62) + "ab.jpg",
+        "bc" + repeat("\xF0\x9F\x98\x80", 62) + "a.jpg",
+    };
+    for (const std::string& name : names) {
+        ASSERT_EQ(name.size(), MaxFileNameBytes);
+        test::TempDir dir;
+        const std::string path = dir.Path(name);
+        test::WriteFile(path, "old");
+        {
+            AtomicFile file(path);
+            const std::string temp = HiddenTemporaryName(dir.Path());
+            ASSERT_FALSE(temp.empty());
+            EXPECT_LE(temp.size(), MaxFileNameBytes);
+            EXPECT_EQ(temp[0], '.');
+            // Whole characters of the output's name, then the suffix.
+            const QString decoded = QString::fromUtf8(temp);
+            EXPECT_EQ(decoded.toUtf8().toStdString(), temp) << "a character cut in two";
+            EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
+            const std::size_t suffix = temp.rfind(".tmp-");
+            ASSERT_NE(suffix, std::string::npos);
+            EXPECT_EQ(name.compare(0, suffix - 1, temp, 1, suffix - 1), 0) << temp;
+            EXPECT_GT(suffix, MaxFileNameBytes - 40);
+            file.Write("new", 3);
+            file.Commit();
+        }
+        EXPECT_EQ(test::ReadFile(path), "new");
+        EXPECT_TRUE(HiddenTemporaryName(dir.Path()).empty());
+    }
+}
+
+namespace {
+
+constexpr uid_t OtherUser = 54321;
+constexpr gid_t SharedGroup = 54322;
+
+// Runs `body` in a child process as user `uid` (group `gid`, also a member
+// of `groups`) and returns what it returns, or 99 when the child could not
+// become that user.
+int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+struct stat LinkInfo(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
+}  // namespace
+
+TEST(AtomicFile, LinksThatLoopOrThatOthersPlantedAreErrorsAndStay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links of another user need root to be made";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t linkOwner;
+        bool followed;
+    };
+    // The file the link points to lies in the user's own private folder.
+    const Case cases[] = {
+        {"another user's link in a sticky folder all may write", 01777, OtherUser, false},
+        {"another user's link in a folder all may write", 0777, OtherUser, false},
+        {"another user's link in a folder the group may write", 0775, OtherUser, false},
+        {"another user's link in a folder only the user writes", 0755, OtherUser, true},
+        {"the user's own link in a sticky folder all may write", 01777, 0, true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir home, shared;
+        const std::string mine = home.Path("mine.txt");
+        test::WriteFile(mine, "mine");
+        const std::string link = shared.Path("copy.jpg");
+        fs::create_symlink(mine, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chmod(shared.Path().c_str(), c.folderMode), 0);
+        try {
+            WriteFileAtomically(link, "copy");
+            EXPECT_TRUE(c.followed) << c.name << ": followed";
+            EXPECT_EQ(test::ReadFile(mine), "copy") << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_FALSE(c.followed) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(link), std::string::npos) << e.what();
+            EXPECT_EQ(test::ReadFile(mine), "mine") << c.name;
+        }
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+        EXPECT_EQ(LinkInfo(link).st_uid, c.linkOwner) << c.name;
+        EXPECT_EQ(QDir(QString::fromStdString(shared.Path()))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                      .size(),
+                  1)
+            << c.name;
+    }
+}
+
+TEST(AtomicFile, ALoopOfLinksIsAnErrorAndTheLinksStay)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    fs::create_symlink("self.jpg", dir.Path("self.jpg"));
+    fs::create_symlink("b.jpg", dir.Path("a.jpg"));
+    fs::create_symlink("a.jpg", dir.Path("b.jpg"));
+    fs::create_symlink("a.jpg", dir.Path("into-loop.jpg"));
+    for (const char* name : {"self.jpg", "a.jpg", "into-loop.jpg"}) {
+        const std::string path = dir.Path(name);
+        try {
+            WriteFileAtomically(path, "new");
+            ADD_FAILURE() << name << ": no error";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::strerror(ELOOP)), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(fs::is_symlink(path)) << name;
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              4);
+}
+
+TEST(AtomicFile, RootsLinkIsFollowedByAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    namespace fs = std::filesystem;
+    test::TempDir home, shared;
+    const std::string mine = home.Path("mine.txt");
+    test::WriteFile(mine, "mine");
+    ASSERT_EQ(::chown(mine.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::chmod(home.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+    const std::string rootsLink = shared.Path("roots.jpg");
+    fs::create_symlink(mine, rootsLink);  // made by root
+    const int result = RunAs(OtherUser, OtherUser, {}, [&] {
+        try {
+            WriteFileAtomically(rootsLink, "copy");
+            return 0;
+        } catch (const EInOutError&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(test::ReadFile(mine), "copy");
+    EXPECT_TRUE(fs::is_symlink(rootsLink));
+}
+
+TEST(AtomicFile, AReplacedFileKeepsItsGroupWhereItsOwnerCannotBeKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const std::string path = dir.Path("shared.jpg");
+    test::WriteFile(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    // A member of the shared group replaces root's file: the owner cannot be
+    // given back, the group can.
+    const int result = RunAs(OtherUser, OtherUser, {SharedGroup}, [&] {
+        try {
+            WriteFileAtomically(path, "new");
+            return 0;
+        } catch (const Exception&) {
+            return 1;
+        }
+    });
+    ASSERT_EQ(result, 0);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(test::ReadFile(path), "new");
+    EXPECT_EQ(info.st_uid, OtherUser);
+    EXPECT_EQ(info.st_gid, SharedGroup);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
 }

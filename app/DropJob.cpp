@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <set>
 
 namespace zorvik {
 
@@ -93,9 +94,12 @@ void DropJob::Run()
         policy.largestFirst = false;  // an error stops what follows it in the drop
         policy.stop = &stop_;
         LoopCallbacks callbacks;
-        callbacks.fileDone = [this, &result](const FileOutcome& outcome) {
-            // One box for a folder: its other files would fail the same way.
-            if (outcome.folderFailed && !outcome.folderFailedBefore && events_.message)
+        // One box for a folder: its other files would fail the same way (on
+        // several threads, more than one of them may have tried).
+        std::set<std::string> folderFailures;
+        callbacks.fileDone = [this, &result, &folderFailures](const FileOutcome& outcome) {
+            if (outcome.folderFailed && folderFailures.insert(OutputFolder(outcome.file)).second &&
+                events_.message)
                 events_.message(SubfolderErrorText(useEnglish_));
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)

@@ -3,6 +3,7 @@
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
 #include "app/ZorvikMain.h"
+#include "platform/AtomicFile.h"
 
 #include <QString>
 
@@ -523,6 +524,9 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vect
     }
     runner.Work();
     helpers.clear();  // joins
+    // The copies' folders on the disk once, at the end of the drop or batch,
+    // rather than after each file.
+    SyncWrittenFolders();
     return runner.Totals();
 }
 

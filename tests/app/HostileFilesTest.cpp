@@ -280,10 +280,11 @@ TEST(HostileFiles, MislabelledFiles)
     for (const Kind& content : kinds)
         for (const Kind& label : kinds)
             if (content.extension != label.extension) {
-                // A bitmap or a JPEG is read as what it holds, whatever its
-                // name; an icon or a metafile under another name is refused.
-                const bool byContent = std::string_view(content.extension) == "bmp" ||
-                                       std::string_view(content.extension) == "jpg";
+                // A bitmap, a JPEG or a JPEG XL is read as what it holds,
+                // whatever its name; an icon or a metafile under another name
+                // is refused.
+                const std::string_view kind = content.extension;
+                const bool byContent = kind == "bmp" || kind == "jpg" || kind == "jxl";
                 cases.push_back({std::string(content.extension) + "-as." + label.extension, content.bytes,
                                  !byContent, byContent});
             }

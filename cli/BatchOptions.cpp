@@ -79,15 +79,17 @@ OutputKind ParseKind(std::string_view text, std::string_view context)
 {
     if (const std::optional<OutputKind> kind = KindFromName(text))
         return *kind;
-    throw UsageError("unknown type " + Quoted(text) + " in " + Quoted(context) + " (types are jpeg, webp and avif)");
+    throw UsageError("unknown type " + Quoted(text) + " in " + Quoted(context) +
+                     " (types are jpeg, webp and avif)");
 }
 
 int64_t ParseMaxSize(std::string_view text, std::string_view context)
 {
     if (const std::optional<int64_t> bytes = ParseByteSize(text))
         return *bytes;
-    throw UsageError("bad max-size " + Quoted(text) + " in " + Quoted(context) +
-                     " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
+    throw UsageError(
+        "bad max-size " + Quoted(text) + " in " + Quoted(context) +
+        " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
 }
 
 // Splits "--name=value" into its parts; no value when there is no '='.
@@ -387,7 +389,8 @@ settings file or no format turned on.
 Example:
   zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
-  zorvik-batch -f S=160,type=webp,max-size=20k -f N=640,type=avif,max-size=60k photos/
+  zorvik-batch -f S=160,type=webp,max-size=20k \
+      -f N=640,type=avif,max-size=60k photos/
   find ~/Pictures -name '*.jpg' -print0 | zorvik-batch -0 --files-from - -f N=640
 )";
 }

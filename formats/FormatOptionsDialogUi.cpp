@@ -58,7 +58,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
 
 OutputKind FormatOptionsDialog::Kind() const { return static_cast<OutputKind>(kind_->currentData().toInt()); }
 
-std::string FormatOptionsDialog::MaxSizeText() const { return budget_->text().trimmed().toUtf8().toStdString(); }
+std::string FormatOptionsDialog::MaxSizeText() const
+{
+    return budget_->text().trimmed().toUtf8().toStdString();
+}
 
 bool FormatOptionsDialog::Acceptable() const
 {

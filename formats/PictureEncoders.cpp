@@ -82,12 +82,9 @@ std::string EncodeWebp(const Bitmap& picture, int32_t quality)
 avifCodecChoice CodecChoice(Av1Encoder encoder)
 {
     switch (encoder) {
-    case Av1Encoder::Svt:
-        return AVIF_CODEC_CHOICE_SVT;
-    case Av1Encoder::Rav1e:
-        return AVIF_CODEC_CHOICE_RAV1E;
-    case Av1Encoder::Aom:
-        break;
+    case Av1Encoder::Svt: return AVIF_CODEC_CHOICE_SVT;
+    case Av1Encoder::Rav1e: return AVIF_CODEC_CHOICE_RAV1E;
+    case Av1Encoder::Aom: break;
     }
     return AVIF_CODEC_CHOICE_AOM;
 }
@@ -161,12 +158,9 @@ std::string EncodeAvif(const Bitmap& picture, int32_t quality, Av1Encoder encode
 std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment)
 {
     switch (kind) {
-    case OutputKind::Webp:
-        return EncodeWebp(picture, quality);
-    case OutputKind::Avif:
-        return EncodeAvif(picture, quality, AvifEncoderChoice, AvifSpeed);
-    case OutputKind::Jpeg:
-        break;
+    case OutputKind::Webp: return EncodeWebp(picture, quality);
+    case OutputKind::Avif: return EncodeAvif(picture, quality, AvifEncoderChoice, AvifSpeed);
+    case OutputKind::Jpeg: break;
     }
     return EncodeJpeg(picture, quality, comment);
 }

@@ -14,7 +14,8 @@ namespace zorvik {
 // scale), 8-bit sRGB without metadata. A JPEG carries `comment` as every
 // output does; WebP and AVIF carry none. Raises EInvalidGraphic when the
 // encoder fails.
-std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment);
+std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality,
+                          const std::string& comment);
 
 // The AV1 encoders that libavif may be built with, for measuring them; the
 // outputs use AvifEncoderChoice.

@@ -232,7 +232,8 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetJpegQualityText(settings.ReadString(section, "JpegQuality", frame.JpegQuality().Text));
     frame.SetCopyrightText(settings.ReadString(section, "Copyright", frame.Copyright().Text));
     if (settings.ValueExists(section, "Type"))
-        frame.SetOutputKind(KindFromName(settings.ReadString(section, "Type", "")).value_or(OutputKind::Jpeg));
+        frame.SetOutputKind(
+            KindFromName(settings.ReadString(section, "Type", "")).value_or(OutputKind::Jpeg));
     frame.SetMaxSizeText(settings.ReadString(section, "MaxSize", frame.MaxSizeText()));
 
     // A value that is not a colour raises here: the keys above stay applied,

@@ -192,7 +192,8 @@ Decoded DecodeWithOwnReader(OutputKind kind, const std::string& bytes)
     case OutputKind::Avif: {
         std::unique_ptr<avifDecoder, void (*)(avifDecoder*)> decoder(avifDecoderCreate(), avifDecoderDestroy);
         if (avifDecoderSetIOMemory(decoder.get(), data, bytes.size()) == AVIF_RESULT_OK &&
-            avifDecoderParse(decoder.get()) == AVIF_RESULT_OK && avifDecoderNextImage(decoder.get()) == AVIF_RESULT_OK) {
+            avifDecoderParse(decoder.get()) == AVIF_RESULT_OK &&
+            avifDecoderNextImage(decoder.get()) == AVIF_RESULT_OK) {
             const avifImage* image = decoder->image;
             decoded.width = static_cast<int>(image->width);
             decoded.height = static_cast<int>(image->height);
@@ -245,7 +246,8 @@ TEST(OutputKindFiles, EveryKindAtEveryBudget)
                                    static_cast<int64_t>(atLowest) + 1, static_cast<int64_t>(atLowest) / 2};
         for (const int64_t budget : budgets) {
             SCOPED_TRACE(std::string(KindName(kind)) + " budget " + std::to_string(budget));
-            const std::string path = dir.Path("copy-" + std::to_string(budget) + std::string(KindExtension(kind)));
+            const std::string path =
+                dir.Path("copy-" + std::to_string(budget) + std::string(KindExtension(kind)));
             const SavedPicture saved = SaveFormatPicture(Format(kind, budget), source, path);
             ASSERT_TRUE(saved.written);
             const std::string bytes = test::ReadFile(path);

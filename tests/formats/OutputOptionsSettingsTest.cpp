@@ -73,9 +73,10 @@ TEST(OutputOptionsSettings, NewKeysAreWrittenReadAndReadBack)
     {
         TMemIniFile settings(path);
         SaveFormatSettings(frame, settings);
-        EXPECT_EQ(settings.Text(),
-                  "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n"
-                  "Type=avif\r\nMaxSize=60k\r\n\r\n");
+        EXPECT_EQ(
+            settings.Text(),
+            "[N]\r\nEnabled=1\r\nCorners=0\r\nWidth=640\r\nJpegQuality=\r\nCopyright=\r\nColor=clWhite\r\n"
+            "Type=avif\r\nMaxSize=60k\r\n\r\n");
         settings.UpdateFile();
     }
     TZKFormatFrame reloaded("N");

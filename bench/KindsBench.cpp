@@ -19,7 +19,6 @@
 #include <avif/avif.h>
 #include <webp/decode.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,8 +38,11 @@ std::vector<Bitmap> Pictures(const std::vector<std::string>& photos)
     for (const std::string& photo : photos) {
         const std::unique_ptr<Bitmap> source = LoadSourceBitmap(photo, 1024);
         for (const int32_t size : Sizes) {
-            OutputFormat format{
-                .name = "N", .enabled = true, .longSide = size, .shortSide = ShortSideFor(size)};
+            OutputFormat format;
+            format.name = "N";
+            format.enabled = true;
+            format.longSide = size;
+            format.shortSide = ShortSideFor(size);
             pictures.push_back(RenderFormatPicture(format, *source));
         }
     }
@@ -193,7 +195,6 @@ int SameLook(double target, const std::vector<std::string>& photos)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "av1") == 0)
         return Av1(argv[2], std::atoi(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
     if (argc >= 4 && std::strcmp(argv[1], "same-look") == 0)

@@ -51,6 +51,9 @@ struct WebpWriterDeleter {
 
 std::string EncodeWebp(const Bitmap& picture, int32_t quality)
 {
+    if (picture.Width() > WEBP_MAX_DIMENSION || picture.Height() > WEBP_MAX_DIMENSION)
+        throw EInvalidGraphic("a WebP picture is at most " + std::to_string(WEBP_MAX_DIMENSION) +
+                              " pixels a side; choose a smaller long side or another kind");
     WebPConfig config;
     if (!WebPConfigInit(&config))
         throw EInvalidGraphic("WebP encoder: wrong library version");

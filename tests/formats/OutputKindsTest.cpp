@@ -6,6 +6,7 @@
 #include "formats/OutputKind.h"
 #include "formats/PictureEncoders.h"
 #include "jpeg/MyJpeg.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,18 @@ TEST(OutputKindFiles, EncodersRefuseNothingSmall)
         const Decoded decoded = DecodeWithOwnReader(kind, bytes);
         EXPECT_EQ(decoded.width, 2) << KindName(kind);
         EXPECT_EQ(decoded.height, 1) << KindName(kind);
+    }
+}
+
+TEST(OutputKindFiles, AWebpTooWideForTheFormatIsAClearError)
+{
+    // WebP stops at 16383 pixels a side; a long side of 16384 is allowed.
+    const Bitmap wide(16384, 1);
+    try {
+        EncodePicture(wide, OutputKind::Webp, 80, OutputComment);
+        ADD_FAILURE() << "encoded";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_NE(std::string(e.what()).find("16383"), std::string::npos) << e.what();
     }
 }
 

@@ -1,5 +1,6 @@
-// "At most N bytes": the highest quality whose file fits, found by bisection
-// over the quality with a few encodes of the one resized picture.
+// "At most N bytes": the highest quality whose file fits, found by a
+// bisection over the quality, its cuts guided by the sizes already seen, with
+// a few encodes of the one resized picture.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 namespace zorvik {
 
-// The bisection over [1, 100] needs at most this many encodes.
+// The search over [1, 100] needs at most this many encodes (2^7 > 100).
 inline constexpr int MaxBudgetEncodes = 7;
 
 struct BudgetChoice {

@@ -13,12 +13,14 @@
 #include <avif/avif.h>
 #include <webp/decode.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -124,13 +126,23 @@ TEST(ByteBudgetSearch, FindsTheHighestQualityThatFitsInFewEncodes)
         std::function<std::size_t(int32_t)> size;
         int32_t maxQuality;
         int64_t budget;
+        bool smooth;  // growing as photos do: the guesses should hit
     };
+    // As photos grow: about 3% a quality step.
+    const auto growing = [](int32_t q) { return static_cast<std::size_t>(2000 * std::exp(0.03 * q)); };
+    // Nearly flat, then a jump: a guess from the flat part is far off.
+    const auto jump = [](int32_t q) { return static_cast<std::size_t>(q < 97 ? 1000 + q : 100000 + q); };
     std::vector<Case> cases;
     for (const int32_t maxQuality : {1, 2, 50, 64, 65, 90, 100})
-        for (const int64_t budget : {0, 1000, 1100, 1101, 1199, 3000, 5050, 9999, 11000, 20000}) {
-            cases.push_back({linear, maxQuality, budget});
-            cases.push_back({steps, maxQuality, budget});
-        }
+        for (const int64_t budget : {0, 1000, 1100, 1101, 1199, 3000, 5050, 9999, 11000, 20000, 40000, 99000})
+            for (const auto& [size, smooth] :
+                 {std::pair<std::function<std::size_t(int32_t)>, bool>{linear, false},
+                  {steps, false},
+                  {growing, true},
+                  {jump, false}})
+                cases.push_back({size, maxQuality, budget, smooth});
+    int smoothEncodes = 0;
+    int smoothCases = 0;
     for (const Case& c : cases) {
         FakeEncoder encoder{c.size, {}};
         const BudgetChoice choice =
@@ -151,9 +163,17 @@ TEST(ByteBudgetSearch, FindsTheHighestQualityThatFitsInFewEncodes)
         }
         EXPECT_EQ(choice.fits, best > 0);
         EXPECT_EQ(choice.quality, best > 0 ? best : 1);
+        if (c.smooth) {
+            smoothEncodes += choice.encodes;
+            ++smoothCases;
+        }
         // The bytes are those of the chosen quality.
         EXPECT_EQ(choice.bytes, std::string(c.size(choice.quality), static_cast<char>(choice.quality)));
     }
+    // Where the sizes grow as photos' do, the guesses save encodes: a plain
+    // bisection takes 6 or 7 for most of these.
+    ASSERT_GT(smoothCases, 0);
+    EXPECT_LE(static_cast<double>(smoothEncodes) / smoothCases, 5.0);
 }
 
 // ---- Real files of each kind ----

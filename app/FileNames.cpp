@@ -71,11 +71,12 @@ std::string OutputBase(const std::string& fileName)
            (separator == std::string::npos ? fileName : fileName.substr(separator + 1));
 }
 
-std::string OutputFileName(const std::string& outputBase, const std::string& formatName)
+std::string OutputFileName(const std::string& outputBase, const std::string& formatName,
+                           std::string_view extension)
 {
     const std::size_t dot = ExtensionStart(outputBase);
     const std::string stem = dot == std::string::npos ? outputBase : outputBase.substr(0, dot);
-    return stem + "-" + formatName + ".jpg";
+    return stem + "-" + formatName + std::string(extension);
 }
 
 }  // namespace zorvik

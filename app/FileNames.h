@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zorvik {
 
@@ -23,7 +24,9 @@ std::string ExtensionKey(const std::string& fileName);
 std::string OutputFolder(const std::string& fileName);
 // The output folder followed by the source's own file name.
 std::string OutputBase(const std::string& fileName);
-// The output base with its extension replaced by "-" + format name + ".jpg".
-std::string OutputFileName(const std::string& outputBase, const std::string& formatName);
+// The output base with its extension replaced by "-" + format name +
+// `extension` (".jpg", or the format's own kind's, ".webp" or ".avif").
+std::string OutputFileName(const std::string& outputBase, const std::string& formatName,
+                           std::string_view extension = ".jpg");
 
 }  // namespace zorvik

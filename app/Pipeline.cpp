@@ -52,15 +52,23 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
                       std::vector<std::string>* warnings)
 {
-    (void)warnings;
-    const std::string output = OutputFileName(outputBase, format.name);
+    const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
+    SavedPicture saved;
     try {
-        SaveFormatPicture(format, source, output);
+        saved = SaveFormatPicture(format, source, output);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
     }
-    return format.Produces();
+    if (saved.overBudget && warnings)
+        warnings->push_back(BudgetWarning(output, saved.bytes, format.maxBytes));
+    return saved.written;
+}
+
+std::string BudgetWarning(const std::string& output, std::size_t bytes, int64_t maxBytes)
+{
+    return output + ": " + std::to_string(bytes) + " bytes (" + ByteSizeText(static_cast<int64_t>(bytes)) +
+           ") at the lowest quality, over its budget of " + ByteSizeText(maxBytes);
 }
 
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,

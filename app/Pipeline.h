@@ -6,6 +6,7 @@
 #include "formats/OutputFormat.h"
 #include "platform/Bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 // file to `warnings`, when it is given.
 bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
                       std::vector<std::string>* warnings = nullptr);
+
+// The warning of a copy written at the lowest quality and still over its
+// budget: the output file, the size it reached and the budget.
+std::string BudgetWarning(const std::string& output, std::size_t bytes, int64_t maxBytes);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
 // format, in order, write its copy. A file whose extension is not supported

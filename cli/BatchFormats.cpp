@@ -25,7 +25,9 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .corners = format.corners,
             .cornerColor = StringToColor(format.cornerColor),
             .caption = format.caption,
-            .quality = format.quality.value_or(0)};
+            .quality = format.quality.value_or(0),
+            .kind = format.kind,
+            .maxBytes = format.maxBytes};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)

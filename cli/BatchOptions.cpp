@@ -80,6 +80,23 @@ int ParseJobs(const std::string& text, const std::string& option)
     return Number(text, 1, 1024, "job count", option + " " + text);
 }
 
+OutputKind ParseKind(std::string_view text, std::string_view context)
+{
+    if (const std::optional<OutputKind> kind = KindFromName(text))
+        return *kind;
+    throw UsageError("unknown type " + Quoted(text) + " in " + Quoted(context) +
+                     " (types are jpeg, webp and avif)");
+}
+
+int64_t ParseMaxSize(std::string_view text, std::string_view context)
+{
+    if (const std::optional<int64_t> bytes = ParseByteSize(text))
+        return *bytes;
+    throw UsageError(
+        "bad max-size " + Quoted(text) + " in " + Quoted(context) +
+        " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -175,9 +192,14 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.corners = true;
             if (eq != std::string::npos)
                 format.cornerColor = CornerColourText(part.substr(eq + 1), context);
+        } else if (key == "type" && eq != std::string::npos) {
+            format.kind = ParseKind(part.substr(eq + 1), context);
+        } else if (key == "max-size" && eq != std::string::npos) {
+            format.maxBytes = ParseMaxSize(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
-                             " (settings are quality=Q, corners[=COLOUR] and caption=TEXT)");
+                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE and "
+                             "caption=TEXT)");
         }
     }
     return format;
@@ -359,11 +381,11 @@ std::string UsageText()
     return R"(Usage: zorvik-batch [OPTIONS] PATH...
        zorvik-batch [OPTIONS] --files-from FILE [PATH...]
 
-Writes resized 4:3 JPEG copies of pictures, exactly as a drop on the Zorvik
-window does: for photos/beach.jpg and the formats S, N and B,
-photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg. A PATH is a picture
-or a folder; other files are skipped and counted. Pictures are the files
-named, in any letter case,
+Writes resized 4:3 JPEG (or WebP, AVIF) copies of pictures, exactly as a
+drop on the Zorvik window does: for photos/beach.jpg and the formats S, N
+and B, photos/Zorvik/beach-S.jpg, beach-N.jpg and beach-B.jpg. A PATH is a
+picture or a folder; other files are skipped and counted. Pictures are the
+files named, in any letter case,
 )" + WrappedExtensions() +
            R"(;
 one whose content is another of these kinds (a PNG saved as .jpg) is read
@@ -377,12 +399,19 @@ The formats are the window's own, read from its settings file; nothing is
 ever written back to that file.
 
 Options:
-  -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,caption=TEXT]
+  -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
+               [,max-size=SIZE][,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
-                      settings alone: long side 1 to 16384 pixels, JPEG
-                      quality 1 to 100 (default 90), rounded corners in
-                      COLOUR (red, #ff0000, #f00, clNavy, $00C08040 or a
-                      number; default clWhite), a caption (last, it takes
+                      settings alone: long side 1 to 16384 pixels, quality
+                      1 to 100 on the kind's own scale (default: JPEG 90,
+                      WebP 80, AVIF 50), rounded corners in COLOUR (red,
+                      #ff0000, #f00, clNavy, $00C08040 or a number; default
+                      clWhite), the kind of file KIND: jpeg (default), webp
+                      or avif (beach-N.webp), a byte budget SIZE: at most
+                      SIZE bytes, k and m for 1024 and 1024*1024
+                      (max-size=60k: the highest quality, up to Q, whose
+                      file fits; a warning when not even the lowest does,
+                      the file is still written), a caption (last, it takes
                       the rest of the text, commas too); once per format
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
@@ -415,8 +444,9 @@ Options:
       --version       show the version
 
 A damaged picture (a JPEG whose data end early or are corrupt) is copied as
-far as it decodes, with a line "warning: PATH: ..." and a count of files
-"with warnings" in the summary; it does not fail the run.
+far as it decodes, and a copy over its byte budget even at the lowest quality
+is written; each is reported with a line "warning: PATH: ..." and counted
+"with warnings" in the summary; neither fails the run.
 
 Exit status: 0 when every file succeeded, warnings or not; 1 when any file or
 PATH failed (a PATH that does not exist included); 2 for a bad command line,
@@ -425,6 +455,8 @@ an unreadable settings file or no format turned on.
 Example:
   zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
+  zorvik-batch -f S=160,type=webp,max-size=20k \
+      -f N=640,type=avif,max-size=60k photos/
   find ~/Pictures -name '*.jpg' -not -path '*/Zorvik/*' -print0 |
       zorvik-batch -0 --files-from - -f N=640
 )";

@@ -1,6 +1,8 @@
 // The command line of zorvik-batch: what it means, and its usage text.
 #pragma once
 
+#include "formats/OutputKind.h"
+
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -17,9 +19,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,caption=TEXT]`: the
-// whole format for this run. What it does not name is off (no corners, no
-// caption) and the quality is left empty, which encodes at the default 90.
+// One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
+// [,max-size=SIZE][,caption=TEXT]`: the whole format for this run. What it
+// does not name is off (no corners, no caption, JPEG, no budget) and the
+// quality is left empty, which encodes at the kind's default (JPEG's 90).
 struct FormatOverride {
     std::string name;                // "S", "N" or "B"
     int32_t longSide = 0;            // 1 .. MaxLongSide
@@ -27,6 +30,8 @@ struct FormatOverride {
     bool corners = false;
     std::string cornerColor = "clWhite";  // the settings file's colour text, already checked
     std::string caption;
+    OutputKind kind = OutputKind::Jpeg;
+    int64_t maxBytes = 0;  // 0: no budget
 };
 
 struct BatchOptions {

@@ -1,8 +1,11 @@
 #include "formats/FormatRendering.h"
 
+#include "formats/ByteBudget.h"
 #include "formats/FontFaces.h"
+#include "formats/PictureEncoders.h"
 #include "imaging/ZorvikProcs.h"
 #include "jpeg/MyJpeg.h"
+#include "platform/AtomicFile.h"
 #include "platform/Colors.h"
 
 #include <QFontMetrics>
@@ -201,10 +204,10 @@ PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ell
     return {first, last};
 }
 
-void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
+Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
 {
     if (!format.Produces())
-        return;
+        return Bitmap();
 
     const bool landscape = source.Width() > source.Height();
     const int32_t w = landscape ? format.longSide : format.shortSide;
@@ -214,8 +217,7 @@ void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const s
         Bitmap working(w, h);
         ResampleBitmap(source, working);
         DrawCopyrightText(working, format.caption, h);
-        SaveAsJpeg(working, format.quality, path);
-        return;
+        return working;
     }
 
     Bitmap working(w * CornerWorkingScale, h * CornerWorkingScale);
@@ -226,7 +228,39 @@ void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const s
     DrawCopyrightText(corner, format.caption, corner.Height());
     working.SetSize(w, h);
     ResampleBitmap(corner, working);
-    SaveAsJpeg(working, format.quality, path);
+    return working;
+}
+
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
+{
+    SavedPicture saved;
+    if (!format.Produces())
+        return saved;
+
+    const Bitmap picture = RenderFormatPicture(format, source);
+    saved.written = true;
+    saved.quality = EffectiveQuality(format.kind, format.quality);
+    if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0) {
+        // The original way, vendor codec included, byte for byte.
+        SaveAsJpeg(picture, format.quality, path);
+        return saved;
+    }
+
+    const auto encode = [&](int32_t quality) {
+        return EncodePicture(picture, format.kind, quality, OutputComment);
+    };
+    std::string bytes;
+    if (format.maxBytes > 0) {
+        BudgetChoice choice = EncodeWithinBudget(saved.quality, format.maxBytes, encode);
+        bytes = std::move(choice.bytes);
+        saved.quality = choice.quality;
+        saved.overBudget = !choice.fits;
+    } else {
+        bytes = encode(saved.quality);
+    }
+    saved.bytes = bytes.size();
+    WriteFileAtomically(path, bytes);
+    return saved;
 }
 
 }  // namespace zorvik

@@ -5,6 +5,7 @@
 #include "platform/Bitmap.h"
 
 #include <QFont>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,12 +13,25 @@ class QPainter;
 
 namespace zorvik {
 
+// What SaveFormatPicture wrote.
+struct SavedPicture {
+    bool written = false;
+    int32_t quality = 0;      // the quality the file was encoded at
+    std::size_t bytes = 0;    // its length, when it went through memory (WebP, AVIF, a budget)
+    bool overBudget = false;  // a budget that not even quality 1 reached
+};
+
 // Writes the format's picture of `source` to `path`, or nothing when the
 // format does not produce one (an older file at `path` is then left alone).
 // The source, cut to 4:3 or 3:4, has 24 bits per pixel and is only read, so
-// several formats may draw from it at once. Errors of resizing, encoding and
-// writing pass through; nothing is left half-written.
-void SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
+// several formats may draw from it at once. The picture is resized and drawn
+// once; with a byte budget only its encoding is repeated. Errors of resizing,
+// encoding and writing pass through; nothing is left half-written.
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
+
+// The format's picture of `source`, resized, with its corners and caption:
+// what SaveFormatPicture encodes. Empty when the format produces nothing.
+Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source);
 
 // Draws "©" followed by `text` in white with a one-pixel black outline, 5
 // pixels from the left, the bottom of its character cells on the bottom edge

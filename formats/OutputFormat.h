@@ -2,6 +2,7 @@
 // between threads, with none of the panel's texts or editing state.
 #pragma once
 
+#include "formats/OutputKind.h"
 #include "platform/Colors.h"
 
 #include <array>
@@ -27,7 +28,9 @@ struct OutputFormat {
     bool corners = false;
     TColor cornerColor = clWhite;
     std::string caption;  // drawn after a "©"; empty: none
-    int32_t quality = 0;  // 1 to 100; 0 or less encodes at the encoder's default
+    int32_t quality = 0;  // 1 to 100; 0 or less encodes at the kind's default
+    OutputKind kind = OutputKind::Jpeg;
+    int64_t maxBytes = 0;  // the byte budget of the file; 0: none
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

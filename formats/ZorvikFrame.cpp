@@ -51,6 +51,11 @@ TZKFormatFrame::TZKFormatFrame(std::string name) : name_(std::move(name))
     jpegQuality_.LabelCaption = "Jpg :";
     jpegQuality_.Hint = "Qualité de compression JPG (80 est une bonne valeur, 0=bad, 100=perfect)";
     labelHeight_.Caption = "Hauteur (4x3) :";
+    optionsTexts_ = {.MenuCaption = "Options de sortie…",
+                     .DialogTitle = "Options du format ",
+                     .KindLabel = "Type de fichier :",
+                     .BudgetLabel = "Taille maximale :",
+                     .BudgetHint = "Vide : pas de limite. En octets, ou avec k ou m (60k, 2m)"};
 
     // The main window's changes to its three instances.
     if (const InstanceTitles* titles = TitlesOf(name_))
@@ -101,6 +106,30 @@ void TZKFormatFrame::SetCopyrightText(std::string text)
     TitleClick();
 }
 
+void TZKFormatFrame::SetOutputKind(OutputKind kind)
+{
+    if (kind_ == kind)
+        return;
+    kind_ = kind;
+    // JPEG keeps the original label.
+    jpegQuality_.LabelCaption = kind == OutputKind::Jpeg ? "Jpg :" : std::string(KindTitle(kind)) + " :";
+    TitleClick();
+}
+
+void TZKFormatFrame::SetMaxSizeText(std::string text)
+{
+    if (maxSizeText_ == text)
+        return;
+    maxSizeText_ = std::move(text);
+    maxBytes_ = ParseByteSize(maxSizeText_).value_or(0);
+    TitleClick();
+}
+
+std::string TZKFormatFrame::BudgetCaption() const
+{
+    return maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
+}
+
 void TZKFormatFrame::TitleClick()
 {
     if (constructing_)
@@ -141,7 +170,9 @@ OutputFormat TZKFormatFrame::Format() const
             .corners = CornersOn(),
             .cornerColor = CornerColor(),
             .caption = Caption(),
-            .quality = Quality()};
+            .quality = Quality(),
+            .kind = Kind(),
+            .maxBytes = MaxBytes()};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -175,6 +206,11 @@ void SetEnglishTexts(TZKFormatFrame& frame)
     frame.SetLabelHeightCaption("Height (4x3):");
     frame.SetCopyrightHint("Copyright text to draw");
     frame.SetJpegQualityHint("JPEG quality (80=common, 0=bad, 100=perfect)");
+    frame.SetOptionsTexts({.MenuCaption = "Output options…",
+                           .DialogTitle = "Options of format ",
+                           .KindLabel = "File type:",
+                           .BudgetLabel = "At most:",
+                           .BudgetHint = "Empty: no limit. Bytes, or with k or m (60k, 2m)"});
 }
 
 std::string EnglishTitleCaption(std::string_view name)
@@ -195,6 +231,10 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.WidthChange();  // also when the text was already shown
     frame.SetJpegQualityText(settings.ReadString(section, "JpegQuality", frame.JpegQuality().Text));
     frame.SetCopyrightText(settings.ReadString(section, "Copyright", frame.Copyright().Text));
+    if (settings.ValueExists(section, "Type"))
+        frame.SetOutputKind(
+            KindFromName(settings.ReadString(section, "Type", "")).value_or(OutputKind::Jpeg));
+    frame.SetMaxSizeText(settings.ReadString(section, "MaxSize", frame.MaxSizeText()));
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.
@@ -212,6 +252,10 @@ void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings)
     settings.WriteString(section, "JpegQuality", frame.JpegQuality().Text);
     settings.WriteString(section, "Copyright", frame.Copyright().Text);
     settings.WriteString(section, "Color", ColorToString(frame.CornerColor()));
+    if (frame.Kind() != OutputKind::Jpeg || settings.ValueExists(section, "Type"))
+        settings.WriteString(section, "Type", KindName(frame.Kind()));
+    if (!frame.MaxSizeText().empty() || settings.ValueExists(section, "MaxSize"))
+        settings.WriteString(section, "MaxSize", frame.MaxSizeText());
 }
 
 }  // namespace zorvik

@@ -48,6 +48,15 @@ struct TZKButton {
     std::string Hint;
 };
 
+// The texts of the panel's output options: its menu entry and its dialog.
+struct TZKOptionsTexts {
+    std::string MenuCaption;
+    std::string DialogTitle;  // followed by the format's name
+    std::string KindLabel;
+    std::string BudgetLabel;
+    std::string BudgetHint;
+};
+
 class TZKFormatFrame {
 public:
     // Opens on the current colour; returns the chosen colour, or nothing when
@@ -72,6 +81,16 @@ public:
     int32_t Quality() const { return jpegQuality_.Tag; }
     bool Modified() const { return modified_; }
 
+    // The output options, beyond the original panel: the kind of file and
+    // the byte budget as typed (empty: none) and as a number (0 when empty
+    // or not a size, which then sets no budget).
+    OutputKind Kind() const { return kind_; }
+    const std::string& MaxSizeText() const { return maxSizeText_; }
+    int64_t MaxBytes() const { return maxBytes_; }
+    // "≤ 60 KB" beside the quality while a budget is set; empty otherwise.
+    std::string BudgetCaption() const;
+    const TZKOptionsTexts& OptionsTexts() const { return optionsTexts_; }
+
     // The format as the pipeline takes it: the values above, as they stand.
     OutputFormat Format() const;
 
@@ -92,6 +111,10 @@ public:
     void SetWidthText(std::string text);
     void SetJpegQualityText(std::string text);
     void SetCopyrightText(std::string text);
+    // The output options, as the options dialog sets them; each sets
+    // Modified when its value changes. The quality's label names the kind.
+    void SetOutputKind(OutputKind kind);
+    void SetMaxSizeText(std::string text);
 
     // Texts that change with the interface language; they fire no event.
     void SetTitleCaption(std::string caption) { title_.Caption = std::move(caption); }
@@ -102,6 +125,7 @@ public:
     void SetLabelHeightCaption(std::string caption) { labelHeight_.Caption = std::move(caption); }
     void SetCopyrightHint(std::string hint) { copyright_.Hint = std::move(hint); }
     void SetJpegQualityHint(std::string hint) { jpegQuality_.Hint = std::move(hint); }
+    void SetOptionsTexts(TZKOptionsTexts texts) { optionsTexts_ = std::move(texts); }
 
     // While set, the panel counts as being built from its stored design.
     bool Constructing() const { return constructing_; }
@@ -129,6 +153,10 @@ private:
     TZKLabeledEdit jpegQuality_;
     TColor cornerColor_ = clWhite;
     TZKButton colorBtn_;
+    OutputKind kind_ = OutputKind::Jpeg;
+    std::string maxSizeText_;
+    int64_t maxBytes_ = 0;
+    TZKOptionsTexts optionsTexts_;
     bool modified_ = false;
     bool constructing_ = false;
 };
@@ -148,9 +176,15 @@ std::string EnglishTitleCaption(std::string_view name);
 // Reads the panel's section, when the file has one, and ends with Modified
 // false. A Color value that is not a colour raises EConvertError after the
 // other keys were applied; Modified is then left as those changes set it.
+// The output options' keys "Type" (jpeg, webp, avif) and "MaxSize" (as
+// typed) are read before Color; an absent key leaves the option as it is,
+// an unknown type is JPEG.
 void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
 
-// Writes the panel's six keys, texts as typed; Modified is left unchanged.
+// Writes the panel's six keys, texts as typed, then "Type" and "MaxSize"
+// when they are set or the section already has them (so that a panel
+// without options writes the original six keys alone); Modified is left
+// unchanged.
 void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings);
 
 }  // namespace zorvik

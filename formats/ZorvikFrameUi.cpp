@@ -1,14 +1,17 @@
 #include "formats/ZorvikFrameUi.h"
 
 #include "formats/FontFaces.h"
+#include "formats/FormatOptionsDialogUi.h"
 #include "platform/Colors.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -23,6 +26,8 @@ constexpr int LabelSpacing = 3;
 constexpr int WidthLabelWidth = 49;
 constexpr int CopyrightLabelWidth = 11;
 constexpr int JpegQualityLabelWidth = 27;
+// The budget's place: above the quality edit, under the Height label.
+constexpr QRect BudgetLabelPlace(134, 81, 99, 13);
 
 QString ToQt(const std::string& text)
 {
@@ -87,7 +92,10 @@ TZKFormatFrame::ColorChooser DialogColorChooser(QWidget* parent)
 }
 
 TZKFormatFrameUi::TZKFormatFrameUi(const std::string& name, QWidget* parent)
-    : QFrame(parent), model_(name), chooser_(DialogColorChooser(this))
+    : QFrame(parent),
+      model_(name),
+      chooser_(DialogColorChooser(this)),
+      optionsRunner_([](FormatOptionsDialog& dialog) { return dialog.exec() == QDialog::Accepted; })
 {
     setObjectName(ToQt(name));
     // The platform's default dialog font: MS Sans Serif, 11 pixels.
@@ -122,6 +130,16 @@ void TZKFormatFrameUi::BuildControls()
     labelHeight_ = MakeControl<QLabel>(panel_, "LabelHeight", QRect(144, 48, 70, 13));
     height_ = MakeControl<QLabel>(panel_, "Height", QRect(144, 66, 81, 14));
     height_->setFont(PixelFont(MsSansSerifFamily(), 11, true));
+    budgetLabel_ = MakeControl<QLabel>(panel_, "Budget", BudgetLabelPlace);
+    budgetLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    budgetLabel_->hide();
+
+    // The options are reached from the panel's context menu, so that a
+    // panel without them looks as it always did.
+    optionsAction_ = new QAction(this);
+    optionsAction_->setObjectName(QStringLiteral("Options"));
+    panel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    panel_->addAction(optionsAction_);
 
     setTabOrder(title_, corners_);
     setTabOrder(corners_, colorBtn_);
@@ -144,6 +162,7 @@ void TZKFormatFrameUi::ConnectControls()
         model_.SetWidthText(FromQt(text));
         height_->setText(ToQt(model_.Height().Caption));
     });
+    connect(optionsAction_, &QAction::triggered, this, [this] { EditOptions(); });
     connect(colorBtn_, &QPushButton::clicked, this, [this] {
         model_.ColorBtnClick(chooser_);
         colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
@@ -175,6 +194,28 @@ void TZKFormatFrameUi::RefreshFromModel()
 
     labelHeight_->setText(ToQt(model_.LabelHeight().Caption));
     height_->setText(ToQt(model_.Height().Caption));
+
+    // "WebP :" and "AVIF :" are wider than the original "Jpg :".
+    const int labelWidth =
+        model_.Kind() == OutputKind::Jpeg
+            ? JpegQualityLabelWidth
+            : std::max(JpegQualityLabelWidth,
+                       jpegQualityLabel_->fontMetrics().horizontalAdvance(jpegQualityLabel_->text()));
+    jpegQualityLabel_->resize(labelWidth, jpegQualityLabel_->height());
+    PlaceLabelLeft(jpegQualityLabel_, jpegQuality_);
+    budgetLabel_->setText(ToQt(model_.BudgetCaption()));
+    budgetLabel_->setVisible(!model_.BudgetCaption().empty());
+    optionsAction_->setText(ToQt(model_.OptionsTexts().MenuCaption));
+}
+
+void TZKFormatFrameUi::EditOptions()
+{
+    FormatOptionsDialog dialog(model_, this);
+    if (!optionsRunner_(dialog) || !dialog.Acceptable())
+        return;
+    model_.SetOutputKind(dialog.Kind());
+    model_.SetMaxSizeText(dialog.MaxSizeText());
+    RefreshFromModel();
 }
 
 void TZKFormatFrameUi::ApplyMainWindowLayout()

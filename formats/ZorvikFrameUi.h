@@ -6,14 +6,18 @@
 #include "formats/ZorvikFrame.h"
 
 #include <QFrame>
+#include <functional>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace zorvik {
+
+class FormatOptionsDialog;
 
 class TZKFormatFrameUi : public QFrame {
     Q_OBJECT
@@ -38,6 +42,15 @@ public:
     // What the colour button opens; QColorDialog unless replaced.
     void SetColorChooser(TZKFormatFrame::ColorChooser chooser) { chooser_ = std::move(chooser); }
 
+    // Runs the output options' dialog and says whether it was confirmed;
+    // a modal exec() unless replaced.
+    using OptionsRunner = std::function<bool(FormatOptionsDialog& dialog)>;
+    void SetOptionsRunner(OptionsRunner runner) { optionsRunner_ = std::move(runner); }
+    // The panel's context menu entry that opens the options' dialog.
+    QAction* OptionsAction() const { return optionsAction_; }
+    // Opens the dialog and applies what it confirms.
+    void EditOptions();
+
     QFrame* Panel() const { return panel_; }
     QCheckBox* TitleCheckBox() const { return title_; }
     QCheckBox* CornersCheckBox() const { return corners_; }
@@ -50,6 +63,8 @@ public:
     QLabel* JpegQualityLabel() const { return jpegQualityLabel_; }
     QLabel* LabelHeightLabel() const { return labelHeight_; }
     QLabel* HeightLabel() const { return height_; }
+    // "≤ 60 KB" above the quality while a budget is set; hidden otherwise.
+    QLabel* BudgetLabel() const { return budgetLabel_; }
 
 private:
     void BuildControls();
@@ -61,6 +76,7 @@ private:
 
     TZKFormatFrame model_;
     TZKFormatFrame::ColorChooser chooser_;
+    OptionsRunner optionsRunner_;
 
     QFrame* panel_ = nullptr;
     QCheckBox* title_ = nullptr;
@@ -74,6 +90,8 @@ private:
     QLabel* jpegQualityLabel_ = nullptr;
     QLabel* labelHeight_ = nullptr;
     QLabel* height_ = nullptr;
+    QLabel* budgetLabel_ = nullptr;
+    QAction* optionsAction_ = nullptr;
 };
 
 // A colour chooser over QColorDialog, opened on the current colour.

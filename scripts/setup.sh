@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
-  libheif-dev libjxl-dev qt6-image-formats-plugins
+  libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
   librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

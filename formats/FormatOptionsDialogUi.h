@@ -1,0 +1,43 @@
+// The small dialog of one format's output options: the kind of file and the
+// byte budget. It edits copies; the panel applies them when it is accepted.
+#pragma once
+
+#include "formats/ZorvikFrame.h"
+
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+
+namespace zorvik {
+
+class FormatOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Opens on the panel's current options, in the panel's language.
+    explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr);
+
+    OutputKind Kind() const;
+    // The budget as typed, without surrounding blanks; empty: none.
+    std::string MaxSizeText() const;
+    // Whether OK may be pressed: the budget is empty or a size.
+    bool Acceptable() const;
+    // Closes as confirmed only when Acceptable.
+    void accept() override;
+
+    QComboBox* KindBox() const { return kind_; }
+    QLineEdit* BudgetEdit() const { return budget_; }
+    QDialogButtonBox* Buttons() const { return buttons_; }
+
+private:
+    void BudgetEdited();
+
+    QComboBox* kind_ = nullptr;
+    QLineEdit* budget_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+};
+
+}  // namespace zorvik

@@ -283,3 +283,27 @@ TEST(FileLoop, EstimatesComeFromTheHeaderAtTheDecodingScale)
     EXPECT_EQ(EstimatedSourceBytes(photo, 100), 2u * 3 * 200 * 150);  // an eighth
     EXPECT_GE(DefaultMemoryBudget(), std::size_t{64} << 20);
 }
+
+// Names that differ only in case write the same files on a memory card's
+// file system (FAT, exFAT): such files run one after the other in the order
+// given, so the result is that of one thread on every run.
+TEST(FileLoop, NamesDifferingOnlyInCaseRunInTheirOrder)
+{
+    test::TempDir dir;
+    for (const bool largestFirst : {true, false})
+        for (int run = 0; run < 5; ++run) {
+            SCOPED_TRACE(std::string(largestFirst ? "largest first" : "in order") + ", run " +
+                         std::to_string(run));
+            const std::string folder = dir.Path(std::to_string(largestFirst) + "-" + std::to_string(run));
+            // The first takes far longer: on their own, the second would finish first.
+            const std::vector<std::string> files = {MakeJpeg(folder + "/IMG_1.jpg", 1600, 1200),
+                                                    MakeJpeg(folder + "/img_1.JPEG", 40, 30)};
+            LoopPolicy policy = Threads(2);
+            policy.largestFirst = largestFirst;
+            std::vector<std::string> finished;
+            LoopCallbacks callbacks;
+            callbacks.fileDone = [&](const FileOutcome& outcome) { finished.push_back(outcome.file); };
+            RunFileLoop(Formats, files, policy, callbacks);
+            EXPECT_EQ(finished, files);
+        }
+}

@@ -50,7 +50,7 @@ std::string SharedOutputKey(const std::string& file, bool foldCase)
     while (nameStart > 0 && !IsPathSeparator(file[nameStart - 1]))
         --nameStart;
     const std::string folder = ResolvedFolder(file.substr(0, nameStart));
-    const std::string key = OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
+    std::string key = OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
     if (!foldCase)
         return key;
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())).toCaseFolded().toStdString();

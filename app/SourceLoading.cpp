@@ -94,7 +94,7 @@ constexpr std::array<ContentSignature, 21> SignatureTable = {{
     {SourceKind::Heif, ""sv, 4, "ftypmsf1"sv},
     {SourceKind::Heif, ""sv, 4, "ftypavif"sv},
     {SourceKind::Heif, ""sv, 4, "ftypavis"sv},
-    {SourceKind::Jxl, "\xFF\x0A"sv},                       // a bare JPEG XL codestream
+    {SourceKind::Jxl, "\xFF\x0A"sv},                  // a bare JPEG XL codestream
     {SourceKind::Jxl, "\0\0\0\x0CJXL \r\n\x87\n"sv},  // the JPEG XL container
 }};
 

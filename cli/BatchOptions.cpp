@@ -256,7 +256,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.jobs = ParseJobs(value(name, attached), name);
             else if (name == "--format") {
                 const std::string text = value(name, attached);
-                AddFormat(options.formats, formatsGiven, ParseFormatOverride(text, name), name + " " + text);
+                std::string given = name;
+                given += ' ';
+                given += text;
+                AddFormat(options.formats, formatsGiven, ParseFormatOverride(text, name), given);
             } else if (name == "--only")
                 options.only = ParseOnly(value(name, attached));
             else if (name == "--settings") {

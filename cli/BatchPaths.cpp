@@ -44,7 +44,10 @@ int SubfoldersOf(const std::string& folder, const std::string& outputFolder)
             continue;
         struct stat info {};
         // lstat: a link to a folder is never walked.
-        if (::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             ++count;
     }
     return count;

@@ -86,4 +86,11 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, previous_);
 }
 
+TMemIniFile SettingsWith(const TempDir& dir, const std::string& text)
+{
+    const std::string path = dir.Path("settings.ini");
+    WriteFile(path, text);
+    return TMemIniFile(path);
+}
+
 }  // namespace zorvik::test

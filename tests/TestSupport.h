@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/IniFile.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -31,6 +32,9 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A settings object over a file "settings.ini" in `dir` holding `text`.
+TMemIniFile SettingsWith(const TempDir& dir, const std::string& text);
 
 // Sets an environment variable (or unsets it, for no value) for one scope
 // and restores it after.

@@ -3,6 +3,7 @@
 // outputs and the settings file are replaced only by complete new ones: an
 // older file at the same path stays as it was, no temporary file stays
 // behind, and the error names the file.
+#include "TestFormats.h"
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/ZorvikMain.h"
@@ -87,15 +88,7 @@ private:
     bool mounted_ = false;
 };
 
-OutputFormat Format(const char* name, const char* width)
-{
-    TZKFormatFrame frame(name);
-    frame.SetTitleChecked(true);
-    frame.SetCornersChecked(false);
-    frame.SetCopyrightText("");
-    frame.SetWidthText(width);
-    return frame.Format();
-}
+using test::PanelFormat;
 
 // A source picture in `folder` and an older output of format "B" beside it,
 // in the "Zorvik" sub-folder.
@@ -121,7 +114,7 @@ Scene MakeScene(const std::string& folder)
 // the error, the older output and the folder's files.
 void ExpectFailedWriteLeavesOldOutput(const Scene& scene)
 {
-    const std::vector<OutputFormat> formats = {Format("B", "640")};
+    const std::vector<OutputFormat> formats = {PanelFormat("B", "640")};
     const std::vector<std::string> before = FileNames(OutputFolder(scene.source));
     try {
         ProcessDroppedFile(formats, scene.source, true, nullptr);
@@ -166,7 +159,7 @@ TEST(DiskFaults, FileSizeLimitKeepsOldOutputAndSettings)
         ExpectFailedUpdateLeavesOldSettings(settings, std::string(8192, 'c'));
     }
     // The same writes succeed once the limit is gone.
-    EXPECT_EQ(ProcessDroppedFile({Format("B", "640")}, scene.source, true, nullptr).outputs, 1);
+    EXPECT_EQ(ProcessDroppedFile({PanelFormat("B", "640")}, scene.source, true, nullptr).outputs, 1);
     Bitmap written;
     TJpegImage jpeg;
     jpeg.LoadFromFile(scene.oldOutput);
@@ -210,7 +203,7 @@ TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderShowsTheMessage)
     jpeg.SaveToFile(source);
     ASSERT_TRUE(disk.MakeReadOnly());
 
-    const OutputFormat format = Format("B", "640");
+    const OutputFormat format = PanelFormat("B", "640");
     for (const bool english : {true, false}) {
         std::vector<std::string> messages;
         const DroppedFileResult result = ProcessDroppedFile(

@@ -3,6 +3,7 @@
 // "Zorvik" sub-folder cannot be made, and a small memory budget. Whatever
 // happens, the run ends, and its outputs are those of a plain run on one
 // thread of the files it processed.
+#include "TestFormats.h"
 #include "TestSupport.h"
 #include "app/FileLoop.h"
 #include "app/Pipeline.h"
@@ -25,17 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-OutputFormat Format(const char* name, const char* width)
-{
-    TZKFormatFrame frame(name);
-    frame.SetTitleChecked(true);
-    frame.SetCornersChecked(false);
-    frame.SetCopyrightText("");
-    frame.SetWidthText(width);
-    return frame.Format();
-}
+using test::PanelFormat;
 
-const std::vector<OutputFormat> Formats = {Format("S", "40"), Format("N", "96"), Format("B", "128")};
+const std::vector<OutputFormat> Formats = {PanelFormat("S", "40"), PanelFormat("N", "96"),
+                                           PanelFormat("B", "128")};
 
 std::string MakeJpeg(const std::string& path, int width, int height)
 {

@@ -13,13 +13,6 @@ using namespace zorvik;
 
 namespace {
 
-TMemIniFile SettingsWith(const test::TempDir& dir, const std::string& text)
-{
-    const std::string path = dir.Path("settings.ini");
-    test::WriteFile(path, text);
-    return TMemIniFile(path);
-}
-
 TEST(OutputOptionsModel, KindAndBudgetReachTheValueAndTheLabels)
 {
     TZKFormatFrame frame("N");
@@ -107,7 +100,7 @@ TEST(OutputOptionsSettings, NewKeysAreWrittenReadAndReadBack)
 TEST(OutputOptionsSettings, AnOlderFileMeansWhatItMeant)
 {
     test::TempDir dir;
-    const TMemIniFile settings = SettingsWith(
+    const TMemIniFile settings = test::SettingsWith(
         dir, "[S]\nEnabled=1\nCorners=1\nWidth=160\nJpegQuality=85\nCopyright=me\nColor=clNavy\n");
     TZKFormatFrame frame("S");
     LoadFormatSettings(frame, settings);
@@ -142,7 +135,7 @@ TEST(OutputOptionsSettings, ValuesAsAUserMightTypeThem)
     for (const Case& c : cases) {
         test::TempDir dir;
         TZKFormatFrame frame("B");
-        LoadFormatSettings(frame, SettingsWith(dir, std::string("[B]\nWidth=1024\n") + c.lines));
+        LoadFormatSettings(frame, test::SettingsWith(dir, std::string("[B]\nWidth=1024\n") + c.lines));
         EXPECT_EQ(frame.Kind(), c.kind) << c.lines;
         EXPECT_EQ(frame.MaxBytes(), c.maxBytes) << c.lines;
         EXPECT_FALSE(frame.Modified());
@@ -153,8 +146,8 @@ TEST(OutputOptionsSettings, ABadColourStillLeavesTheOptionsRead)
 {
     test::TempDir dir;
     TZKFormatFrame frame("N");
-    EXPECT_ANY_THROW(
-        LoadFormatSettings(frame, SettingsWith(dir, "[N]\nType=webp\nMaxSize=10k\nColor=notacolour\n")));
+    EXPECT_ANY_THROW(LoadFormatSettings(
+        frame, test::SettingsWith(dir, "[N]\nType=webp\nMaxSize=10k\nColor=notacolour\n")));
     EXPECT_EQ(frame.Kind(), OutputKind::Webp);
     EXPECT_EQ(frame.MaxBytes(), 10240);
 }

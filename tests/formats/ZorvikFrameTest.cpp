@@ -14,14 +14,6 @@ using namespace zorvik;
 
 namespace {
 
-// A settings object over a file holding `text`.
-TMemIniFile SettingsWith(const test::TempDir& dir, const std::string& text)
-{
-    const std::string path = dir.Path("settings.ini");
-    test::WriteFile(path, text);
-    return TMemIniFile(path);
-}
-
 // A panel of the given name whose values were set as at construction, so
 // that Modified is still false afterwards.
 TZKFormatFrame QuietFrame(const std::string& name, const std::string& width, bool enabled = false)
@@ -219,9 +211,9 @@ TEST(FormatFrameValue, IsThePanelsStateAsItStands)
 {
     test::TempDir dir;
     const TMemIniFile settings =
-        SettingsWith(dir,
-                     "[B]\r\nEnabled=1\r\nCorners=1\r\nWidth=$400\r\nJpegQuality=95\r\n"
-                     "Copyright= \xC2\xA9 2024 \r\nColor=$00C08040\r\n");
+        test::SettingsWith(dir,
+                           "[B]\r\nEnabled=1\r\nCorners=1\r\nWidth=$400\r\nJpegQuality=95\r\n"
+                           "Copyright= \xC2\xA9 2024 \r\nColor=$00C08040\r\n");
     struct Case {
         const char* label;
         const char* name;
@@ -298,9 +290,9 @@ TEST(FormatSettingsLoad, CompleteSectionSetsEveryValueAndClearsModified)
 {
     test::TempDir dir;
     const TMemIniFile settings =
-        SettingsWith(dir,
-                     "[N]\r\nEnabled=1\r\nCorners=1\r\nWidth=640\r\nJpegQuality=85\r\n"
-                     "Copyright=  Jean Dupont  \r\nColor=clNavy\r\n");
+        test::SettingsWith(dir,
+                           "[N]\r\nEnabled=1\r\nCorners=1\r\nWidth=640\r\nJpegQuality=85\r\n"
+                           "Copyright=  Jean Dupont  \r\nColor=clNavy\r\n");
     TZKFormatFrame frame("N");
     LoadFormatSettings(frame, settings);
     EXPECT_TRUE(frame.Enabled());
@@ -333,7 +325,7 @@ TEST(FormatSettingsLoad, SectionLookupFollowsTheFileRules)
         SCOPED_TRACE(c.label);
         test::TempDir dir;
         TZKFormatFrame frame("S");
-        LoadFormatSettings(frame, SettingsWith(dir, c.file));
+        LoadFormatSettings(frame, test::SettingsWith(dir, c.file));
         EXPECT_EQ(frame.Enabled(), c.enabled);
         EXPECT_EQ(frame.Width().Text, c.width);
         EXPECT_TRUE(frame.CornersOn());
@@ -362,7 +354,7 @@ TEST(FormatSettingsLoad, BooleanKeysParseAsIntegers)
         SCOPED_TRACE(std::string("Enabled='") + c.value + "' before " + (c.before ? "ticked" : "clear"));
         test::TempDir dir;
         TZKFormatFrame frame = QuietFrame("B", "", c.before);
-        LoadFormatSettings(frame, SettingsWith(dir, std::string("[B]\nEnabled=") + c.value + "\n"));
+        LoadFormatSettings(frame, test::SettingsWith(dir, std::string("[B]\nEnabled=") + c.value + "\n"));
         EXPECT_EQ(frame.Enabled(), c.after);
         EXPECT_FALSE(frame.Modified());
     }
@@ -376,7 +368,7 @@ TEST(FormatSettingsLoad, AbsentKeysKeepTheCurrentValues)
     frame.SetJpegQualityText("70");
     frame.SetCopyrightText("mine");
     frame.ColorBtnClick([](TColor) -> std::optional<TColor> { return clRed; });
-    LoadFormatSettings(frame, SettingsWith(dir, "[N]\nOther=1\n"));
+    LoadFormatSettings(frame, test::SettingsWith(dir, "[N]\nOther=1\n"));
     EXPECT_EQ(frame.Width().Text, "800");
     EXPECT_EQ(frame.LongSide(), 800);
     EXPECT_EQ(frame.Quality(), 70);
@@ -393,7 +385,7 @@ TEST(FormatSettingsLoad, QualityTagFollowsOnlyATextChange)
     // The file's empty quality is the text already shown: the edit does not
     // fire, and the Tag keeps its construction 0.
     TZKFormatFrame frame("S");
-    LoadFormatSettings(frame, SettingsWith(dir, "[S]\nWidth=\nJpegQuality=\n"));
+    LoadFormatSettings(frame, test::SettingsWith(dir, "[S]\nWidth=\nJpegQuality=\n"));
     EXPECT_EQ(frame.Quality(), 0);
     // The width is parsed in any case.
     EXPECT_EQ(frame.LongSide(), -1);
@@ -416,7 +408,7 @@ TEST(FormatSettingsLoad, ColourTextsGiveTheButtonCaption)
         SCOPED_TRACE(c.value);
         test::TempDir dir;
         TZKFormatFrame frame("S");
-        LoadFormatSettings(frame, SettingsWith(dir, std::string("[S]\nColor=") + c.value + "\n"));
+        LoadFormatSettings(frame, test::SettingsWith(dir, std::string("[S]\nColor=") + c.value + "\n"));
         EXPECT_EQ(frame.CornerColor(), c.color);
         EXPECT_EQ(frame.ColorBtn().Caption, c.caption);
         EXPECT_FALSE(frame.Modified());
@@ -442,7 +434,7 @@ TEST(FormatSettingsLoad, BadColourStopsAfterTheOtherKeys)
         test::TempDir dir;
         TZKFormatFrame frame("S");
         try {
-            LoadFormatSettings(frame, SettingsWith(dir, c.file));
+            LoadFormatSettings(frame, test::SettingsWith(dir, c.file));
             ADD_FAILURE() << "no error raised";
         } catch (const EConvertError& e) {
             EXPECT_STREQ(e.what(), "'navy' is not a valid integer value");
@@ -453,9 +445,9 @@ TEST(FormatSettingsLoad, BadColourStopsAfterTheOtherKeys)
     }
     test::TempDir dir;
     TZKFormatFrame frame("S");
-    EXPECT_THROW(
-        LoadFormatSettings(frame, SettingsWith(dir, "[S]\nEnabled=1\nWidth=640\nCopyright=me\nColor=x\n")),
-        EConvertError);
+    EXPECT_THROW(LoadFormatSettings(
+                     frame, test::SettingsWith(dir, "[S]\nEnabled=1\nWidth=640\nCopyright=me\nColor=x\n")),
+                 EConvertError);
     EXPECT_TRUE(frame.Enabled());
     EXPECT_EQ(frame.LongSide(), 640);
     EXPECT_EQ(frame.Caption(), "me");
@@ -485,9 +477,9 @@ TEST(FormatSettingsSave, OtherSectionsAndKeysStay)
 {
     test::TempDir dir;
     TMemIniFile settings =
-        SettingsWith(dir,
-                     "; comment\n[N]\nEnabled=1\n\n[s]\nFoo=bar\nwidth=1\nColor=clBtnFace\n"
-                     "[Other]\nKey=Value\n");
+        test::SettingsWith(dir,
+                           "; comment\n[N]\nEnabled=1\n\n[s]\nFoo=bar\nwidth=1\nColor=clBtnFace\n"
+                           "[Other]\nKey=Value\n");
     TZKFormatFrame frame("S");
     frame.SetWidthText("abc");
     frame.SetJpegQualityText("150");

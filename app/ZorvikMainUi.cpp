@@ -102,6 +102,29 @@ std::vector<std::string> ChoosePictures(bool folder)
     return paths;
 }
 
+// While installed, every Esc pressed in the application, in a box too, calls
+// `onEscape`, and still goes where it was going.
+class EscapeWatcher final : public QObject {
+public:
+    explicit EscapeWatcher(std::function<void()> onEscape) : onEscape_(std::move(onEscape))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EscapeWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+    EscapeWatcher(const EscapeWatcher&) = delete;
+    EscapeWatcher& operator=(const EscapeWatcher&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            onEscape_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEscape_;
+};
+
 // Closes the boxes of a drop that is being stopped with the window.
 void CloseOpenBoxes()
 {
@@ -501,14 +524,15 @@ void TZKMainForm::ShowMessage(const std::string& text)
     if (showingMessage_)
         return;  // the box open now shows it next
     showingMessage_ = true;
-    // Esc stops the drop from the box too (which it also closes).
-    qApp->installEventFilter(this);
-    while (!waitingMessages_.empty()) {
-        const std::string next = std::move(waitingMessages_.front());
-        waitingMessages_.pop_front();
-        hooks_.messageBox(next);
+    {
+        // Esc stops the drop from the box too, which it also closes.
+        const EscapeWatcher escape([this] { StopDrops(); });
+        while (!waitingMessages_.empty()) {
+            const std::string next = std::move(waitingMessages_.front());
+            waitingMessages_.pop_front();
+            hooks_.messageBox(next);
+        }
     }
-    qApp->removeEventFilter(this);
     showingMessage_ = false;
     if (finishAfterMessages_) {
         const std::unique_ptr<DropResult> result = std::move(finishAfterMessages_);
@@ -677,9 +701,7 @@ bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Busy()) {
             StopDrops();
-            // A box's own Esc still closes it.
-            const auto* widget = qobject_cast<const QWidget*>(watched);
-            return widget != nullptr && widget->window() == this;
+            return true;
         }
         break;
     default: break;

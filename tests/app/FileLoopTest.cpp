@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <new>
@@ -248,11 +249,12 @@ TEST(FileLoop, AMemoryBudgetBoundsTheFilesLoadedAtOnce)
     const auto expected = Tree(dir.Path("free/Zorvik"));
     ASSERT_EQ(expected.size(), 24u);
 
-    std::size_t largest = 0;
+    // Room for two of the smallest: never three files at once.
+    std::size_t smallest = SIZE_MAX;
     for (const std::string& file : reference)
-        largest = std::max(largest, EstimatedSourceBytes(file, 128));
-    ASSERT_GT(largest, 0u);
-    for (const auto& [budget, most] : {std::pair{std::size_t{1}, 1}, std::pair{2 * largest, 2}}) {
+        smallest = std::min(smallest, EstimatedSourceBytes(file, 128));
+    ASSERT_GT(smallest, 0u);
+    for (const auto& [budget, most] : {std::pair{std::size_t{1}, 1}, std::pair{2 * smallest, 2}}) {
         SCOPED_TRACE(budget);
         const std::string folder = dir.Path("budget" + std::to_string(budget));
         const std::vector<std::string> files = Photos(folder, 8);

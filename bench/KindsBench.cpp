@@ -39,7 +39,7 @@ std::vector<Bitmap> Pictures(const std::vector<std::string>& photos)
         const std::unique_ptr<Bitmap> source = LoadSourceBitmap(photo, 1024);
         for (const int32_t size : Sizes) {
             OutputFormat format;
-            format.name = "N";
+            format.name = std::string(1, 'N');  // GCC 12 under the sanitizers misreads a literal's assignment
             format.enabled = true;
             format.longSide = size;
             format.shortSide = ShortSideFor(size);

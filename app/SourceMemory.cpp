@@ -2,15 +2,16 @@
 
 #include "app/SourceLoading.h"
 
-#include <QFile>
-#include <QImageReader>
-
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace zorvik {
 
@@ -44,6 +45,59 @@ std::size_t MachineMemory()
     return 4096 * MiB;
 }
 
+using Size = std::pair<std::size_t, std::size_t>;  // width, height
+
+int BigEndian16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
+
+uint32_t BigEndian32(const unsigned char* bytes)
+{
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// The size in a JPEG's frame header, found by stepping over the segments
+// before it (metadata may take several of 64 KiB).
+std::optional<Size> JpegSize(std::ifstream& file)
+{
+    std::array<unsigned char, 9> bytes{};
+    file.seekg(2);
+    for (int segment = 0; segment < 1024; ++segment) {
+        if (!file.read(reinterpret_cast<char*>(bytes.data()), 4) || bytes[0] != 0xFF)
+            return std::nullopt;
+        const int marker = bytes[1];
+        const int length = BigEndian16(&bytes[2]);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (!file.read(reinterpret_cast<char*>(bytes.data()), 5))
+                return std::nullopt;
+            return Size{static_cast<std::size_t>(BigEndian16(&bytes[3])),
+                        static_cast<std::size_t>(BigEndian16(&bytes[1]))};
+        }
+        if (length < 2)
+            return std::nullopt;
+        file.seekg(length - 2, std::ios::cur);
+    }
+    return std::nullopt;
+}
+
+// The size a file's header gives, for the kinds that say it in a few bytes
+// (JPEG, PNG): read here rather than through a picture reader, since this
+// runs on the loop's own threads before each file. Others: none.
+std::optional<Size> HeaderSize(const std::string& path, bool& jpeg)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    if (!file.read(reinterpret_cast<char*>(head.data()), head.size()))
+        return std::nullopt;
+    jpeg = head[0] == 0xFF && head[1] == 0xD8;
+    if (jpeg)
+        return JpegSize(file);
+    constexpr std::array<unsigned char, 8> Png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::equal(Png.begin(), Png.end(), head.begin()))
+        return Size{BigEndian32(&head[16]), BigEndian32(&head[20])};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::size_t DefaultMemoryBudget()
@@ -56,14 +110,17 @@ std::size_t DefaultMemoryBudget()
 
 std::size_t EstimatedSourceBytes(const std::string& file, int32_t requestedSize)
 {
-    QImageReader reader(QFile::decodeName(file.c_str()));
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty()) {
-        std::size_t width = static_cast<std::size_t>(size.width());
-        std::size_t height = static_cast<std::size_t>(size.height());
-        if (reader.format() == "jpeg") {
+    bool jpeg = false;
+    if (const std::optional<Size> size = HeaderSize(file, jpeg);
+        size && size->first > 0 && size->second > 0) {
+        // Past these a picture is refused anyway; the products stay in range.
+        constexpr std::size_t Largest = std::size_t{1} << 20;
+        std::size_t width = std::min(size->first, Largest);
+        std::size_t height = std::min(size->second, Largest);
+        if (jpeg) {
             // libjpeg rounds a scaled side up.
-            const int level = ChooseScaleLevel(FramedLongSide(size.width(), size.height()), requestedSize);
+            const int level = ChooseScaleLevel(
+                FramedLongSide(static_cast<int32_t>(width), static_cast<int32_t>(height)), requestedSize);
             width = (width + (std::size_t{1} << level) - 1) >> level;
             height = (height + (std::size_t{1} << level) - 1) >> level;
         }

@@ -14,8 +14,8 @@ std::size_t DefaultMemoryBudget();
 
 // The bytes that loading `file` for a largest long side of `requestedSize`
 // will hold: its decoded picture (a JPEG at the scale it will be decoded at)
-// and one copy of it, from the size its header gives; a guess from the
-// file's own size where no reader gives that without decoding.
+// and one copy of it, from the size a JPEG's or PNG's header gives; a guess
+// from the file's own size for other kinds.
 std::size_t EstimatedSourceBytes(const std::string& file, int32_t requestedSize);
 
 }  // namespace zorvik

@@ -277,6 +277,12 @@ TEST(FileLoop, EstimatesComeFromTheHeaderAtTheDecodingScale)
     EXPECT_EQ(EstimatedSourceBytes(photo, 1600), 2u * 3 * 1600 * 1200);
     EXPECT_EQ(EstimatedSourceBytes(photo, 400), 2u * 3 * 400 * 300);  // a quarter
     EXPECT_EQ(EstimatedSourceBytes(photo, 100), 2u * 3 * 200 * 150);  // an eighth
+    // Metadata before the frame header is stepped over.
+    EXPECT_EQ(EstimatedSourceBytes(test::TestData("photos/orient-6.jpg"), 0),
+              EstimatedSourceBytes(test::TestData("photos/orient-1.jpg"), 0));
+    EXPECT_EQ(EstimatedSourceBytes(test::TestData("photos/orient-6.jpg"), 0), 2u * 3 * 144 * 224);
+    const std::string png = test::TestData("kinds/rgb.png");  // 40 x 30
+    EXPECT_EQ(EstimatedSourceBytes(png, 0), 2u * 3 * 40 * 30);
     EXPECT_GE(DefaultMemoryBudget(), std::size_t{64} << 20);
 }
 

@@ -218,11 +218,15 @@ private:
     {
         std::size_t bytes = 0;
         try {
-            if (MayStart(index) && WaitForPredecessor(index) && MayStart(index)) {
-                // On one thread nothing else is held: no need to ask.
-                if (shared_ && IsSupportedPicture(files_[index]))
-                    bytes = Reserve(index);
-                ProcessOne(index);
+            if (MayStart(index)) {
+                WaitForPredecessor(index);
+                // An earlier file may have failed during the wait.
+                if (MayStart(index)) {
+                    // On one thread nothing else is held: no need to ask.
+                    if (shared_ && IsSupportedPicture(files_[index]))
+                        bytes = Reserve(index);
+                    ProcessOne(index);
+                }
             }
         } catch (...) {
             // Only the waiting above can throw (a memory shortage): the file
@@ -246,18 +250,17 @@ private:
 
     // Waits, helping with queued formats meanwhile, until the earlier file
     // that writes the same outputs is finished.
-    bool WaitForPredecessor(std::size_t index)
+    void WaitForPredecessor(std::size_t index)
     {
         const std::size_t before = predecessors_[index];
         if (before == None)
-            return true;
+            return;
         std::unique_lock lock(queueMutex_);
         while (!finished_[before]) {
             changed_.wait(lock, [&] { return finished_[before] || !queue_.empty(); });
             if (!finished_[before])
                 RunQueued(lock);
         }
-        return true;
     }
 
     // Waits until the file's estimated bytes fit the budget, or no other

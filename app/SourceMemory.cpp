@@ -1,6 +1,7 @@
 #include "app/SourceMemory.h"
 
 #include "app/SourceLoading.h"
+#include "jpeg/JpegMetadata.h"
 
 #include <unistd.h>
 
@@ -47,37 +48,9 @@ std::size_t MachineMemory()
 
 using Size = std::pair<std::size_t, std::size_t>;  // width, height
 
-int BigEndian16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
-
 uint32_t BigEndian32(const unsigned char* bytes)
 {
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-}
-
-// The size in a JPEG's frame header, found by stepping over the segments
-// before it (metadata may take several of 64 KiB).
-std::optional<Size> JpegSize(std::ifstream& file)
-{
-    std::array<unsigned char, 9> bytes{};
-    file.seekg(2);
-    for (int segment = 0; segment < 1024; ++segment) {
-        if (!file.read(reinterpret_cast<char*>(bytes.data()), 4) || bytes[0] != 0xFF)
-            return std::nullopt;
-        const int marker = bytes[1];
-        const int length = BigEndian16(&bytes[2]);
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (!file.read(reinterpret_cast<char*>(bytes.data()), 5))
-                return std::nullopt;
-            return Size{static_cast<std::size_t>(BigEndian16(&bytes[3])),
-                        static_cast<std::size_t>(BigEndian16(&bytes[1]))};
-        }
-        if (length < 2)
-            return std::nullopt;
-        file.seekg(length - 2, std::ios::cur);
-    }
-    return std::nullopt;
 }
 
 // The size a file's header gives, for the kinds that say it in a few bytes
@@ -90,8 +63,12 @@ std::optional<Size> HeaderSize(const std::string& path, bool& jpeg)
     if (!file.read(reinterpret_cast<char*>(head.data()), head.size()))
         return std::nullopt;
     jpeg = head[0] == 0xFF && head[1] == 0xD8;
-    if (jpeg)
-        return JpegSize(file);
+    if (jpeg) {
+        const JpegMetadata metadata = ReadJpegMetadata(path);
+        if (metadata.width <= 0 || metadata.height <= 0)
+            return std::nullopt;
+        return Size{static_cast<std::size_t>(metadata.width), static_cast<std::size_t>(metadata.height)};
+    }
     constexpr std::array<unsigned char, 8> Png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::equal(Png.begin(), Png.end(), head.begin()))
         return Size{BigEndian32(&head[16]), BigEndian32(&head[20])};

@@ -22,12 +22,21 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* text, std::size_t le
     return bytes.size() >= length && std::memcmp(bytes.data(), text, length) == 0;
 }
 
+// SOF0 to SOF15, but for the markers that share their range (DHT, JPG, DAC).
+bool IsFrameHeader(uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Collects what the markers hold, one segment at a time.
 class Collector {
 public:
     void Segment(uint8_t marker, std::span<const uint8_t> payload)
     {
-        if (marker == MarkerAPP1 && !haveExif_ && StartsWith(payload, ExifSignature, 6)) {
+        if (IsFrameHeader(marker) && payload.size() >= 5 && result_.width == 0) {
+            result_.height = payload[1] << 8 | payload[2];
+            result_.width = payload[3] << 8 | payload[4];
+        } else if (marker == MarkerAPP1 && !haveExif_ && StartsWith(payload, ExifSignature, 6)) {
             haveExif_ = true;
             result_.orientation = ExifOrientation(payload.subspan(6));
         } else if (marker == MarkerAPP2 && StartsWith(payload, IccSignature, sizeof(IccSignature)) &&
@@ -136,7 +145,7 @@ JpegMetadata Walk(Source& source)
         const std::size_t length = std::size_t(high) << 8 | std::size_t(low);
         if (length < 2)
             break;
-        if (marker != MarkerAPP1 && marker != MarkerAPP2) {
+        if (marker != MarkerAPP1 && marker != MarkerAPP2 && !IsFrameHeader(marker)) {
             if (!source.Skip(length - 2))
                 break;
             continue;

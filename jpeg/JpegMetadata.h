@@ -1,5 +1,6 @@
 // What a JPEG file says about how it is meant to be shown, beside its pixels:
-// the EXIF orientation (APP1) and the embedded ICC colour profile (APP2).
+// the EXIF orientation (APP1), the embedded ICC colour profile (APP2), and
+// the picture's size (the frame header).
 // Read from the markers before the first scan; damaged or incomplete data
 // means "nothing said", never an error.
 #pragma once
@@ -14,6 +15,8 @@ namespace zorvik {
 struct JpegMetadata {
     int orientation = 1;              // EXIF orientation 1..8
     std::vector<uint8_t> iccProfile;  // empty: none
+    int width = 0;                    // of the frame header; 0 when none was reached
+    int height = 0;
 };
 
 // The orientation tag of IFD0 of an EXIF block (the APP1 payload after

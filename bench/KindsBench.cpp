@@ -7,11 +7,18 @@
 //   zorvik_bench_kinds same-look SSIM PHOTO...
 //       for each kind, the bytes of the three pictures of every photo at
 //       the lowest quality whose SSIM reaches SSIM (found by bisection).
+//   zorvik_bench_kinds budget KIND QUALITY BYTES_B BYTES_N BYTES_S PHOTO...
+//       the byte-budget search on the B, N and S pictures of each photo:
+//       its encodes, and its encoder time against one encode at QUALITY and
+//       against the least any search can do (the answer and the quality
+//       above it, which must be tried to know that it does not fit; the
+//       answer alone when QUALITY itself fits).
 //
 // SSIM here: on luma (0.299 R + 0.587 G + 0.114 B), 8 x 8 windows every 4
 // pixels, the usual constants (0.01 x 255)^2 and (0.03 x 255)^2; 1 is the
 // same picture.
 #include "app/SourceLoading.h"
+#include "formats/ByteBudget.h"
 #include "formats/FormatRendering.h"
 #include "formats/PictureEncoders.h"
 #include "jpeg/MyJpeg.h"
@@ -19,7 +26,9 @@
 #include <avif/avif.h>
 #include <webp/decode.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -191,6 +200,64 @@ int SameLook(double target, const std::vector<std::string>& photos)
     return 0;
 }
 
+double SecondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Budget(const std::string& kindName, int32_t quality, const int64_t (&budgets)[3],
+           const std::vector<std::string>& photos)
+{
+    const OutputKind kind = kindName == "webp"   ? OutputKind::Webp
+                            : kindName == "avif" ? OutputKind::Avif
+                                                 : OutputKind::Jpeg;
+    const std::vector<Bitmap> pictures = Pictures(photos);  // S, N, B of each photo
+    int encodes = 0, least = 0, searched = 0;
+    double plain = 0, search = 0, leastTime = 0;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Bitmap& picture = pictures[i];
+        const int64_t budget = budgets[2 - i % 3];
+        const auto encode = [&](int32_t q) { return EncodePicture(picture, kind, q, OutputComment); };
+        plain += SecondsOf([&] { encode(quality); });
+        BudgetChoice choice;
+        search += SecondsOf([&] { choice = EncodeWithinBudget(quality, budget, encode); });
+        encodes += choice.encodes;
+        searched += choice.quality < quality;
+        const bool above = choice.fits && choice.quality < quality;
+        least += 1 + above;
+        leastTime += SecondsOf([&] {
+            encode(choice.quality);
+            if (above)
+                encode(choice.quality + 1);
+        });
+    }
+    const double n = static_cast<double>(pictures.size());
+    std::printf(
+        "%s q%d: %zu pictures, %d below the quality; encodes %.2f a picture (least %.2f); "
+        "encoder time against one encode: %.2f (least %.2f)\n",
+        kindName.c_str(), quality, pictures.size(), searched, encodes / n, least / n, search / plain,
+        leastTime / plain);
+    return 0;
+}
+
+// The file size at every quality, one line a picture (S, N, B of each photo):
+// the data a budget search is tried against.
+int Curves(const std::string& kindName, const std::vector<std::string>& photos)
+{
+    const OutputKind kind = kindName == "webp" ? OutputKind::Webp
+                            : kindName == "avif" ? OutputKind::Avif
+                                                 : OutputKind::Jpeg;
+    for (const Bitmap& picture : Pictures(photos)) {
+        std::printf("%d", picture.Width() * picture.Height());
+        for (int32_t q = 1; q <= 100; ++q)
+            std::printf(" %zu", EncodePicture(picture, kind, q, OutputComment).size());
+        std::printf("\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -199,6 +266,16 @@ int main(int argc, char** argv)
         return Av1(argv[2], std::atoi(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
     if (argc >= 4 && std::strcmp(argv[1], "same-look") == 0)
         return SameLook(std::atof(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
-    std::fprintf(stderr, "usage: %s av1 aom|svt|rav1e SPEED PHOTO... | same-look SSIM PHOTO...\n", argv[0]);
+    if (argc >= 4 && std::strcmp(argv[1], "curves") == 0)
+        return Curves(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc >= 8 && std::strcmp(argv[1], "budget") == 0) {
+        const int64_t budgets[3] = {ParseByteSize(argv[4]).value_or(0), ParseByteSize(argv[5]).value_or(0),
+                                    ParseByteSize(argv[6]).value_or(0)};
+        return Budget(argv[2], std::atoi(argv[3]), budgets, std::vector<std::string>(argv + 7, argv + argc));
+    }
+    std::fprintf(stderr,
+                 "usage: %s av1 aom|svt|rav1e SPEED PHOTO... | same-look SSIM PHOTO... | "
+                 "budget jpeg|webp|avif QUALITY BYTES_B BYTES_N BYTES_S PHOTO...\n",
+                 argv[0]);
     return 2;
 }

@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
-        <translation>Leer: keine Begrenzung. In Byte, oder mit k oder m (60k, 2m)</translation>
+        <translation>Leer: keine Begrenzung. In Byte oder mit k bzw. m (60k, 2m)</translation>
     </message>
 </context>
 <context>
@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>Rounds the corners of the copies off, in the corner color.</source>
-        <translation>Rundet die Ecken der Kopien ab, in der gewählten Eckenfarbe.</translation>
+        <translation>Rundet die Ecken der Kopien in der gewählten Eckenfarbe ab.</translation>
     </message>
     <message>
         <source>%1: corner color</source>
@@ -111,7 +111,7 @@
     </message>
     <message>
         <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
-        <translation>Die lange Seite der Kopien, von 1 bis 16384 Pixel; die kurze Seite ist drei Viertel davon.</translation>
+        <translation>Die lange Seite der Kopien, von 1 bis 16384 Pixel; die kurze Seite beträgt drei Viertel davon.</translation>
     </message>
     <message>
         <source>%1: caption</source>
@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
-        <translation>Die Breite muss eine Zahl von 1 bis 16384 sein: So erstellt dieses Format nichts.</translation>
+        <translation>Die Breite muss eine Zahl von 1 bis 16384 sein; so erstellt dieses Format nichts.</translation>
     </message>
     <message>
         <source>The quality must be a number from 0 to 100, or empty for the default.</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Öffnet die Auswahl der Eckenfarbe, derzeit %1. Leertaste oder Eingabetaste öffnet sie.</translation>
+        <translation>Öffnet die Auswahl der Eckenfarbe (derzeit %1). Öffnet sich mit der Leertaste oder der Eingabetaste.</translation>
     </message>
 </context>
 <context>

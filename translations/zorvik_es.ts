@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
-        <translation>Crea una copia de cada imagen en este formato. Alt+%1 la marca o la desmarca.</translation>
+        <translation>Crea una copia de cada imagen en este formato. Alt+%1 marca o desmarca la casilla.</translation>
     </message>
     <message>
         <source>%1: rounded corners</source>
@@ -111,7 +111,7 @@
     </message>
     <message>
         <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
-        <translation>El lado largo de las copias, de 1 a 16384 píxeles; el lado corto mide tres cuartos de él.</translation>
+        <translation>El lado largo de las copias, de 1 a 16384 píxeles; el lado corto mide tres cuartas partes de este.</translation>
     </message>
     <message>
         <source>%1: caption</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Abre la elección del color de los cantos, ahora %1. Espacio o Intro la abre.</translation>
+        <translation>Abre el selector del color de los cantos (ahora %1). Se abre con Espacio o Intro.</translation>
     </message>
 </context>
 <context>

@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
-        <translation>Écrit une copie de chaque image dans ce format. Alt+%1 le coche ou le décoche.</translation>
+        <translation>Écrit une copie de chaque image dans ce format. Alt+%1 coche ou décoche la case.</translation>
     </message>
     <message>
         <source>%1: rounded corners</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Ouvre le choix de la couleur des coins, actuellement %1. Espace ou Entrée l&apos;ouvre.</translation>
+        <translation>Ouvre le choix de la couleur des coins (actuellement %1). S&apos;ouvre avec Espace ou Entrée.</translation>
     </message>
 </context>
 <context>

@@ -111,7 +111,7 @@
     </message>
     <message>
         <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
-        <translation>Il lato lungo delle copie, da 1 a 16384 pixel; il lato corto è pari ai tre quarti.</translation>
+        <translation>Il lato lungo delle copie, da 1 a 16384 pixel; il lato corto ne misura i tre quarti.</translation>
     </message>
     <message>
         <source>%1: caption</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Apre la scelta del colore degli angoli, ora %1. Spazio o Invio la apre.</translation>
+        <translation>Apre la scelta del colore degli angoli (ora %1). Si apre con Spazio o Invio.</translation>
     </message>
 </context>
 <context>

@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>Rounds the corners of the copies off, in the corner color.</source>
-        <translation>Rondt de hoeken van de kopieën af, in de gekozen hoekkleur.</translation>
+        <translation>Rondt de hoeken van de kopieën af in de gekozen hoekkleur.</translation>
     </message>
     <message>
         <source>%1: corner color</source>
@@ -131,7 +131,7 @@
     </message>
     <message>
         <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
-        <translation>De breedte moet een getal van 1 tot 16384 zijn: zoals het nu is, maakt dit formaat niets aan.</translation>
+        <translation>De breedte moet een getal van 1 tot 16384 zijn; zoals het nu staat, maakt dit formaat niets aan.</translation>
     </message>
     <message>
         <source>The quality must be a number from 0 to 100, or empty for the default.</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Opent de keuze van de hoekkleur, nu %1. Spatie of Enter opent die.</translation>
+        <translation>Opent de keuze van de hoekkleur (nu %1). Te openen met Spatie of Enter.</translation>
     </message>
 </context>
 <context>

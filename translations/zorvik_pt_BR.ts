@@ -111,7 +111,7 @@
     </message>
     <message>
         <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
-        <translation>O lado maior das cópias, de 1 a 16384 pixels; o lado menor tem três quartos dele.</translation>
+        <translation>O lado maior das cópias, de 1 a 16384 pixels; o lado menor mede três quartos dele.</translation>
     </message>
     <message>
         <source>%1: caption</source>
@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
-        <translation>Abre a escolha da cor dos cantos, agora %1. Espaço ou Enter abre a escolha.</translation>
+        <translation>Abre a escolha da cor dos cantos (agora %1). Abre com Espaço ou Enter.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
+#include <QtGlobal>  // QT_TRANSLATE_NOOP alone: the window translates the English message
+
 #include <sys/stat.h>
 
 namespace zorvik {
@@ -21,7 +23,7 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats)
 
 std::string SubfolderErrorText(bool useEnglish)
 {
-    return useEnglish ? "Error creating Zorvik sub-directory!"
+    return useEnglish ? QT_TRANSLATE_NOOP("Pipeline", "Error creating Zorvik sub-directory!")
                       : "Impossible de créer le sous-répertoire Zorvik!";
 }
 

@@ -18,8 +18,10 @@ namespace zorvik {
 // The largest long side among the enabled formats; 0 when none is positive.
 int32_t RequestedSize(const std::vector<OutputFormat>& formats);
 
-// The message shown when the "Zorvik" sub-folder cannot be made.
+// The message shown when the "Zorvik" sub-folder cannot be made. The window
+// shows the English one translated, in the context PipelineTextContext.
 std::string SubfolderErrorText(bool useEnglish);
+inline constexpr const char* PipelineTextContext = "Pipeline";
 
 // Makes the folder (one level) when it does not exist; false when that was
 // refused or it is still not a folder afterwards.

@@ -5,6 +5,7 @@
 #include "app/DropJob.h"
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
+#include "app/TranslationsUi.h"
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
@@ -50,12 +51,16 @@ namespace zorvik {
 
 namespace {
 
+// The design's text, shown until the window chooses its language.
 const char* const Label1French =
     "Choisissez les paramètres ci-dessous, et glissez-déplacez quelques fichiers. "
     "Les images retaillées seront créées dans un sous-répertoire nommé 'Zorvik'.";
-const char* const Label1English =
-    "Choose your parameters below, then drag and drop some picture files. "
-    "Resized .jpg are written in a sub-directory under the original files, named \"Zorvik\".";
+
+// The panels' texts are translated as the window's own are.
+std::string TranslatePanelText(const char* english)
+{
+    return QCoreApplication::translate(FrameTextContext, english).toStdString();
+}
 
 // How long the status after a drop stays before the credit line returns.
 constexpr int StatusSeconds = 10;
@@ -345,22 +350,25 @@ void TZKMainForm::FormCreate()
 
 void TZKMainForm::FormShow()
 {
-    useEnglish_ = UseEnglishFor(hooks_.systemLocale());
+    // The texts' own language is English; a French translation gives the
+    // design's French texts, so French needs no path of its own.
+    const QLocale locale = hooks_.systemLocale();
+    InstallTranslations(locale);
+    useEnglish_ = UseEnglishFor(locale);
     SetActionTexts();
     const std::vector<TZKFormatFrameUi*> frames = Frames();
-    if (useEnglish_) {
-        label1_->setText(QString::fromUtf8(Label1English));
-        for (TZKFormatFrameUi* frame : frames) {
-            const std::string caption = EnglishTitleCaption(frame->Model().Name());
-            if (!caption.empty())
-                frame->Model().SetTitleCaption(caption);
-        }
+    label1_->setText(tr(
+        "Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a "
+        "sub-directory under the original files, named \"Zorvik\"."));
+    for (TZKFormatFrameUi* frame : frames) {
+        const std::string caption = InterfaceTitleCaption(frame->Model().Name(), TranslatePanelText);
+        if (!caption.empty())
+            frame->Model().SetTitleCaption(caption);
     }
     try {
         const TMemIniFile settings(settingsFileName_);
         for (TZKFormatFrameUi* frame : frames) {
-            if (useEnglish_)
-                SetEnglishTexts(frame->Model());
+            SetInterfaceTexts(frame->Model(), TranslatePanelText);
             LoadFormatSettings(frame->Model(), settings);
         }
     } catch (const std::exception& error) {
@@ -390,10 +398,7 @@ void TZKMainForm::SetActionTexts()
 {
     for (QAction* action : actions()) {
         const bool folder = action->objectName() == QStringLiteral("AddFolder");
-        action->setText(
-            useEnglish_
-                ? (folder ? QStringLiteral("Add a &folder…") : QStringLiteral("&Add pictures…"))
-                : (folder ? QStringLiteral("Ajouter un &dossier…") : QStringLiteral("&Ajouter des images…")));
+        action->setText(folder ? tr("Add a &folder…") : tr("&Add pictures…"));
     }
 }
 
@@ -442,7 +447,9 @@ void TZKMainForm::StartNextDrop()
     const unsigned id = ++dropId_;
     DropEvents events;
     events.message = [this, id](const std::string& text) {
-        PostFromDrop(id, [this, text] { ShowMessage(text); });
+        PostFromDrop(id, [this, text] {
+            ShowMessage(QCoreApplication::translate(PipelineTextContext, text.c_str()).toStdString());
+        });
     };
     events.walking = [this, id](int found) { PostFromDrop(id, [this, found] { ShowWalking(found); }); };
     events.progress = [this, id](int done, int total) {
@@ -455,7 +462,8 @@ void TZKMainForm::StartNextDrop()
     // The wait cursor over the window while it works, set here on the
     // interface's thread (a drop's threads cannot set it).
     setCursor(Qt::WaitCursor);
-    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), useEnglish_,
+    // The drop speaks English, the texts' own language; its message is shown translated.
+    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), true,
                                       dropThreads_, std::move(events));
     waitingDrops_.pop_front();
 }
@@ -480,9 +488,7 @@ void TZKMainForm::StopDrops()
 
 void TZKMainForm::ShowWalking(int found)
 {
-    const QString text = useEnglish_ ? QStringLiteral("Looking for pictures: %1 found").arg(found)
-                                     : QStringLiteral("Recherche des images : %1 trouvées").arg(found);
-    ShowStatus(text, QString());
+    ShowStatus(tr("Looking for pictures: %1 found").arg(found), QString());
 }
 
 void TZKMainForm::ShowStatus(const QString& text, const QString& details)
@@ -569,25 +575,17 @@ void TZKMainForm::ShowDropEnd(const DropResult& result)
     if (!result.warnings.empty()) {
         text = QString::fromStdString(result.warnings.front());
         if (result.warnings.size() > 1)
-            text = (useEnglish_ ? QStringLiteral("%1 warnings: ") : QStringLiteral("%1 avertissements : "))
-                       .arg(result.warnings.size()) +
-                   text;
+            text = tr("%1 warnings: ").arg(result.warnings.size()) + text;
         for (const std::string& warning : result.warnings)
             details +=
                 (details.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(warning);
     } else if (result.stopped) {
-        text = (useEnglish_ ? QStringLiteral("Stopped at %1 / %2") : QStringLiteral("Arrêté à %1 / %2"))
-                   .arg(result.done)
-                   .arg(result.files);
+        text = tr("Stopped at %1 / %2").arg(result.done).arg(result.files);
     } else if (!dropProduces_) {
-        text = useEnglish_ ? QStringLiteral("No format is ticked: nothing written")
-                           : QStringLiteral("Aucun format coché : rien d'écrit");
-    } else if (useEnglish_) {
-        text = result.outputs == 1 ? QStringLiteral("1 copy written")
-                                   : QStringLiteral("%1 copies written").arg(result.outputs);
+        text = tr("No format is ticked: nothing written");
     } else {
-        text = result.outputs <= 1 ? QStringLiteral("%1 copie écrite").arg(result.outputs)
-                                   : QStringLiteral("%1 copies écrites").arg(result.outputs);
+        // The singular and plural forms of each language are its translation's.
+        text = tr("%n copies written", nullptr, result.outputs);
     }
     if (!lastOutputFolder_.empty() && details.isEmpty())
         details = QFile::decodeName(lastOutputFolder_.c_str());
@@ -602,7 +600,7 @@ void TZKMainForm::Guarded(const std::function<void()>& handler) const
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
-        hooks_.errorBox("An unexpected error occurred.");
+        hooks_.errorBox(tr("An unexpected error occurred.").toStdString());
     }
 }
 

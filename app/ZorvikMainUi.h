@@ -1,5 +1,6 @@
 // The main window: the instructions, the three format panels S, N and B, and
-// the credit line. It chooses the interface language when first shown, keeps
+// the credit line. It chooses the interface language (the translation of
+// hooks.systemLocale's) when first shown, keeps
 // the settings file in the user's configuration folder, and hands the files
 // and folders dropped anywhere on it to a DropJob, one drop after another,
 // showing how far it is.
@@ -48,7 +49,8 @@ struct TZKMainFormHooks {
 // QMessageBox, QLocale::system() and QDesktopServices::openUrl.
 TZKMainFormHooks DesktopHooks();
 
-// Everything but French gets the English interface.
+// Every language but French leaves the design's French texts (for English,
+// or the translation of the locale's language).
 bool UseEnglishFor(const QLocale& locale);
 
 // The credit line under the panels: the product and its home page.
@@ -75,7 +77,7 @@ public:
 
     // The full path of the settings file, fixed at creation.
     const std::string& SettingsFileName() const { return settingsFileName_; }
-    // Set when the window is first shown.
+    // Set when the window is first shown: the interface is not French.
     bool UseEnglish() const { return useEnglish_; }
 
     // The window's own format panels, in creation order.

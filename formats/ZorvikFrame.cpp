@@ -3,6 +3,8 @@
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 
+#include <QtGlobal>  // QT_TRANSLATE_NOOP alone: it marks the texts that the translators' tools collect
+
 #include <iterator>
 #include <utility>
 
@@ -13,16 +15,17 @@ namespace {
 // The long side or quality typed into an edit; -1 when it is not a number.
 int32_t ParseEditNumber(const std::string& text) { return StrToIntDef(text, -1); }
 
-// The Title texts of the main window's instances, in the order of FormatNames.
+// The Title texts of the main window's instances, in the order of FormatNames:
+// the design's French, and the English that the interface translates.
 struct InstanceTitles {
     const char* french;
     const char* english;
 };
 
 constexpr InstanceTitles Titles[] = {
-    {"créer Miniature (-S)", "create Small (-S)"},
-    {"créer Normale (-N)", "create Normal (-N)"},
-    {"créer Grande (-B)", "create Big (-B)"},
+    {"créer Miniature (-S)", QT_TRANSLATE_NOOP("TZKFormatFrame", "create Small (-S)")},
+    {"créer Normale (-N)", QT_TRANSLATE_NOOP("TZKFormatFrame", "create Normal (-N)")},
+    {"créer Grande (-B)", QT_TRANSLATE_NOOP("TZKFormatFrame", "create Big (-B)")},
 };
 static_assert(std::size(Titles) == FormatNames.size());
 
@@ -197,26 +200,39 @@ std::string ColorButtonCaption(TColor color)
     return text.size() <= 2 ? std::string() : text.substr(2, 100);
 }
 
+void SetInterfaceTexts(TZKFormatFrame& frame, const TextTranslator& inLanguage)
+{
+    frame.SetCornersCaption(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Corners")));
+    frame.SetColorBtnHint(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Select the corners color")));
+    frame.SetColorBtnCaption(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Color")));
+    frame.SetWidthLabelCaption(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Width :")));
+    frame.SetLabelHeightCaption(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Height (4x3):")));
+    frame.SetCopyrightHint(inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Copyright text to draw")));
+    frame.SetJpegQualityHint(
+        inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG quality (80=common, 0=bad, 100=perfect)")));
+    frame.SetOptionsTexts(
+        {.MenuCaption = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Output options…")),
+         .DialogTitle = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Options of format ")),
+         .KindLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "File type:")),
+         .BudgetLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "At most:")),
+         .BudgetHint = inLanguage(
+             QT_TRANSLATE_NOOP("TZKFormatFrame", "Empty: no limit. Bytes, or with k or m (60k, 2m)"))});
+}
+
 void SetEnglishTexts(TZKFormatFrame& frame)
 {
-    frame.SetCornersCaption("Corners");
-    frame.SetColorBtnHint("Select the corners color");
-    frame.SetColorBtnCaption("Color");
-    frame.SetWidthLabelCaption("Width :");
-    frame.SetLabelHeightCaption("Height (4x3):");
-    frame.SetCopyrightHint("Copyright text to draw");
-    frame.SetJpegQualityHint("JPEG quality (80=common, 0=bad, 100=perfect)");
-    frame.SetOptionsTexts({.MenuCaption = "Output options…",
-                           .DialogTitle = "Options of format ",
-                           .KindLabel = "File type:",
-                           .BudgetLabel = "At most:",
-                           .BudgetHint = "Empty: no limit. Bytes, or with k or m (60k, 2m)"});
+    SetInterfaceTexts(frame, [](const char* english) { return std::string(english); });
+}
+
+std::string InterfaceTitleCaption(std::string_view name, const TextTranslator& inLanguage)
+{
+    const InstanceTitles* titles = TitlesOf(name);
+    return titles ? inLanguage(titles->english) : std::string();
 }
 
 std::string EnglishTitleCaption(std::string_view name)
 {
-    const InstanceTitles* titles = TitlesOf(name);
-    return titles ? titles->english : std::string();
+    return InterfaceTitleCaption(name, [](const char* english) { return std::string(english); });
 }
 
 void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)

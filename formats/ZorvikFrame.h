@@ -165,12 +165,21 @@ private:
 // on, at most 100 characters ("clNavy" shows "Navy", "$00C08040" "0C08040").
 std::string ColorButtonCaption(TColor color);
 
-// The English texts of one panel, set in the order the main window sets them.
-// The Title caption is the main window's own (EnglishTitleCaption).
+// Gives one of the panel's English texts (of the translation context
+// FrameTextContext) in the interface's language.
+using TextTranslator = std::function<std::string(const char* english)>;
+inline constexpr const char* FrameTextContext = "TZKFormatFrame";
+
+// The texts of one panel in the interface's language, set in the order the
+// main window sets them; English is the texts' own language, and a French
+// translation gives the design's texts. The Title caption is the main
+// window's own (InterfaceTitleCaption).
+void SetInterfaceTexts(TZKFormatFrame& frame, const TextTranslator& inLanguage);
 void SetEnglishTexts(TZKFormatFrame& frame);
 
-// "create Small (-S)", "create Normal (-N)", "create Big (-B)"; empty for
-// another name.
+// "create Small (-S)", "create Normal (-N)", "create Big (-B)", translated;
+// empty for another name.
+std::string InterfaceTitleCaption(std::string_view name, const TextTranslator& inLanguage);
 std::string EnglishTitleCaption(std::string_view name);
 
 // Reads the panel's section, when the file has one, and ends with Modified

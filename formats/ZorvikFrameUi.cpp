@@ -1,5 +1,6 @@
 #include "formats/ZorvikFrameUi.h"
 
+#include "formats/FieldRanges.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatOptionsDialogUi.h"
 #include "platform/Colors.h"
@@ -7,10 +8,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -22,12 +28,21 @@ namespace {
 // Between a labelled edit and its label.
 constexpr int LabelSpacing = 3;
 
-// The label sizes of the stored design, whose font is 11 pixels high.
+// The sizes of the stored design, whose font is 11 pixels high.
+constexpr int TitleWidth = 145;
 constexpr int WidthLabelWidth = 49;
 constexpr int CopyrightLabelWidth = 11;
 constexpr int JpegQualityLabelWidth = 27;
 // The budget's place: above the quality edit, under the Height label.
 constexpr QRect BudgetLabelPlace(134, 81, 99, 13);
+// The colour button grows from the design's width to show its swatch and
+// its whole caption, up to the panel's right edge.
+constexpr int ColorBtnWidth = 45;
+constexpr int ColorBtnRightMargin = 8;
+// The swatch's side in pixels; drawn for the screen's scale so that it stays sharp.
+constexpr int SwatchSide = 9;
+// Between the swatch and the caption, as the button draws them.
+constexpr int SwatchSpacing = 4;
 
 QString ToQt(const std::string& text)
 {
@@ -55,6 +70,34 @@ QColor ToQColor(TColor color)
 TColor FromQColor(const QColor& color)
 {
     return static_cast<TColor>(color.red() | color.green() << 8 | color.blue() << 16);
+}
+
+// A square of the colour in a dark frame, at one, two and three times its
+// size for screens that scale.
+QIcon Swatch(const QColor& color)
+{
+    QIcon icon;
+    for (const int scale : {1, 2, 3}) {
+        QPixmap pixmap(SwatchSide * scale, SwatchSide * scale);
+        pixmap.fill(color);
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(QColor(64, 64, 64), scale));
+        painter.drawRect(QRectF(scale / 2.0, scale / 2.0, pixmap.width() - scale, pixmap.height() - scale));
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The field's own palette and hint, or the tint and the range it must keep to.
+void FlagField(QLineEdit* edit, bool flagged, const QString& range, const QString& hint)
+{
+    QPalette palette;  // nothing of its own: the panel's
+    if (flagged)
+        palette.setColor(QPalette::Base, QColor(255, 214, 214));  // a light red that keeps the text readable
+    edit->setPalette(palette);
+    edit->setToolTip(flagged ? range : hint);
 }
 
 // A child control named as in the stored design; its parent owns it.
@@ -111,7 +154,7 @@ void TZKFormatFrameUi::BuildControls()
     panel_ = MakeControl<QFrame>(this, "Panel", QRect(8, 8, 241, 129));
     panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    title_ = MakeControl<QCheckBox>(panel_, "Title", QRect(0, 0, 145, 17));
+    title_ = MakeControl<QCheckBox>(panel_, "Title", QRect(0, 0, TitleWidth, 17));
     corners_ = MakeControl<QCheckBox>(panel_, "Corners", QRect(24, 24, 97, 17));
     colorBtn_ = MakeControl<QPushButton>(panel_, "ColorBtn", QRect(84, 23, 45, 19));
     width_ = MakeControl<QLineEdit>(panel_, "Width", QRect(24, 64, 105, 21));
@@ -141,6 +184,9 @@ void TZKFormatFrameUi::BuildControls()
     panel_->setContextMenuPolicy(Qt::ActionsContextMenu);
     panel_->addAction(optionsAction_);
 
+    colorBtn_->installEventFilter(this);
+    colorBtn_->setIconSize(QSize(SwatchSide, SwatchSide));
+
     setTabOrder(title_, corners_);
     setTabOrder(corners_, colorBtn_);
     setTabOrder(colorBtn_, width_);
@@ -152,20 +198,26 @@ void TZKFormatFrameUi::ConnectControls()
 {
     // Only the user's own actions reach the logic: clicked and textEdited
     // are not emitted when RefreshFromModel sets a value.
-    connect(title_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetTitleChecked(checked); });
+    connect(title_, &QCheckBox::clicked, this, [this](bool checked) {
+        model_.SetTitleChecked(checked);
+        ShowFieldChecks();
+    });
     connect(corners_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetCornersChecked(checked); });
     connect(copyright_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.SetCopyrightText(FromQt(text)); });
-    connect(jpegQuality_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.SetJpegQualityText(FromQt(text)); });
+    connect(jpegQuality_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        model_.SetJpegQualityText(FromQt(text));
+        ShowFieldChecks();
+    });
     connect(width_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.SetWidthText(FromQt(text));
         height_->setText(ToQt(model_.Height().Caption));
+        ShowFieldChecks();
     });
     connect(optionsAction_, &QAction::triggered, this, [this] { EditOptions(); });
     connect(colorBtn_, &QPushButton::clicked, this, [this] {
         model_.ColorBtnClick(chooser_);
-        colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+        ShowColor();
     });
 }
 
@@ -174,10 +226,13 @@ void TZKFormatFrameUi::RefreshFromModel()
     const QSignalBlocker blockTitle(title_);
     const QSignalBlocker blockCorners(corners_);
     title_->setText(ToQt(model_.Title().Caption));
+    // The format's letter, the same in every language, as the box's mnemonic
+    // (after the text, which sets a mnemonic of its own, here none).
+    title_->setShortcut(QKeySequence(QStringLiteral("Alt+") + ToQt(model_.Name())));
     title_->setChecked(model_.Title().Checked);
     corners_->setText(ToQt(model_.Corners().Caption));
     corners_->setChecked(model_.Corners().Checked);
-    colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+    ShowColor();
     colorBtn_->setToolTip(ToQt(model_.ColorBtn().Hint));
 
     // Edits keep the cursor where the user left it when the text is the same.
@@ -206,6 +261,92 @@ void TZKFormatFrameUi::RefreshFromModel()
     budgetLabel_->setText(ToQt(model_.BudgetCaption()));
     budgetLabel_->setVisible(!model_.BudgetCaption().empty());
     optionsAction_->setText(ToQt(model_.OptionsTexts().MenuCaption));
+    FitToTexts();
+    ShowFieldChecks();
+    SetAccessibleTexts();
+}
+
+void TZKFormatFrameUi::FitToTexts()
+{
+    // A translation may be longer than the design's texts: the title and the
+    // Width's label grow into the free space beside them, never below the
+    // design's sizes.
+    const int titleWidest = panel_->width() - title_->x();
+    title_->resize(std::clamp(title_->sizeHint().width(), TitleWidth, titleWidest), title_->height());
+    const int labelNeeded = widthLabel_->fontMetrics().horizontalAdvance(widthLabel_->text());
+    widthLabel_->resize(std::clamp(labelNeeded, WidthLabelWidth, width_->width()), widthLabel_->height());
+}
+
+QString TZKFormatFrameUi::FormatTitle() const
+{
+    const std::string& name = model_.Name();
+    if (name == "S")
+        return tr("Small (S)");
+    if (name == "N")
+        return tr("Normal (N)");
+    if (name == "B")
+        return tr("Big (B)");
+    return ToQt(name);
+}
+
+void TZKFormatFrameUi::SetAccessibleTexts()
+{
+    const QString format = FormatTitle();
+    const QString letter = ToQt(model_.Name());
+    title_->setAccessibleName(tr("%1: create copies").arg(format));
+    title_->setAccessibleDescription(
+        tr("Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.").arg(letter));
+    corners_->setAccessibleName(tr("%1: rounded corners").arg(format));
+    corners_->setAccessibleDescription(tr("Rounds the corners of the copies off, in the corner color."));
+    colorBtn_->setAccessibleName(tr("%1: corner color").arg(format));  // its description says the colour
+    width_->setAccessibleName(tr("%1: width in pixels").arg(format));
+    width_->setAccessibleDescription(
+        tr("The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it."));
+    copyright_->setAccessibleName(tr("%1: caption").arg(format));
+    copyright_->setAccessibleDescription(
+        tr("A text drawn after a © sign in the lower left corner of the copies; empty: none."));
+    jpegQuality_->setAccessibleName(tr("%1: quality").arg(format));
+    jpegQuality_->setAccessibleDescription(
+        tr("The compression quality, from 1 to 100; empty or 0: the usual default."));
+}
+
+void TZKFormatFrameUi::ShowFieldChecks()
+{
+    FlagField(width_, WidthOutOfRange(model_),
+              tr("The width must be a number from 1 to 16384: as it is, this format writes nothing."),
+              ToQt(model_.Width().Hint));
+    FlagField(jpegQuality_, QualityOutOfRange(model_),
+              tr("The quality must be a number from 0 to 100, or empty for the default."),
+              ToQt(model_.JpegQuality().Hint));
+}
+
+void TZKFormatFrameUi::ShowColor()
+{
+    colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+    colorBtn_->setIcon(Swatch(ToQColor(model_.CornerColor())));
+    // The swatch, the caption and the button's margins; the style's own size
+    // hint would make every button at least 80 wide.
+    const QStyle* style = colorBtn_->style();
+    const int needed = colorBtn_->iconSize().width() + SwatchSpacing +
+                       colorBtn_->fontMetrics().horizontalAdvance(colorBtn_->text()) +
+                       2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, colorBtn_) +
+                            style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, colorBtn_));
+    const int widest = panel_->width() - colorBtn_->x() - ColorBtnRightMargin;
+    colorBtn_->resize(std::clamp(needed, ColorBtnWidth, widest), colorBtn_->height());
+    colorBtn_->setAccessibleDescription(
+        tr("Opens the choice of the corner color, now %1. Space or Enter opens it.").arg(colorBtn_->text()));
+}
+
+bool TZKFormatFrameUi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == colorBtn_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            colorBtn_->click();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TZKFormatFrameUi::EditOptions()
@@ -231,6 +372,9 @@ void TZKFormatFrameUi::ApplyMainWindowLayout()
     }
     SetEditHeights(22, 14);
     labelHeight_->resize(86, 14);
+    // Their widths follow the window's font.
+    FitToTexts();
+    ShowColor();
 }
 
 void TZKFormatFrameUi::SetEditHeights(int editHeight, int labelHeight)

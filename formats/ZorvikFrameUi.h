@@ -30,7 +30,8 @@ public:
     const TZKFormatFrame& Model() const { return model_; }
 
     // Shows the logic's values and texts again, after a load or a language
-    // switch. Showing them fires nothing: Modified stays as it is.
+    // switch, with the names screen readers say, in the language of the
+    // installed translation. Showing them fires nothing: Modified stays as it is.
     void RefreshFromModel();
 
     // The main window's changes to its instances: place and size of the
@@ -66,6 +67,14 @@ public:
     // "≤ 60 KB" above the quality while a budget is set; hidden otherwise.
     QLabel* BudgetLabel() const { return budgetLabel_; }
 
+    // "Small (S)", "Normal (N)", "Big (B)" translated: the format as screen
+    // readers name it; the name itself for another format.
+    QString FormatTitle() const;
+
+protected:
+    // Enter and Return press the colour button, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
     void ConnectControls();
@@ -73,6 +82,14 @@ private:
     static void PlaceLabelAbove(QLabel* label, const QLineEdit* edit);
     static void PlaceLabelLeft(QLabel* label, const QLineEdit* edit);
     void SetEditHeights(int editHeight, int labelHeight);
+    void SetAccessibleTexts();
+    // Tints an enabled format's Width or quality that cannot work, with the
+    // range in its tooltip.
+    void ShowFieldChecks();
+    // Widens the title and the Width's label for texts longer than the design's.
+    void FitToTexts();
+    // The colour button's caption, with a swatch of the colour beside it.
+    void ShowColor();
 
     TZKFormatFrame model_;
     TZKFormatFrame::ColorChooser chooser_;

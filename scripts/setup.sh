@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
   libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
   librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev

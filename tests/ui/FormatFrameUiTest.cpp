@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <optional>
 
 using namespace zorvik;
@@ -47,6 +49,16 @@ QWidget* NextTabStop(QWidget* widget)
     return next;
 }
 
+// Whether a button's icon and caption fit between its frame's sides.
+bool ShowsItsWholeCaption(const QPushButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return contents.width() >=
+           button->iconSize().width() + button->fontMetrics().horizontalAdvance(button->text());
+}
+
 TEST(FormatFrameUi, ShowsTheStoredDesign)
 {
     TZKFormatFrameUi frame("N");
@@ -56,7 +68,12 @@ TEST(FormatFrameUi, ShowsTheStoredDesign)
     EXPECT_EQ(frame.TitleCheckBox()->text(), QString::fromUtf8("créer Normale (-N)"));
     EXPECT_FALSE(frame.TitleCheckBox()->isChecked());
     EXPECT_EQ(frame.CornersCheckBox()->geometry(), QRect(24, 24, 97, 17));
-    EXPECT_EQ(frame.ColorButton()->geometry(), QRect(84, 23, 45, 19));
+    // Where the design puts it, at least as wide, and wide enough for its
+    // swatch and its whole caption.
+    EXPECT_EQ(frame.ColorButton()->pos(), QPoint(84, 23));
+    EXPECT_EQ(frame.ColorButton()->height(), 19);
+    EXPECT_GE(frame.ColorButton()->width(), 45);
+    EXPECT_TRUE(ShowsItsWholeCaption(frame.ColorButton()));
     EXPECT_EQ(frame.ColorButton()->text(), "Couleur");
     EXPECT_EQ(frame.ColorButton()->toolTip(), "Choix de la couleur des coins");
     EXPECT_EQ(frame.WidthEdit()->geometry(), QRect(24, 64, 105, 21));
@@ -210,3 +227,97 @@ TEST(FormatFrameUi, RefreshAfterALoadShowsValuesWithoutModified)
 }
 
 }  // namespace
+
+namespace {
+
+bool Tinted(const QLineEdit* edit)
+{
+    return edit->palette().color(QPalette::Base) != edit->parentWidget()->palette().color(QPalette::Base);
+}
+
+}  // namespace
+
+// An enabled format's Width or quality that cannot work is tinted, with the
+// range in its tooltip, and back to normal once it can (or the format is
+// off); the values are what was typed, as always.
+TEST(FormatFrameUi, FieldsThatCannotWorkAreTintedWithTheirRange)
+{
+    struct Case {
+        const char* width;
+        const char* quality;
+        bool widthTinted;
+        bool qualityTinted;
+    };
+    const Case cases[] = {
+        {"640", "", false, false},  {"", "85", true, false},     {"0", "85", true, false},
+        {"99999", "", true, false}, {"640", "150", false, true}, {"abc", "-3", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("width '") + c.width + "', quality '" + c.quality + "'");
+        TZKFormatFrameUi frame("S");
+        frame.TitleCheckBox()->click();
+        frame.WidthEdit()->selectAll();
+        Type(frame.WidthEdit(), QString::fromUtf8(c.width));
+        Type(frame.JpegQualityEdit(), QString::fromUtf8(c.quality));
+        EXPECT_EQ(Tinted(frame.WidthEdit()), c.widthTinted);
+        EXPECT_EQ(Tinted(frame.JpegQualityEdit()), c.qualityTinted);
+        EXPECT_EQ(frame.WidthEdit()->toolTip().contains("16384"), c.widthTinted);
+        if (c.qualityTinted)
+            EXPECT_NE(frame.JpegQualityEdit()->toolTip(),
+                      QString::fromStdString(frame.Model().JpegQuality().Hint));
+        else
+            EXPECT_EQ(frame.JpegQualityEdit()->toolTip(),
+                      QString::fromStdString(frame.Model().JpegQuality().Hint));
+        EXPECT_EQ(frame.Model().Width().Text, c.width);
+        EXPECT_EQ(frame.Model().JpegQuality().Text, c.quality);
+
+        // Off, the format flags nothing; on again, the same.
+        frame.TitleCheckBox()->click();
+        EXPECT_FALSE(Tinted(frame.WidthEdit()));
+        EXPECT_FALSE(Tinted(frame.JpegQualityEdit()));
+        frame.TitleCheckBox()->click();
+        EXPECT_EQ(Tinted(frame.WidthEdit()), c.widthTinted);
+
+        // Typed right, the tint goes.
+        frame.WidthEdit()->selectAll();
+        Type(frame.WidthEdit(), "800");
+        frame.JpegQualityEdit()->selectAll();
+        Type(frame.JpegQualityEdit(), "90");
+        EXPECT_FALSE(Tinted(frame.WidthEdit()));
+        EXPECT_FALSE(Tinted(frame.JpegQualityEdit()));
+        EXPECT_EQ(frame.WidthEdit()->toolTip(), "");
+    }
+}
+
+// The colour button shows a swatch of the corner colour beside its caption,
+// sharp at twice the size, and is wide enough for both.
+TEST(FormatFrameUi, TheColourButtonShowsASwatchOfItsColour)
+{
+    TZKFormatFrameUi frame("N");
+    struct Case {
+        TColor chosen;
+        QColor seen;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {clWhite, QColor(255, 255, 255), "White"},
+        {clNavy, QColor(0, 0, 128), "Navy"},
+        {static_cast<TColor>(0x7F55AA), QColor(0xAA, 0x55, 0x7F), "07F55AA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        frame.SetColorChooser([&](TColor) -> std::optional<TColor> { return c.chosen; });
+        frame.ColorButton()->click();
+        EXPECT_EQ(frame.ColorButton()->text(), c.caption);
+        const QIcon icon = frame.ColorButton()->icon();
+        ASSERT_FALSE(icon.isNull());
+        for (const qreal scale : {1.0, 2.0}) {
+            const QImage swatch = icon.pixmap(frame.ColorButton()->iconSize(), scale).toImage();
+            EXPECT_EQ(swatch.size(), frame.ColorButton()->iconSize() * scale) << scale;
+            EXPECT_EQ(swatch.pixelColor(swatch.rect().center()), c.seen) << scale;
+        }
+        EXPECT_EQ(frame.ColorButton()->pos(), QPoint(84, 23));
+        EXPECT_TRUE(ShowsItsWholeCaption(frame.ColorButton()));
+        EXPECT_LE(frame.ColorButton()->geometry().right(), frame.Panel()->width());
+    }
+}

@@ -159,7 +159,9 @@ TEST_F(MainWindowTest, ASubFolderInTheWayGivesTheMessageAndTheDropGoesOn)
     };
     const Case cases[] = {
         {QLocale(QLocale::French, QLocale::Canada), "Impossible de créer le sous-répertoire Zorvik!"},
-        {QLocale(QLocale::German, QLocale::Germany), "Error creating Zorvik sub-directory!"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "Error creating Zorvik sub-directory!"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "Der Unterordner „Zorvik“ konnte nicht angelegt werden!"},
     };
     WriteSettings(FormatSettingsText(SmallFormats));
     int round = 0;

@@ -105,49 +105,63 @@ TEST_F(MainWindowTest, LayoutFollowsTheDesign)
     EXPECT_FALSE(Frame(*window, "B")->Model().CornersOn());
 }
 
-// French in every French-speaking country, English everywhere else; the
-// window's caption and the credit line stay.
+// The texts of the window in one language.
+struct WindowTexts {
+    std::string label1;
+    const char* titles[3];  // S, N, B
+    const char* corners;
+};
+
+const WindowTexts French{
+    Label1French, {"créer Miniature (-S)", "créer Normale (-N)", "créer Grande (-B)"}, "Coins"};
+const WindowTexts English{
+    Label1English, {"create Small (-S)", "create Normal (-N)", "create Big (-B)"}, "Corners"};
+const WindowTexts German{
+    "Wählen Sie unten die Einstellungen und ziehen Sie dann Bilder hierher. Die verkleinerten "
+    "Kopien kommen in den Unterordner „Zorvik“ neben den Originalen.",
+    {"Klein erstellen (-S)", "Normal erstellen (-N)", "Groß erstellen (-B)"},
+    "Ecken"};
+
+// French in every French-speaking country, the language of the locale where
+// there is a translation, English everywhere else; the window's caption and
+// the credit line stay.
 TEST_F(MainWindowTest, TheLocaleChoosesTheLanguage)
 {
     struct Case {
         QLocale locale;
-        bool english;
+        bool english;  // not French
+        const WindowTexts& texts;
     };
     const Case cases[] = {
-        {QLocale(QLocale::French, QLocale::France), false},
-        {QLocale(QLocale::French, QLocale::Canada), false},
-        {QLocale(QLocale::French, QLocale::Switzerland), false},
-        {QLocale(QLocale::French, QLocale::Belgium), false},
-        {QLocale(QLocale::German, QLocale::Germany), true},
-        {QLocale(QLocale::English, QLocale::UnitedStates), true},
-        {QLocale::c(), true},
+        {QLocale(QLocale::French, QLocale::France), false, French},
+        {QLocale(QLocale::French, QLocale::Canada), false, French},
+        {QLocale(QLocale::French, QLocale::Switzerland), false, French},
+        {QLocale(QLocale::French, QLocale::Belgium), false, French},
+        {QLocale(QLocale::German, QLocale::Germany), true, German},
+        {QLocale(QLocale::German, QLocale::Austria), true, German},
+        {QLocale(QLocale::English, QLocale::UnitedStates), true, English},
+        {QLocale(QLocale::Japanese, QLocale::Japan), true, English},
+        {QLocale::c(), true, English},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         locale = c.locale;
         auto window = OpenWindow();
         EXPECT_EQ(window->UseEnglish(), c.english);
-        EXPECT_EQ(window->Label1()->text().toStdString(), c.english ? Label1English : Label1French);
+        EXPECT_EQ(window->Label1()->text().toStdString(), c.texts.label1);
         EXPECT_EQ(window->windowTitle(), QString(" Zorvik"));
         EXPECT_EQ(window->Label2()->text(), CreditText());
 
-        struct Titles {
-            const char* name;
-            const char* french;
-            const char* english;
-        };
-        for (const Titles& t : {Titles{"S", "créer Miniature (-S)", "create Small (-S)"},
-                                Titles{"N", "créer Normale (-N)", "create Normal (-N)"},
-                                Titles{"B", "créer Grande (-B)", "create Big (-B)"}}) {
-            SCOPED_TRACE(t.name);
-            TZKFormatFrameUi* frame = Frame(*window, t.name);
-            const std::string title = c.english ? t.english : t.french;
-            const std::string corners = c.english ? "Corners" : "Coins";
+        const char* names[] = {"S", "N", "B"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(names[i]);
+            TZKFormatFrameUi* frame = Frame(*window, names[i]);
+            const std::string title = c.texts.titles[i];
             EXPECT_EQ(frame->Model().Title().Caption, title);
-            EXPECT_EQ(frame->Model().Corners().Caption, corners);
+            EXPECT_EQ(frame->Model().Corners().Caption, c.texts.corners);
             // What the user sees follows the panel's values.
             EXPECT_TRUE(ShowsButton(frame, title));
-            EXPECT_TRUE(ShowsButton(frame, corners));
+            EXPECT_TRUE(ShowsButton(frame, c.texts.corners));
         }
     }
 }
@@ -286,7 +300,7 @@ TEST_F(MainWindowTest, AnUnusableSettingsPlaceShowsErrorsAndTheWindowGoesOn)
 // rest keep their design values and, in English, their French texts.
 TEST_F(MainWindowTest, AReadErrorAtShowStopsTheReadingAndTheWindowShows)
 {
-    locale = QLocale(QLocale::German, QLocale::Germany);
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
     WriteSettings(
         "[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[N]\r\nEnabled=1\r\nWidth=640\r\nColor=bogus\r\n\r\n"
         "[B]\r\nEnabled=1\r\nWidth=900\r\n\r\n");

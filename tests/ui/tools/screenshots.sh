@@ -1,7 +1,10 @@
 #!/bin/bash
-# Pictures of the main window in French and English for docs/, taken on a
-# virtual display. Usage: tests/ui/tools/screenshots.sh <build folder>
-# (the build folder must hold the target zorvik_window_screenshot).
+# Pictures of the main window for docs/, taken on a virtual display: in
+# French, English and German, and in English at twice the size (a screen
+# scaled 2x). Usage: tests/ui/tools/screenshots.sh <build folder> [LANG...]
+# (the build folder must hold the target zorvik_window_screenshot). With
+# languages (de_DE, es_ES ...), only those, as window-LANG.png in the
+# current folder: a look at a translation before it is committed.
 set -euo pipefail
 build=$(realpath "${1:?usage: $0 <build folder>}")
 root=$(realpath "$(dirname "$0")/../../..")
@@ -18,7 +21,16 @@ printf '%s\r\n' '[S]' 'Enabled=1' 'Corners=1' 'Width=160' 'JpegQuality=80' 'Copy
     > "$config/BrellixInfo/zorvik_window_screenshot.ini"
 
 tool=$(find "$build" -name zorvik_window_screenshot -type f -perm -u+x | head -n 1)
-for shot in fr:fr_FR.UTF-8 en:en_US.UTF-8; do
-    XDG_CONFIG_HOME="$config" LANG="${shot#*:}" LC_ALL="${shot#*:}" \
-        xvfb-run -a -s "-screen 0 800x700x24" "$tool" "$root/docs/window-${shot%%:*}.png"
+# name:locale:scale
+shots=(fr:fr_FR.UTF-8:1 en:en_US.UTF-8:1 de:de_DE.UTF-8:1 en-2x:en_US.UTF-8:2)
+out=$root/docs
+if (($# > 1)); then
+    shots=()
+    for language in "${@:2}"; do shots+=("$language:$language.UTF-8:1"); done
+    out=$(pwd)
+fi
+for shot in "${shots[@]}"; do
+    IFS=: read -r name locale scale <<<"$shot"
+    XDG_CONFIG_HOME="$config" LANG="$locale" LC_ALL="$locale" LANGUAGE= QT_SCALE_FACTOR="$scale" \
+        xvfb-run -a -s "-screen 0 $((800 * scale))x$((700 * scale))x24" "$tool" "$out/window-$name.png"
 done

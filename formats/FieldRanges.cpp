@@ -1,0 +1,19 @@
+#include "formats/FieldRanges.h"
+
+#include "platform/SysUtils.h"
+
+namespace zorvik {
+
+bool WidthOutOfRange(const TZKFormatFrame& frame) { return frame.Enabled() && frame.LongSide() < 1; }
+
+bool QualityOutOfRange(const TZKFormatFrame& frame)
+{
+    // The quality's value is bounded at 100, so the text is read again.
+    const std::string& text = frame.JpegQuality().Text;
+    if (!frame.Enabled() || text.empty())
+        return false;
+    const int32_t quality = StrToIntDef(text, -1);
+    return quality < 0 || quality > 100;
+}
+
+}  // namespace zorvik

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>Der Unterordner „Zorvik“ konnte nicht angelegt werden!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>Klein erstellen (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>Normal erstellen (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>Groß erstellen (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Ecken</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Farbe der abgerundeten Ecken wählen</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Höhe (4x3):</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Copyright-Vermerk, der ins Bild gesetzt wird</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>JPEG-Qualität (80 = üblich, 0 = schlecht, 100 = perfekt)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Ausgabeoptionen…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Optionen des Formats </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Dateityp:</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Höchstens:</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Leer: keine Begrenzung. In Byte oder mit k bzw. m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Klein (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normal (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Groß (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1: Kopien erstellen</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Erstellt von jedem Bild eine Kopie in diesem Format. Alt+%1 setzt oder entfernt das Häkchen.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1: abgerundete Ecken</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Rundet die Ecken der Kopien in der gewählten Eckenfarbe ab.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1: Eckenfarbe</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1: Breite in Pixeln</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>Die lange Seite der Kopien, von 1 bis 16384 Pixel; die kurze Seite beträgt drei Viertel davon.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1: Copyright-Vermerk</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Ein Text, der hinter einem ©-Zeichen in die linke untere Ecke der Kopien gesetzt wird; leer: keiner.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1: Qualität</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>Die Kompressionsqualität, von 1 bis 100; leer oder 0: der übliche Standardwert.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>Die Breite muss eine Zahl von 1 bis 16384 sein; so erstellt dieses Format nichts.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>Die Qualität muss eine Zahl von 0 bis 100 sein oder leer bleiben (Standardwert).</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Öffnet die Auswahl der Eckenfarbe (derzeit %1). Öffnet sich mit der Leertaste oder der Eingabetaste.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Wählen Sie unten die Einstellungen und ziehen Sie dann Bilder hierher. Die verkleinerten Kopien kommen in den Unterordner „Zorvik“ neben den Originalen.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>&amp;Ordner hinzufügen…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Bilder hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Suche nach Bildern: %1 gefunden</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 Warnungen: </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Angehalten bei %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Kein Format angehakt: nichts erstellt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n Kopie erstellt</numerusform>
+            <numerusform>%n Kopien erstellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>¡No se pudo crear la subcarpeta Zorvik!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>crear Miniatura (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>crear Normal (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>crear Grande (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Cantos</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Elegir el color de los cantos</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Ancho:</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Alto (4x3):</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Texto de copyright que se inserta en la imagen</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>Calidad JPEG (80 = habitual, 0 = mala, 100 = perfecta)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Opciones de salida…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Opciones del formato </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Tipo de archivo:</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Tamaño máximo:</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Vacío: sin límite. En bytes, o con k o m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Miniatura (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normal (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Grande (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1: crear copias</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Crea una copia de cada imagen en este formato. Alt+%1 marca o desmarca la casilla.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1: cantos redondeados</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Redondea los cantos de las copias, en el color elegido para ellos.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1: color de los cantos</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1: ancho en píxeles</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>El lado largo de las copias, de 1 a 16384 píxeles; el lado corto mide tres cuartas partes de este.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1: texto de copyright</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Un texto que se inserta tras un signo © en la esquina inferior izquierda de las copias; vacío: ninguno.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1: calidad</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>La calidad de compresión, de 1 a 100; vacío o 0: el valor habitual.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>El ancho debe ser un número de 1 a 16384: tal como está, este formato no crea nada.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>La calidad debe ser un número de 0 a 100, o quedar vacía para usar el valor predeterminado.</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Abre el selector del color de los cantos (ahora %1). Se abre con Espacio o Intro.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Elija los ajustes abajo y arrastre aquí algunas imágenes. Las copias redimensionadas se guardan en una subcarpeta «Zorvik» junto a los originales.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>Añadir una &amp;carpeta…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Añadir imágenes…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Buscando imágenes: %1 encontradas</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 avisos: </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Detenido en %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Ningún formato marcado: no se ha creado nada</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n copia creada</numerusform>
+            <numerusform>%n copias creadas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Se ha producido un error inesperado.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>Impossible de créer le sous-répertoire Zorvik!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>créer Miniature (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>créer Normale (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>créer Grande (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Coins</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Choix de la couleur des coins</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Largeur :</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Hauteur (4x3) :</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Mettez un texte à rajouter</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>Qualité de compression JPG (80 est une bonne valeur, 0=bad, 100=perfect)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Options de sortie…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Options du format </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Type de fichier :</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Taille maximale :</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Vide : pas de limite. En octets, ou avec k ou m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Miniature (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normale (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Grande (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1 : créer les copies</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Écrit une copie de chaque image dans ce format. Alt+%1 coche ou décoche la case.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1 : coins arrondis</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Arrondit les coins des copies, dans la couleur des coins.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1 : couleur des coins</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1 : largeur en pixels</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>Le grand côté des copies, de 1 à 16384 pixels ; le petit côté en fait les trois quarts.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1 : légende</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Un texte écrit après un signe © dans le coin inférieur gauche des copies ; vide : aucun.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1 : qualité</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>La qualité de compression, de 1 à 100 ; vide ou 0 : la valeur habituelle.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>La largeur doit être un nombre de 1 à 16384 : en l&apos;état, ce format n&apos;écrit rien.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>La qualité doit être un nombre de 0 à 100, ou vide pour la valeur par défaut.</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Ouvre le choix de la couleur des coins (actuellement %1). S&apos;ouvre avec Espace ou Entrée.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Choisissez les paramètres ci-dessous, et glissez-déplacez quelques fichiers. Les images retaillées seront créées dans un sous-répertoire nommé &apos;Zorvik&apos;.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>Ajouter un &amp;dossier…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Ajouter des images…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Recherche des images : %1 trouvées</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 avertissements : </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Arrêté à %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Aucun format coché : rien d&apos;écrit</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n copie écrite</numerusform>
+            <numerusform>%n copies écrites</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Une erreur inattendue est survenue.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>Impossibile creare la sottocartella Zorvik!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>crea Miniatura (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>crea Normale (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>crea Grande (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Angoli</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Scegli il colore degli angoli</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Larghezza:</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Altezza (4x3):</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Testo di copyright da inserire nell&apos;immagine</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>Qualità JPEG (80 = normale, 0 = pessima, 100 = perfetta)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Opzioni di output…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Opzioni del formato </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Tipo di file:</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Dimensione massima:</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Vuoto: nessun limite. In byte, o con k o m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Miniatura (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normale (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Grande (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1: crea copie</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Crea una copia di ogni immagine in questo formato. Alt+%1 attiva o disattiva la casella.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1: angoli arrotondati</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Arrotonda gli angoli delle copie, nel colore scelto per gli angoli.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1: colore degli angoli</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1: larghezza in pixel</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>Il lato lungo delle copie, da 1 a 16384 pixel; il lato corto ne misura i tre quarti.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1: testo di copyright</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Un testo inserito dopo il simbolo © nell&apos;angolo in basso a sinistra delle copie; vuoto: nessuno.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1: qualità</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>La qualità di compressione, da 1 a 100; vuoto o 0: il valore abituale.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>La larghezza deve essere un numero da 1 a 16384: così com&apos;è, questo formato non crea nulla.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>La qualità deve essere un numero da 0 a 100, oppure vuota per il valore predefinito.</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Apre la scelta del colore degli angoli (ora %1). Si apre con Spazio o Invio.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Scegli qui sotto le impostazioni, poi trascina qui alcune immagini. Le copie ridimensionate vengono salvate nella sottocartella «Zorvik» accanto agli originali.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>Aggiungi una &amp;cartella…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Aggiungi immagini…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Ricerca immagini: %1 trovate</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 avvisi: </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Fermato a %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Nessun formato selezionato: non è stato creato nulla</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n copia creata</numerusform>
+            <numerusform>%n copie create</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Si è verificato un errore imprevisto.</translation>
+    </message>
+</context>
+</TS>

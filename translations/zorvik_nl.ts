@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>De submap Zorvik kan niet worden aangemaakt!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>Klein aanmaken (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>Normaal aanmaken (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>Groot aanmaken (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Hoeken</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Kies de kleur van de afgeronde hoeken</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Kleur</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Breedte:</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Hoogte (4x3):</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Copyrighttekst die in de afbeelding komt</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>JPEG-kwaliteit (80 = gangbaar, 0 = slecht, 100 = perfect)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Uitvoeropties…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Opties van formaat </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Bestandstype:</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Maximaal:</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Leeg: geen limiet. In bytes, of met k of m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Klein (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normaal (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Groot (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1: kopieën aanmaken</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Maakt van elke afbeelding een kopie in dit formaat. Alt+%1 vinkt het aan of uit.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1: afgeronde hoeken</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Rondt de hoeken van de kopieën af in de gekozen hoekkleur.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1: hoekkleur</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1: breedte in pixels</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>De lange zijde van de kopieën, van 1 tot 16384 pixels; de korte zijde is driekwart daarvan.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1: copyrighttekst</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Een tekst achter een ©-teken in de linkeronderhoek van de kopieën; leeg: geen.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1: kwaliteit</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>De compressiekwaliteit, van 1 tot 100; leeg of 0: de gebruikelijke standaardwaarde.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>De breedte moet een getal van 1 tot 16384 zijn; zoals het nu staat, maakt dit formaat niets aan.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>De kwaliteit moet een getal van 0 tot 100 zijn, of leeg voor de standaardwaarde.</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Opent de keuze van de hoekkleur (nu %1). Te openen met Spatie of Enter.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Kies hieronder de instellingen en sleep dan enkele afbeeldingen hierheen. De verkleinde kopieën komen in de submap &quot;Zorvik&quot; naast de originelen.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>Een &amp;map toevoegen…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Afbeeldingen toevoegen…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Afbeeldingen zoeken: %1 gevonden</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 waarschuwingen: </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Gestopt bij %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Geen formaat aangevinkt: niets aangemaakt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n kopie aangemaakt</numerusform>
+            <numerusform>%n kopieën aangemaakt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Er is een onverwachte fout opgetreden.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>Pipeline</name>
+    <message>
+        <source>Error creating Zorvik sub-directory!</source>
+        <translation>Não foi possível criar a subpasta Zorvik!</translation>
+    </message>
+</context>
+<context>
+    <name>TZKFormatFrame</name>
+    <message>
+        <source>create Small (-S)</source>
+        <translation>criar Miniatura (-S)</translation>
+    </message>
+    <message>
+        <source>create Normal (-N)</source>
+        <translation>criar Normal (-N)</translation>
+    </message>
+    <message>
+        <source>create Big (-B)</source>
+        <translation>criar Grande (-B)</translation>
+    </message>
+    <message>
+        <source>Corners</source>
+        <translation>Cantos</translation>
+    </message>
+    <message>
+        <source>Select the corners color</source>
+        <translation>Escolha a cor dos cantos</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Width :</source>
+        <translation>Largura:</translation>
+    </message>
+    <message>
+        <source>Height (4x3):</source>
+        <translation>Altura (4x3):</translation>
+    </message>
+    <message>
+        <source>Copyright text to draw</source>
+        <translation>Texto de copyright a ser inserido na imagem</translation>
+    </message>
+    <message>
+        <source>JPEG quality (80=common, 0=bad, 100=perfect)</source>
+        <translation>Qualidade JPEG (80 = comum, 0 = ruim, 100 = perfeita)</translation>
+    </message>
+    <message>
+        <source>Output options…</source>
+        <translation>Opções de saída…</translation>
+    </message>
+    <message>
+        <source>Options of format </source>
+        <translation>Opções do formato </translation>
+    </message>
+    <message>
+        <source>File type:</source>
+        <translation>Tipo de arquivo:</translation>
+    </message>
+    <message>
+        <source>At most:</source>
+        <translation>Tamanho máximo:</translation>
+    </message>
+    <message>
+        <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
+        <translation>Vazio: sem limite. Em bytes, ou com k ou m (60k, 2m)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKFormatFrameUi</name>
+    <message>
+        <source>Small (S)</source>
+        <translation>Miniatura (S)</translation>
+    </message>
+    <message>
+        <source>Normal (N)</source>
+        <translation>Normal (N)</translation>
+    </message>
+    <message>
+        <source>Big (B)</source>
+        <translation>Grande (B)</translation>
+    </message>
+    <message>
+        <source>%1: create copies</source>
+        <translation>%1: criar cópias</translation>
+    </message>
+    <message>
+        <source>Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.</source>
+        <translation>Cria uma cópia de cada imagem neste formato. Alt+%1 marca ou desmarca a caixa.</translation>
+    </message>
+    <message>
+        <source>%1: rounded corners</source>
+        <translation>%1: cantos arredondados</translation>
+    </message>
+    <message>
+        <source>Rounds the corners of the copies off, in the corner color.</source>
+        <translation>Arredonda os cantos das cópias, na cor escolhida para os cantos.</translation>
+    </message>
+    <message>
+        <source>%1: corner color</source>
+        <translation>%1: cor dos cantos</translation>
+    </message>
+    <message>
+        <source>%1: width in pixels</source>
+        <translation>%1: largura em pixels</translation>
+    </message>
+    <message>
+        <source>The long side of the copies, from 1 to 16384 pixels; the short side is three quarters of it.</source>
+        <translation>O lado maior das cópias, de 1 a 16384 pixels; o lado menor mede três quartos dele.</translation>
+    </message>
+    <message>
+        <source>%1: caption</source>
+        <translation>%1: texto de copyright</translation>
+    </message>
+    <message>
+        <source>A text drawn after a © sign in the lower left corner of the copies; empty: none.</source>
+        <translation>Um texto inserido após o sinal © no canto inferior esquerdo das cópias; vazio: nenhum.</translation>
+    </message>
+    <message>
+        <source>%1: quality</source>
+        <translation>%1: qualidade</translation>
+    </message>
+    <message>
+        <source>The compression quality, from 1 to 100; empty or 0: the usual default.</source>
+        <translation>A qualidade de compressão, de 1 a 100; vazio ou 0: o valor padrão.</translation>
+    </message>
+    <message>
+        <source>The width must be a number from 1 to 16384: as it is, this format writes nothing.</source>
+        <translation>A largura deve ser um número de 1 a 16384: do jeito que está, este formato não cria nada.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100, or empty for the default.</source>
+        <translation>A qualidade deve ser um número de 0 a 100, ou ficar vazia para usar o valor padrão.</translation>
+    </message>
+    <message>
+        <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
+        <translation>Abre a escolha da cor dos cantos (agora %1). Abre com Espaço ou Enter.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::TZKMainForm</name>
+    <message>
+        <source>Choose your parameters below, then drag and drop some picture files. Resized .jpg are written in a sub-directory under the original files, named &quot;Zorvik&quot;.</source>
+        <translation>Escolha as configurações abaixo e arraste algumas imagens para cá. As cópias redimensionadas são salvas na subpasta &quot;Zorvik&quot;, ao lado dos originais.</translation>
+    </message>
+    <message>
+        <source>Add a &amp;folder…</source>
+        <translation>Adicionar uma &amp;pasta…</translation>
+    </message>
+    <message>
+        <source>&amp;Add pictures…</source>
+        <translation>&amp;Adicionar imagens…</translation>
+    </message>
+    <message>
+        <source>Looking for pictures: %1 found</source>
+        <translation>Procurando imagens: %1 encontradas</translation>
+    </message>
+    <message>
+        <source>%1 warnings: </source>
+        <translation>%1 avisos: </translation>
+    </message>
+    <message>
+        <source>Stopped at %1 / %2</source>
+        <translation>Parado em %1 / %2</translation>
+    </message>
+    <message>
+        <source>No format is ticked: nothing written</source>
+        <translation>Nenhum formato marcado: nada foi criado</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written</source>
+        <translation>
+            <numerusform>%n cópia criada</numerusform>
+            <numerusform>%n cópias criadas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred.</source>
+        <translation>Ocorreu um erro inesperado.</translation>
+    </message>
+</context>
+</TS>

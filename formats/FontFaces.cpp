@@ -60,6 +60,10 @@ const Families& ResolvedFamilies()
         known = QFontDatabase::families();
         families.tahoma = Available(known, QStringLiteral("Tahoma"));
         families.msSansSerif = Available(known, QStringLiteral("MS Sans Serif"));
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr && screen->devicePixelRatio() > 1.0 &&
+            !QFontDatabase::isSmoothlyScalable(families.msSansSerif))
+            families.msSansSerif = SansFallback();
     });
     return families;
 }

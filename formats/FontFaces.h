@@ -19,7 +19,9 @@ QString TahomaFamily();
 double DisplayPixelsPerInch();
 
 // "MS Sans Serif" when it is available, else the family of the default sans
-// face.
+// face. A face of bitmaps alone (as fonts-wine's is: 13, 16 and 20 pixels)
+// stands aside when the screen scales its pixels, where it would be drawn
+// at its small sizes.
 QString MsSansSerifFamily();
 
 }  // namespace zorvik

@@ -97,6 +97,30 @@ int64_t ParseMaxSize(std::string_view text, std::string_view context)
         " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
 }
 
+Shape ParseShape(std::string_view text, std::string_view context)
+{
+    if (const std::optional<Shape> shape = ShapeFromName(text))
+        return *shape;
+    throw UsageError("unknown shape " + Quoted(text) + " in " + Quoted(context) +
+                     " (shapes are 4:3, 3:2, 16:9, 1:1 and picture)");
+}
+
+Cut ParseCut(std::string_view text, std::string_view context)
+{
+    if (const std::optional<Cut> cut = CutFromName(text))
+        return *cut;
+    throw UsageError("unknown cut " + Quoted(text) + " in " + Quoted(context) +
+                     " (cuts are top-left, centre (or center) and attention)");
+}
+
+Sharpening ParseSharpening(std::string_view text, std::string_view context)
+{
+    if (const std::optional<Sharpening> sharpening = SharpeningFromName(text))
+        return *sharpening;
+    throw UsageError("unknown sharpen " + Quoted(text) + " in " + Quoted(context) +
+                     " (sharpen is off, light or strong)");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -196,10 +220,16 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.kind = ParseKind(part.substr(eq + 1), context);
         } else if (key == "max-size" && eq != std::string::npos) {
             format.maxBytes = ParseMaxSize(part.substr(eq + 1), context);
+        } else if (key == "shape" && eq != std::string::npos) {
+            format.shape = ParseShape(part.substr(eq + 1), context);
+        } else if (key == "cut" && eq != std::string::npos) {
+            format.cut = ParseCut(part.substr(eq + 1), context);
+        } else if (key == "sharpen" && eq != std::string::npos) {
+            format.sharpening = ParseSharpening(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
-                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE and "
-                             "caption=TEXT)");
+                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
+                             "shape=SHAPE, cut=CUT, sharpen=LEVEL and caption=TEXT)");
         }
     }
     return format;
@@ -403,7 +433,8 @@ ever written back to that file.
 
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-               [,max-size=SIZE][,caption=TEXT]
+               [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
+               [,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -414,8 +445,15 @@ Options:
                       SIZE bytes, k and m for 1024 and 1024*1024
                       (max-size=60k: the highest quality, up to Q, whose
                       file fits; a warning when not even the lowest does,
-                      the file is still written), a caption (last, it takes
-                      the rest of the text, commas too); once per format
+                      the file is still written), the SHAPE of the copy:
+                      4:3 (default), 3:2, 16:9, 1:1 or picture (not cut: the
+                      short side follows the picture; portraits take the
+                      shape turned), where to CUT it: top-left (default),
+                      centre (or center) or attention (the part that draws
+                      the eye: edges, strong colours, skin), sharpening
+                      after the resize LEVEL: off (default), light or
+                      strong, a caption (last, it takes the rest of the
+                      text, commas too); once per format
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
@@ -460,6 +498,8 @@ Example:
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
   zorvik-batch -f S=160,type=webp,max-size=20k \
       -f N=640,type=avif,max-size=60k photos/
+  zorvik-batch -f S=160,shape=1:1,cut=attention,sharpen=light \
+      -f N=640,shape=3:2,cut=centre photos/
   find ~/Pictures -name '*.jpg' -not -path '*/Zorvik/*' -print0 |
       zorvik-batch -0 --files-from - -f N=640
 )";

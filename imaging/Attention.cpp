@@ -40,28 +40,36 @@ bool SkinLike(const Rgb& c, int32_t luma)
     return luma >= 40 && luma <= 240 && cb >= 77 && cb <= 127 && cr >= 133 && cr <= 173;
 }
 
-// The block averages of the reduced copy.
+// The block averages of the reduced copy, each from a grid of at most
+// SamplesPerSide x SamplesPerSide of its pixels: the measures need the
+// colours of regions, not every pixel, and a photo is read only in part.
+constexpr int32_t SamplesPerSide = 4;
+
 std::vector<Rgb> Reduce(const Bitmap& picture, int32_t scale, int32_t width, int32_t height)
 {
-    std::vector<Rgb> sums(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgb{0, 0, 0});
-    std::vector<int32_t> counts(sums.size(), 0);
-    for (int32_t y = 0; y < picture.Height(); ++y) {
-        const uint8_t* row = picture.ScanLine(y);
-        const std::size_t base = static_cast<std::size_t>(y / scale) * static_cast<std::size_t>(width);
-        for (int32_t x = 0; x < picture.Width(); ++x) {
-            Rgb& sum = sums[base + static_cast<std::size_t>(x / scale)];
-            sum.b += row[3 * x];
-            sum.g += row[3 * x + 1];
-            sum.r += row[3 * x + 2];
+    std::vector<Rgb> averages(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int32_t step = std::max<int32_t>(1, scale / SamplesPerSide);
+    for (int32_t by = 0; by < height; ++by)
+        for (int32_t bx = 0; bx < width; ++bx) {
+            const int32_t x0 = bx * scale, x1 = std::min(x0 + scale, picture.Width());
+            const int32_t y0 = by * scale, y1 = std::min(y0 + scale, picture.Height());
+            Rgb sum{0, 0, 0};
+            int32_t n = 0;
+            // A narrow block at the picture's edge has one sample at least.
+            for (int32_t y = std::min(y0 + step / 2, y1 - 1); y < y1; y += step) {
+                const uint8_t* row = picture.ScanLine(y);
+                for (int32_t x = std::min(x0 + step / 2, x1 - 1); x < x1; x += step) {
+                    sum.b += row[3 * x];
+                    sum.g += row[3 * x + 1];
+                    sum.r += row[3 * x + 2];
+                    ++n;
+                }
+            }
+            averages[static_cast<std::size_t>(by) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(bx)] = {(sum.r + n / 2) / n, (sum.g + n / 2) / n,
+                                                      (sum.b + n / 2) / n};
         }
-        for (int32_t bx = 0; bx < width; ++bx)
-            counts[base + static_cast<std::size_t>(bx)] += std::min(scale, picture.Width() - bx * scale);
-    }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        const int32_t n = std::max(counts[i], 1);
-        sums[i] = {(sums[i].r + n / 2) / n, (sums[i].g + n / 2) / n, (sums[i].b + n / 2) / n};
-    }
-    return sums;
+    return averages;
 }
 
 // Interest summed over windows, from a table of sums over the map.

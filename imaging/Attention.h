@@ -25,10 +25,11 @@ struct AttentionMap {
     std::vector<int32_t> interest;
 };
 
-// The map of a 24-bit picture: each pixel of a `scale` x `scale` block
-// averaged, then scored as the sum of its edge energy (the luma's
-// Laplacian), its saturation where it is strong, and a fixed weight where its
-// colour is skin-like.
+// The map of a 24-bit picture: each `scale` x `scale` block averaged (from
+// a grid of at most 4 x 4 of its pixels), then scored as the sum of its edge
+// energy (the luma's Laplacian), its saturation and a fixed weight for a
+// skin-like colour, the last two where they stand out from the
+// surroundings (a sky, a lawn or a sand-coloured wall is the ground).
 AttentionMap MapAttention(const Bitmap& picture);
 
 // The top-left corner of the `cutWidth` x `cutHeight` window of the picture

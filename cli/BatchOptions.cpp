@@ -80,12 +80,21 @@ int ParseJobs(const std::string& text, const std::string& option)
     return Number(text, 1, 1024, "job count", option + " " + text);
 }
 
+// The value a word of a -f names, or a usage error naming the word, the -f
+// and the words there are.
+template <typename Value>
+Value KnownWord(std::optional<Value> value, std::string_view what, std::string_view text,
+                std::string_view context, std::string_view words)
+{
+    if (value)
+        return *value;
+    throw UsageError("unknown " + std::string(what) + " " + Quoted(text) + " in " + Quoted(context) + " (" +
+                     std::string(words) + ")");
+}
+
 OutputKind ParseKind(std::string_view text, std::string_view context)
 {
-    if (const std::optional<OutputKind> kind = KindFromName(text))
-        return *kind;
-    throw UsageError("unknown type " + Quoted(text) + " in " + Quoted(context) +
-                     " (types are jpeg, webp and avif)");
+    return KnownWord(KindFromName(text), "type", text, context, "types are jpeg, webp and avif");
 }
 
 int64_t ParseMaxSize(std::string_view text, std::string_view context)
@@ -99,26 +108,19 @@ int64_t ParseMaxSize(std::string_view text, std::string_view context)
 
 Shape ParseShape(std::string_view text, std::string_view context)
 {
-    if (const std::optional<Shape> shape = ShapeFromName(text))
-        return *shape;
-    throw UsageError("unknown shape " + Quoted(text) + " in " + Quoted(context) +
-                     " (shapes are 4:3, 3:2, 16:9, 1:1 and picture)");
+    return KnownWord(ShapeFromName(text), "shape", text, context,
+                     "shapes are 4:3, 3:2, 16:9, 1:1 and picture");
 }
 
 Cut ParseCut(std::string_view text, std::string_view context)
 {
-    if (const std::optional<Cut> cut = CutFromName(text))
-        return *cut;
-    throw UsageError("unknown cut " + Quoted(text) + " in " + Quoted(context) +
-                     " (cuts are top-left, centre (or center) and attention)");
+    return KnownWord(CutFromName(text), "cut", text, context,
+                     "cuts are top-left, centre (or center) and attention");
 }
 
 Sharpening ParseSharpening(std::string_view text, std::string_view context)
 {
-    if (const std::optional<Sharpening> sharpening = SharpeningFromName(text))
-        return *sharpening;
-    throw UsageError("unknown sharpen " + Quoted(text) + " in " + Quoted(context) +
-                     " (sharpen is off, light or strong)");
+    return KnownWord(SharpeningFromName(text), "sharpen", text, context, "sharpen is off, light or strong");
 }
 
 // Splits "--name=value" into its parts; no value when there is no '='.

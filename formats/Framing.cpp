@@ -167,6 +167,8 @@ Bitmap CopyWindow(const Bitmap& picture, const CutRect& window)
 {
     Bitmap copy(window.width, window.height, picture.GetPixelFormat());
     copy.Palette() = picture.Palette();
+    if (copy.Empty())
+        return copy;  // a 1 x 1 picture's 4:3 window has no width
     const std::size_t bytes =
         static_cast<std::size_t>(window.width) * static_cast<std::size_t>(picture.BytesPerPixel());
     for (int32_t y = 0; y < window.height; ++y)
@@ -178,7 +180,7 @@ Bitmap CopyWindow(const Bitmap& picture, const CutRect& window)
 UnsharpMask MaskFor(Sharpening sharpening, bool doubled)
 {
     // Tuned on reduced photos: light moves a typical copy by 1 to 3 levels
-    // on average, strong by about twice that; differences of a level or two
+    // on average, strong by about twice that; differences of one level
     // (noise, gentle gradients) are left alone.
     UnsharpMask mask;
     mask.radius = doubled ? 2 : 1;

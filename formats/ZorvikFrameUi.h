@@ -65,6 +65,9 @@ public:
     QLabel* HeightLabel() const { return height_; }
     // "≤ 60 KB" above the quality while a budget is set; hidden otherwise.
     QLabel* BudgetLabel() const { return budgetLabel_; }
+    // The cut and the sharpening in a word while not the default; hidden
+    // otherwise.
+    QLabel* FramingLabel() const { return framingLabel_; }
 
 private:
     void BuildControls();
@@ -91,6 +94,7 @@ private:
     QLabel* labelHeight_ = nullptr;
     QLabel* height_ = nullptr;
     QLabel* budgetLabel_ = nullptr;
+    QLabel* framingLabel_ = nullptr;
     QAction* optionsAction_ = nullptr;
 };
 

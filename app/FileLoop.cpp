@@ -159,7 +159,8 @@ public:
           callbacks_(callbacks),
           shared_(threads > 1),
           budget_(policy.memoryBudget > 0 ? policy.memoryBudget : DefaultMemoryBudget()),
-          requestedSize_(RequestedSize(formats)),
+          requestedSize_(SourceRequestedSize(formats)),
+          wholeSource_(!AllOriginalCuts(formats)),
           loaders_(threads),
           finished_(files.size(), 0)
     {
@@ -439,8 +440,8 @@ private:
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
         try {
-            file.written[task.format] =
-                SaveFormatOutput(formats_[task.format], *file.source, file.base, &file.warnings[task.format]);
+            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base,
+                                                         &file.warnings[task.format], wholeSource_);
             return;
         } catch (const std::exception& e) {
             FormatFailed(file, task.format, e.what());
@@ -469,6 +470,7 @@ private:
     const bool shared_;
     const std::size_t budget_;
     const int32_t requestedSize_;
+    const bool wholeSource_;  // each format cuts its own window
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> firstFailed_{None};  // the first file in the list known to have failed
 

@@ -1,7 +1,9 @@
 #include "app/Pipeline.h"
 
 #include "app/ZorvikMain.h"
+#include "app/SourceLoading.h"
 #include "formats/FormatRendering.h"
+#include "formats/Framing.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
@@ -39,8 +41,11 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
                                 const SourceOptions& options)
 {
     DroppedSource loaded;
+    // Formats of the original cut alone load as they always did.
+    loaded.whole = !AllOriginalCuts(formats);
     std::unique_ptr<Bitmap> source =
-        LoadSourceBitmap(fileName, RequestedSize(formats), options, &loaded.warnings);
+        loaded.whole ? LoadWholeSourceBitmap(fileName, formats, options, &loaded.warnings)
+                     : LoadSourceBitmap(fileName, RequestedSize(formats), options, &loaded.warnings);
     if (!source)
         return loaded;
     loaded.supported = true;
@@ -52,12 +57,16 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
-                      std::vector<std::string>* warnings)
+                      std::vector<std::string>* warnings, bool wholeSource)
 {
     const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
     SavedPicture saved;
     try {
-        saved = SaveFormatPicture(format, source, output);
+        if (wholeSource && format.Produces())
+            saved = SaveFormatPicture(format, CopyWindow(source, CutWindow(format.shape, format.cut, source)),
+                                      output);
+        else
+            saved = SaveFormatPicture(format, source, output);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
@@ -93,7 +102,7 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
     const std::string base = OutputBase(fileName);
     WaitCursor cursor;
     for (const OutputFormat& format : formats)
-        if (SaveFormatOutput(format, *source.bitmap, base))
+        if (SaveFormatOutput(format, *source.bitmap, base, nullptr, source.whole))
             ++result.outputs;
     return result;
 }

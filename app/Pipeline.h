@@ -33,8 +33,9 @@ struct DroppedFileResult {
     int outputs = 0;            // output files written
 };
 
-// The first step of ProcessDroppedFile: the source loaded at RequestedSize and
-// the "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
+// The first step of ProcessDroppedFile: the source loaded at RequestedSize (or
+// whole, when a format cuts another window than the original one) and the
+// "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
 // extension is not supported (nothing else is done) or the folder failed;
 // from here on it is only read. Errors of loading propagate.
 struct DroppedSource {
@@ -42,6 +43,7 @@ struct DroppedSource {
     bool supported = false;
     bool folderFailed = false;
     std::vector<std::string> warnings;  // what was read but is not whole, each naming the file
+    bool whole = false;                 // not cut: each format cuts its own window (!AllOriginalCuts)
 };
 DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
                                 const SourceOptions& options = {});
@@ -52,8 +54,10 @@ DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const 
 // read, so several formats may use it at once. A copy that was written but
 // not as asked (a byte budget not reached) adds a line naming the output
 // file to `warnings`, when it is given.
+// With `wholeSource` the source is the whole picture and the format's own
+// window of it is cut first; otherwise the source was cut to 4:3 already.
 bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
-                      std::vector<std::string>* warnings = nullptr);
+                      std::vector<std::string>* warnings = nullptr, bool wholeSource = false);
 
 // The warning of a copy written at the lowest quality and still over its
 // budget: the output file, the size it reached and the budget.

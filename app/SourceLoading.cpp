@@ -120,8 +120,9 @@ std::optional<SourceKind> ContentKind(const std::string& fileName)
 // pixels as turning and converting the whole decoded picture, without it.
 class UprightBands final : public TJpegImage::BandReceiver {
 public:
-    UprightBands(int orientation, std::span<const uint8_t> profile)
-        : orientation_(orientation), profile_(profile)
+    // `whole`: the whole turned picture, for formats that cut their own.
+    UprightBands(int orientation, std::span<const uint8_t> profile, bool whole)
+        : orientation_(orientation), profile_(profile), whole_(whole)
     {
     }
 
@@ -129,7 +130,10 @@ public:
                const std::vector<PaletteEntry>& palette) override
     {
         const bool swap = OrientationSwapsSides(orientation_);
-        const auto [cutWidth, cutHeight] = swap ? CutSize(height, width) : CutSize(width, height);
+        const auto [cutWidth, cutHeight] = whole_
+                                               ? (swap ? std::pair(height, width) : std::pair(width, height))
+                                           : swap ? CutSize(height, width)
+                                                  : CutSize(width, height);
         builder_.emplace(width, height, format, palette, orientation_, cutWidth, cutHeight);
         if (format == PixelFormat::pf24bit)
             transform_ = SrgbTransform::For(profile_, SrgbTransform::Kind::Rgb);
@@ -152,6 +156,7 @@ public:
 private:
     int orientation_;
     std::span<const uint8_t> profile_;
+    bool whole_;
     std::optional<OrientedBuilder> builder_;
     std::shared_ptr<const SrgbTransform> transform_;
 };
@@ -171,8 +176,12 @@ void ReportDamage(const std::string& fileName, const JpegWarnings& decoded,
 // embedded profile to sRGB, turned upright, then cut once. The decoding scale
 // does not depend on the orientation: the framed long side is the same
 // either way. Both steps touch only the pixels the copies are made of.
+//
+// With `whole` (formats that cut their own windows), nothing is cut and the
+// scale serves each of them.
 std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize,
-                                 const SourceOptions& options, std::vector<std::string>* warnings)
+                                 const SourceOptions& options, std::vector<std::string>* warnings,
+                                 const std::vector<OutputFormat>* whole)
 {
     const JpegMetadata metadata =
         options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
@@ -188,12 +197,16 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
         };
     const std::span<const uint8_t> rgbProfile = inks ? std::span<const uint8_t>() : profile;
     jpeg.LoadFromJpegFile(fileName);
-    const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
-    jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
+    if (whole) {
+        jpeg.SetScaleLevel(WholeScaleLevel(*whole, jpeg.GetWidth(), jpeg.GetHeight()));
+    } else {
+        const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
+        jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
+    }
     const bool turn = options.autoOrient && metadata.orientation != 1;
 
     auto bitmap = std::make_unique<Bitmap>();
-    UprightBands upright(metadata.orientation, rgbProfile);
+    UprightBands upright(metadata.orientation, rgbProfile, whole != nullptr);
     if (turn && jpeg.DecodeInBands(upright)) {
         ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
         *bitmap = upright.Result();
@@ -203,13 +216,15 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
     }
     *bitmap = jpeg.TakePicture();
     ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-    if (turn) {
+    if (turn && whole) {
+        *bitmap = Oriented(*bitmap, metadata.orientation);
+    } else if (turn) {
         // Turned and cut in one copy.
         const bool swap = OrientationSwapsSides(metadata.orientation);
         const auto [width, height] =
             swap ? CutSize(bitmap->Height(), bitmap->Width()) : CutSize(bitmap->Width(), bitmap->Height());
         *bitmap = Oriented(*bitmap, metadata.orientation, width, height);
-    } else {
+    } else if (!whole) {
         CutTo4x3(*bitmap);
     }
     ConvertToSrgb(*bitmap, rgbProfile);
@@ -217,14 +232,15 @@ std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedS
 }
 
 // Bitmaps, icons and metafiles: drawn over white, as they always were.
-std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind kind)
+std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind kind, bool whole)
 {
     const PictureKind picture = kind == SourceKind::Bmp   ? PictureKind::Bmp
                                 : kind == SourceKind::Ico ? PictureKind::Ico
                                 : kind == SourceKind::Emf ? PictureKind::Emf
                                                           : PictureKind::Wmf;
     auto bitmap = std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, picture));
-    CutTo4x3(*bitmap);
+    if (!whole)
+        CutTo4x3(*bitmap);
     return bitmap;
 }
 
@@ -232,7 +248,7 @@ std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind
 // upright by their reader, then converted from their colour profile as a
 // JPEG is.
 std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, int32_t requestedSize,
-                                  const SourceOptions& options)
+                                  const SourceOptions& options, bool whole)
 {
     ProfiledPicture picture;
     if (kind == SourceKind::Heif) {
@@ -248,21 +264,56 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
     }
     if (options.convertColours)
         ConvertToSrgb(picture.bitmap, picture.iccProfile);
-    CutTo4x3(picture.bitmap);
+    if (!whole)
+        CutTo4x3(picture.bitmap);
     return std::make_unique<Bitmap>(std::move(picture.bitmap));
 }
 
 std::unique_ptr<Bitmap> LoadKind(const std::string& fileName, SourceKind kind, int32_t requestedSize,
-                                 const SourceOptions& options, std::vector<std::string>* warnings)
+                                 const SourceOptions& options, std::vector<std::string>* warnings,
+                                 const std::vector<OutputFormat>* whole)
 {
     switch (kind) {
-    case SourceKind::Jpeg: return LoadJpeg(fileName, requestedSize, options, warnings);
+    case SourceKind::Jpeg: return LoadJpeg(fileName, requestedSize, options, warnings, whole);
     case SourceKind::Bmp:
     case SourceKind::Ico:
     case SourceKind::Emf:
-    case SourceKind::Wmf: return LoadOriginalKind(fileName, kind);
-    default: return LoadPhoto(fileName, kind, requestedSize, options);
+    case SourceKind::Wmf: return LoadOriginalKind(fileName, kind, whole != nullptr);
+    default: return LoadPhoto(fileName, kind, requestedSize, options, whole != nullptr);
     }
+}
+
+std::unique_ptr<Bitmap> LoadAnyKind(const std::string& fileName, int32_t requestedSize,
+                                    const SourceOptions& options, std::vector<std::string>* warnings,
+                                    const std::vector<OutputFormat>* whole)
+{
+    const SourceExtension* extension = FindExtension(fileName);
+    if (!extension)
+        return nullptr;
+
+    WaitCursor cursor;
+    std::unique_ptr<Bitmap> bitmap;
+    try {
+        try {
+            bitmap = LoadKind(fileName, extension->kind, requestedSize, options, warnings, whole);
+        } catch (const EInvalidGraphic&) {
+            // Misnamed pictures (a PNG saved as .jpg) are read by what they
+            // hold; a picture of its named kind that failed keeps its error.
+            const std::optional<SourceKind> content = ContentKind(fileName);
+            if (!content || *content == extension->kind)
+                throw;
+            bitmap = LoadKind(fileName, *content, requestedSize, options, warnings, whole);
+        }
+    } catch (const Exception&) {
+        RethrowNamingFile(fileName);
+    }
+    // Every kind comes cut to 4:3 or 3:4, once (or whole): a second cut may
+    // take another line off a side that is not a multiple of 3 or 4.
+    // A gray JPEG decodes to 8 bits with a palette; every format reads 24
+    // bits, made once here, after the cut, from the pixels kept.
+    if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
+        bitmap->SetPixelFormat(PixelFormat::pf24bit);
+    return bitmap;
 }
 
 }  // namespace
@@ -333,33 +384,49 @@ void CutTo4x3(Bitmap& bitmap)
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options, std::vector<std::string>* warnings)
 {
-    const SourceExtension* extension = FindExtension(fileName);
-    if (!extension)
-        return nullptr;
+    return LoadAnyKind(fileName, requestedSize, options, warnings, nullptr);
+}
 
-    WaitCursor cursor;
-    std::unique_ptr<Bitmap> bitmap;
-    try {
-        try {
-            bitmap = LoadKind(fileName, extension->kind, requestedSize, options, warnings);
-        } catch (const EInvalidGraphic&) {
-            // Misnamed pictures (a PNG saved as .jpg) are read by what they
-            // hold; a picture of its named kind that failed keeps its error.
-            const std::optional<SourceKind> content = ContentKind(fileName);
-            if (!content || *content == extension->kind)
-                throw;
-            bitmap = LoadKind(fileName, *content, requestedSize, options, warnings);
+bool AllOriginalCuts(const std::vector<OutputFormat>& formats)
+{
+    return std::all_of(formats.begin(), formats.end(),
+                       [](const OutputFormat& format) { return !format.Produces() || format.OriginalCut(); });
+}
+
+int WholeScaleLevel(const std::vector<OutputFormat>& formats, int32_t width, int32_t height)
+{
+    int level = 3;
+    bool any = false;
+    for (const OutputFormat& format : formats)
+        if (format.Produces()) {
+            any = true;
+            level = std::min(
+                level, ChooseScaleLevel(ShapeFramedLongSide(format.shape, width, height), format.longSide));
         }
-    } catch (const Exception&) {
-        RethrowNamingFile(fileName);
+    return any ? level : 0;
+}
+
+int32_t SourceRequestedSize(const std::vector<OutputFormat>& formats)
+{
+    const bool original = AllOriginalCuts(formats);
+    int32_t requested = 0;
+    for (const OutputFormat& format : formats) {
+        if (!format.enabled || format.longSide <= 0)
+            continue;
+        const int32_t size = !original && format.shape == Shape::Square
+                                 ? static_cast<int32_t>((int64_t{format.longSide} * 4 + 2) / 3)
+                                 : format.longSide;
+        requested = std::max(requested, size);
     }
-    // Every kind comes cut to 4:3 or 3:4, once: a second cut may take
-    // another line off a side that is not a multiple of 3 or 4.
-    // A gray JPEG decodes to 8 bits with a palette; every format reads 24
-    // bits, made once here, after the cut, from the pixels kept.
-    if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
-        bitmap->SetPixelFormat(PixelFormat::pf24bit);
-    return bitmap;
+    return requested;
+}
+
+std::unique_ptr<Bitmap> LoadWholeSourceBitmap(const std::string& fileName,
+                                              const std::vector<OutputFormat>& formats,
+                                              const SourceOptions& options,
+                                              std::vector<std::string>* warnings)
+{
+    return LoadAnyKind(fileName, SourceRequestedSize(formats), options, warnings, &formats);
 }
 
 }  // namespace zorvik

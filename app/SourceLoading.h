@@ -3,6 +3,7 @@
 // conversion, and the 4:3 cut.
 #pragma once
 
+#include "formats/OutputFormat.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -55,5 +56,30 @@ struct SourceOptions {
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options = {},
                                          std::vector<std::string>* warnings = nullptr);
+
+// Whether the formats all take the original cut (4:3 or 3:4, top left), which
+// the loader then makes once; otherwise each format cuts its own window from
+// the whole picture.
+bool AllOriginalCuts(const std::vector<OutputFormat>& formats);
+
+// The JPEG decoding scale for a width x height picture that serves every
+// format producing a copy, each from the window of its own shape.
+int WholeScaleLevel(const std::vector<OutputFormat>& formats, int32_t width, int32_t height);
+
+// A requested size for the 4:3 measures (ChooseScaleLevel on FramedLongSide,
+// a thumbnail's choice) that serves every format whatever its shape: a
+// square window's long side can be three quarters of the 4:3 one, every
+// other shape's is at least as long. RequestedSize when all take the
+// original cut.
+int32_t SourceRequestedSize(const std::vector<OutputFormat>& formats);
+
+// LoadSourceBitmap without the cut, for formats that cut their own windows:
+// the whole picture, decoded (a JPEG at WholeScaleLevel), converted and
+// turned upright; a turned JPEG is still turned a band at a time as it is
+// decoded.
+std::unique_ptr<Bitmap> LoadWholeSourceBitmap(const std::string& fileName,
+                                              const std::vector<OutputFormat>& formats,
+                                              const SourceOptions& options = {},
+                                              std::vector<std::string>* warnings = nullptr);
 
 }  // namespace zorvik

@@ -21,13 +21,16 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
     return {.name = format.name,
             .enabled = true,
             .longSide = format.longSide,
-            .shortSide = ShortSideFor(format.longSide),
+            .shortSide = ShapeShortSide(format.shape, format.longSide),
             .corners = format.corners,
             .cornerColor = StringToColor(format.cornerColor),
             .caption = format.caption,
             .quality = format.quality.value_or(0),
             .kind = format.kind,
-            .maxBytes = format.maxBytes};
+            .maxBytes = format.maxBytes,
+            .shape = format.shape,
+            .cut = format.cut,
+            .sharpening = format.sharpening};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)

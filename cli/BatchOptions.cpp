@@ -80,12 +80,21 @@ int ParseJobs(const std::string& text, const std::string& option)
     return Number(text, 1, 1024, "job count", option + " " + text);
 }
 
+// The value a word of a -f names, or a usage error naming the word, the -f
+// and the words there are.
+template <typename Value>
+Value KnownWord(std::optional<Value> value, std::string_view what, std::string_view text,
+                std::string_view context, std::string_view words)
+{
+    if (value)
+        return *value;
+    throw UsageError("unknown " + std::string(what) + " " + Quoted(text) + " in " + Quoted(context) + " (" +
+                     std::string(words) + ")");
+}
+
 OutputKind ParseKind(std::string_view text, std::string_view context)
 {
-    if (const std::optional<OutputKind> kind = KindFromName(text))
-        return *kind;
-    throw UsageError("unknown type " + Quoted(text) + " in " + Quoted(context) +
-                     " (types are jpeg, webp and avif)");
+    return KnownWord(KindFromName(text), "type", text, context, "types are jpeg, webp and avif");
 }
 
 int64_t ParseMaxSize(std::string_view text, std::string_view context)
@@ -95,6 +104,23 @@ int64_t ParseMaxSize(std::string_view text, std::string_view context)
     throw UsageError(
         "bad max-size " + Quoted(text) + " in " + Quoted(context) +
         " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
+}
+
+Shape ParseShape(std::string_view text, std::string_view context)
+{
+    return KnownWord(ShapeFromName(text), "shape", text, context,
+                     "shapes are 4:3, 3:2, 16:9, 1:1 and picture");
+}
+
+Cut ParseCut(std::string_view text, std::string_view context)
+{
+    return KnownWord(CutFromName(text), "cut", text, context,
+                     "cuts are top-left, centre (or center) and attention");
+}
+
+Sharpening ParseSharpening(std::string_view text, std::string_view context)
+{
+    return KnownWord(SharpeningFromName(text), "sharpen", text, context, "sharpen is off, light or strong");
 }
 
 // Splits "--name=value" into its parts; no value when there is no '='.
@@ -196,10 +222,16 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.kind = ParseKind(part.substr(eq + 1), context);
         } else if (key == "max-size" && eq != std::string::npos) {
             format.maxBytes = ParseMaxSize(part.substr(eq + 1), context);
+        } else if (key == "shape" && eq != std::string::npos) {
+            format.shape = ParseShape(part.substr(eq + 1), context);
+        } else if (key == "cut" && eq != std::string::npos) {
+            format.cut = ParseCut(part.substr(eq + 1), context);
+        } else if (key == "sharpen" && eq != std::string::npos) {
+            format.sharpening = ParseSharpening(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
-                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE and "
-                             "caption=TEXT)");
+                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
+                             "shape=SHAPE, cut=CUT, sharpen=LEVEL and caption=TEXT)");
         }
     }
     return format;
@@ -403,7 +435,8 @@ ever written back to that file.
 
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-               [,max-size=SIZE][,caption=TEXT]
+               [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
+               [,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -414,8 +447,15 @@ Options:
                       SIZE bytes, k and m for 1024 and 1024*1024
                       (max-size=60k: the highest quality, up to Q, whose
                       file fits; a warning when not even the lowest does,
-                      the file is still written), a caption (last, it takes
-                      the rest of the text, commas too); once per format
+                      the file is still written), the SHAPE of the copy:
+                      4:3 (default), 3:2, 16:9, 1:1 or picture (not cut: the
+                      short side follows the picture; portraits take the
+                      shape turned), where to CUT it: top-left (default),
+                      centre (or center) or attention (the part that draws
+                      the eye: edges, strong colours, skin), sharpening
+                      after the resize LEVEL: off (default), light or
+                      strong, a caption (last, it takes the rest of the
+                      text, commas too); once per format
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
@@ -460,6 +500,8 @@ Example:
       -f B=1024,caption="Jane Doe 2024" ~/Pictures/holiday
   zorvik-batch -f S=160,type=webp,max-size=20k \
       -f N=640,type=avif,max-size=60k photos/
+  zorvik-batch -f S=160,shape=1:1,cut=attention,sharpen=light \
+      -f N=640,shape=3:2,cut=centre photos/
   find ~/Pictures -name '*.jpg' -not -path '*/Zorvik/*' -print0 |
       zorvik-batch -0 --files-from - -f N=640
 )";

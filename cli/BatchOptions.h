@@ -1,6 +1,7 @@
 // The command line of zorvik-batch: what it means, and its usage text.
 #pragma once
 
+#include "formats/Framing.h"
 #include "formats/OutputKind.h"
 
 #include <cstdint>
@@ -20,9 +21,10 @@ public:
 };
 
 // One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-// [,max-size=SIZE][,caption=TEXT]`: the whole format for this run. What it
-// does not name is off (no corners, no caption, JPEG, no budget) and the
-// quality is left empty, which encodes at the kind's default (JPEG's 90).
+// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,caption=TEXT]`:
+// the whole format for this run. What it does not name is off (no corners,
+// no caption, JPEG, no budget, 4:3 cut at the top left, no sharpening) and
+// the quality is left empty, which encodes at the kind's default (JPEG's 90).
 struct FormatOverride {
     std::string name;                // "S", "N" or "B"
     int32_t longSide = 0;            // 1 .. MaxLongSide
@@ -32,6 +34,9 @@ struct FormatOverride {
     std::string caption;
     OutputKind kind = OutputKind::Jpeg;
     int64_t maxBytes = 0;  // 0: no budget
+    Shape shape = Shape::Ratio4x3;
+    Cut cut = Cut::TopLeft;
+    Sharpening sharpening = Sharpening::Off;
 };
 
 struct BatchOptions {

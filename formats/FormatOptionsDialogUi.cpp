@@ -22,6 +22,22 @@ QString ToQt(std::string_view text)
 }
 
 constexpr OutputKind KindsShown[] = {OutputKind::Jpeg, OutputKind::Webp, OutputKind::Avif};
+constexpr Shape ShapesShown[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square,
+                                 Shape::Picture};
+
+// A combo box of `count` choices named by `name`, on `current`.
+template <typename Value, typename Name>
+QComboBox* ChoiceBox(QWidget* parent, const char* objectName, int count, Value current, Name name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    for (int i = 0; i < count; ++i) {
+        box->addItem(name(static_cast<Value>(i)), i);
+        if (static_cast<Value>(i) == current)
+            box->setCurrentIndex(i);
+    }
+    return box;
+}
 
 }  // namespace
 
@@ -44,6 +60,20 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     budget_->setPlaceholderText(QStringLiteral("60k"));
     budget_->setToolTip(ToQt(texts.BudgetHint));
 
+    shape_ = new QComboBox(this);
+    shape_->setObjectName(QStringLiteral("Shape"));
+    for (const Shape shape : ShapesShown) {
+        shape_->addItem(shape == Shape::Picture ? ToQt(texts.PictureShapeName) : ToQt(ShapeName(shape)),
+                        static_cast<int>(shape));
+        if (shape == frame.ShapeOption())
+            shape_->setCurrentIndex(shape_->count() - 1);
+    }
+    cut_ = ChoiceBox(this, "Cut", 3, frame.CutOption(),
+                     [&](Cut cut) { return ToQt(texts.CutNames[static_cast<std::size_t>(cut)]); });
+    sharpening_ = ChoiceBox(this, "Sharpening", 3, frame.SharpeningOption(), [&](Sharpening sharpening) {
+        return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
+    });
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -52,11 +82,23 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     auto* layout = new QFormLayout(this);
     layout->addRow(ToQt(texts.KindLabel), kind_);
     layout->addRow(ToQt(texts.BudgetLabel), budget_);
+    layout->addRow(ToQt(texts.ShapeLabel), shape_);
+    layout->addRow(ToQt(texts.CutLabel), cut_);
+    layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
     layout->addRow(buttons_);
     BudgetEdited();
 }
 
 OutputKind FormatOptionsDialog::Kind() const { return static_cast<OutputKind>(kind_->currentData().toInt()); }
+
+Shape FormatOptionsDialog::ShapeChoice() const { return static_cast<Shape>(shape_->currentData().toInt()); }
+
+Cut FormatOptionsDialog::CutChoice() const { return static_cast<Cut>(cut_->currentData().toInt()); }
+
+Sharpening FormatOptionsDialog::SharpeningChoice() const
+{
+    return static_cast<Sharpening>(sharpening_->currentData().toInt());
+}
 
 std::string FormatOptionsDialog::MaxSizeText() const
 {

@@ -1,5 +1,6 @@
-// The small dialog of one format's output options: the kind of file and the
-// byte budget. It edits copies; the panel applies them when it is accepted.
+// The small dialog of one format's output options: the kind of file, the
+// byte budget, the shape, where it is cut and the sharpening. It edits
+// copies; the panel applies them when it is accepted.
 #pragma once
 
 #include "formats/ZorvikFrame.h"
@@ -21,6 +22,9 @@ public:
     explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr);
 
     OutputKind Kind() const;
+    Shape ShapeChoice() const;
+    Cut CutChoice() const;
+    Sharpening SharpeningChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -31,12 +35,18 @@ public:
     QComboBox* KindBox() const { return kind_; }
     QLineEdit* BudgetEdit() const { return budget_; }
     QDialogButtonBox* Buttons() const { return buttons_; }
+    QComboBox* ShapeBox() const { return shape_; }
+    QComboBox* CutBox() const { return cut_; }
+    QComboBox* SharpeningBox() const { return sharpening_; }
 
 private:
     void BudgetEdited();
 
     QComboBox* kind_ = nullptr;
     QLineEdit* budget_ = nullptr;
+    QComboBox* shape_ = nullptr;
+    QComboBox* cut_ = nullptr;
+    QComboBox* sharpening_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

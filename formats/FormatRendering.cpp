@@ -3,6 +3,7 @@
 #include "formats/ByteBudget.h"
 #include "formats/FontFaces.h"
 #include "formats/PictureEncoders.h"
+#include "imaging/Sharpen.h"
 #include "imaging/ZorvikProcs.h"
 #include "jpeg/MyJpeg.h"
 #include "platform/AtomicFile.h"
@@ -210,18 +211,26 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
         return Bitmap();
 
     const bool landscape = source.Width() > source.Height();
-    const int32_t w = landscape ? format.longSide : format.shortSide;
-    const int32_t h = landscape ? format.shortSide : format.longSide;
+    // A copy kept as the picture takes its short side from the picture.
+    const int32_t shortSide = format.shape == Shape::Picture
+                                  ? PictureShortSide(format.longSide, source.Width(), source.Height())
+                                  : format.shortSide;
+    const int32_t w = landscape ? format.longSide : shortSide;
+    const int32_t h = landscape ? shortSide : format.longSide;
 
     if (!format.corners) {
         Bitmap working(w, h);
         ResampleBitmap(source, working);
+        if (format.sharpening != Sharpening::Off)
+            Sharpen(working, MaskFor(format.sharpening, false));
         DrawCopyrightText(working, format.caption, h);
         return working;
     }
 
     Bitmap working(w * CornerWorkingScale, h * CornerWorkingScale);
     ResampleBitmap(source, working);
+    if (format.sharpening != Sharpening::Off)
+        Sharpen(working, MaskFor(format.sharpening, true));
     Bitmap corner = RoundOffCorners(working, format.cornerColor);
     // After the corners, so that the caption covers the corner colour where
     // it reaches into the lower left corner.

@@ -23,8 +23,9 @@ struct SavedPicture {
 
 // Writes the format's picture of `source` to `path`, or nothing when the
 // format does not produce one (an older file at `path` is then left alone).
-// The source, cut to 4:3 or 3:4, has 24 bits per pixel and is only read, so
-// several formats may draw from it at once. The picture is resized and drawn
+// The source, already cut to the format's shape, has 24 bits per pixel and is
+// only read, so several formats may draw from it at once. Sharpening, when
+// chosen, is applied to the resized picture before corners and caption. The picture is resized and drawn
 // once; with a byte budget only its encoding is repeated. Errors of resizing,
 // encoding and writing pass through; nothing is left half-written.
 SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);

@@ -2,6 +2,7 @@
 // between threads, with none of the panel's texts or editing state.
 #pragma once
 
+#include "formats/Framing.h"
 #include "formats/OutputKind.h"
 #include "platform/Colors.h"
 
@@ -24,17 +25,24 @@ struct OutputFormat {
     std::string name;
     bool enabled = false;
     int32_t longSide = 0;   // -1 when the panel's Width is not a number
-    int32_t shortSide = 0;  // three quarters of the last valid long side
+    int32_t shortSide = 0;  // the shape's, of the last valid long side (4:3: three quarters)
     bool corners = false;
     TColor cornerColor = clWhite;
     std::string caption;  // drawn after a "©"; empty: none
     int32_t quality = 0;  // 1 to 100; 0 or less encodes at the kind's default
     OutputKind kind = OutputKind::Jpeg;
     int64_t maxBytes = 0;  // the byte budget of the file; 0: none
+    Shape shape = Shape::Ratio4x3;
+    Cut cut = Cut::TopLeft;
+    Sharpening sharpening = Sharpening::Off;
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.
     bool Produces() const { return enabled && longSide > 0 && shortSide > 0; }
+
+    // Whether the copy is the original 4:3 (3:4) cut at the top left, which
+    // the loader makes once for every such format.
+    bool OriginalCut() const { return shape == Shape::Ratio4x3 && cut == Cut::TopLeft; }
 
     bool operator==(const OutputFormat&) const = default;
 };

@@ -53,12 +53,19 @@ TZKFormatFrame::TZKFormatFrame(std::string name) : name_(std::move(name))
     copyright_.Hint = "Mettez un texte à rajouter";
     jpegQuality_.LabelCaption = "Jpg :";
     jpegQuality_.Hint = "Qualité de compression JPG (80 est une bonne valeur, 0=bad, 100=perfect)";
-    labelHeight_.Caption = "Hauteur (4x3) :";
+    SetLabelHeightCaption("Hauteur (4x3) :");
     optionsTexts_ = {.MenuCaption = "Options de sortie…",
                      .DialogTitle = "Options du format ",
                      .KindLabel = "Type de fichier :",
                      .BudgetLabel = "Taille maximale :",
-                     .BudgetHint = "Vide : pas de limite. En octets, ou avec k ou m (60k, 2m)"};
+                     .BudgetHint = "Vide : pas de limite. En octets, ou avec k ou m (60k, 2m)",
+                     .ShapeLabel = "Forme :",
+                     .CutLabel = "Coupe :",
+                     .SharpeningLabel = "Netteté :",
+                     .PictureShapeName = "comme l'image",
+                     .CutNames = {"en haut à gauche", "au centre", "attention"},
+                     .SharpeningNames = {"aucune", "légère", "forte"},
+                     .AutoHeight = "auto"};
 
     // The main window's changes to its three instances.
     if (const InstanceTitles* titles = TitlesOf(name_))
@@ -128,6 +135,70 @@ void TZKFormatFrame::SetMaxSizeText(std::string text)
     TitleClick();
 }
 
+void TZKFormatFrame::SetShape(Shape shape)
+{
+    if (shape_ == shape)
+        return;
+    shape_ = shape;
+    ShowShape();
+    ShowHeight();
+    TitleClick();
+}
+
+void TZKFormatFrame::SetCut(Cut cut)
+{
+    if (cut_ == cut)
+        return;
+    cut_ = cut;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetSharpening(Sharpening sharpening)
+{
+    if (sharpening_ == sharpening)
+        return;
+    sharpening_ = sharpening;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetLabelHeightCaption(std::string caption)
+{
+    labelHeightText_ = std::move(caption);
+    ShowShape();
+}
+
+void TZKFormatFrame::ShowShape()
+{
+    std::string caption = labelHeightText_;
+    const std::size_t at = caption.find("4x3");
+    if (at != std::string::npos) {
+        if (shape_ != Shape::Picture)
+            caption.replace(at, 3, ShapeLabel(shape_));
+        else if (at >= 2 && caption.compare(at - 2, 2, " (") == 0 && caption.compare(at + 3, 1, ")") == 0)
+            caption.erase(at - 2, 6);
+    }
+    labelHeight_.Caption = caption;
+}
+
+void TZKFormatFrame::ShowHeight()
+{
+    if (width_.Tag < 0 || width_.Text.empty())
+        return;  // the Height label keeps the last valid short side
+    height_.Tag = ShapeShortSide(shape_, width_.Tag);
+    height_.Caption = shape_ == Shape::Picture ? optionsTexts_.AutoHeight : std::to_string(height_.Tag);
+}
+
+std::string TZKFormatFrame::FramingCaption() const
+{
+    std::string caption;
+    if (cut_ != Cut::TopLeft)
+        caption = optionsTexts_.CutNames[static_cast<std::size_t>(cut_)];
+    if (sharpening_ != Sharpening::Off)
+        caption += (caption.empty() ? "" : ", ") +
+                   optionsTexts_.SharpeningNames[static_cast<std::size_t>(sharpening_)];
+    return caption;
+}
+
 std::string TZKFormatFrame::BudgetCaption() const
 {
     return maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
@@ -148,9 +219,7 @@ void TZKFormatFrame::WidthChange()
     width_.Tag = v;
     if (v < 0)
         return;  // the Height label keeps the last valid short side
-    const int32_t h = ShortSideFor(v);
-    height_.Tag = h;
-    height_.Caption = std::to_string(h);
+    ShowHeight();
     TitleClick();
 }
 
@@ -175,7 +244,10 @@ OutputFormat TZKFormatFrame::Format() const
             .caption = Caption(),
             .quality = Quality(),
             .kind = Kind(),
-            .maxBytes = MaxBytes()};
+            .maxBytes = MaxBytes(),
+            .shape = shape_,
+            .cut = cut_,
+            .sharpening = sharpening_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -216,7 +288,18 @@ void SetInterfaceTexts(TZKFormatFrame& frame, const TextTranslator& inLanguage)
          .KindLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "File type:")),
          .BudgetLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "At most:")),
          .BudgetHint = inLanguage(
-             QT_TRANSLATE_NOOP("TZKFormatFrame", "Empty: no limit. Bytes, or with k or m (60k, 2m)"))});
+             QT_TRANSLATE_NOOP("TZKFormatFrame", "Empty: no limit. Bytes, or with k or m (60k, 2m)")),
+         .ShapeLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Shape:")),
+         .CutLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Cut:")),
+         .SharpeningLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Sharpening:")),
+         .PictureShapeName = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as the picture")),
+         .CutNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "top left")),
+                      inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "centre")),
+                      inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "attention"))},
+         .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
+                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
+                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
+         .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto"))});
 }
 
 void SetEnglishTexts(TZKFormatFrame& frame)
@@ -251,6 +334,13 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
         frame.SetOutputKind(
             KindFromName(settings.ReadString(section, "Type", "")).value_or(OutputKind::Jpeg));
     frame.SetMaxSizeText(settings.ReadString(section, "MaxSize", frame.MaxSizeText()));
+    if (settings.ValueExists(section, "Shape"))
+        frame.SetShape(ShapeFromName(settings.ReadString(section, "Shape", "")).value_or(Shape::Ratio4x3));
+    if (settings.ValueExists(section, "Cut"))
+        frame.SetCut(CutFromName(settings.ReadString(section, "Cut", "")).value_or(Cut::TopLeft));
+    if (settings.ValueExists(section, "Sharpen"))
+        frame.SetSharpening(
+            SharpeningFromName(settings.ReadString(section, "Sharpen", "")).value_or(Sharpening::Off));
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.
@@ -272,6 +362,12 @@ void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings)
         settings.WriteString(section, "Type", KindName(frame.Kind()));
     if (!frame.MaxSizeText().empty() || settings.ValueExists(section, "MaxSize"))
         settings.WriteString(section, "MaxSize", frame.MaxSizeText());
+    if (frame.ShapeOption() != Shape::Ratio4x3 || settings.ValueExists(section, "Shape"))
+        settings.WriteString(section, "Shape", ShapeName(frame.ShapeOption()));
+    if (frame.CutOption() != Cut::TopLeft || settings.ValueExists(section, "Cut"))
+        settings.WriteString(section, "Cut", CutName(frame.CutOption()));
+    if (frame.SharpeningOption() != Sharpening::Off || settings.ValueExists(section, "Sharpen"))
+        settings.WriteString(section, "Sharpen", SharpeningName(frame.SharpeningOption()));
 }
 
 }  // namespace zorvik

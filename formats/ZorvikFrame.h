@@ -12,6 +12,7 @@
 #include "formats/OutputFormat.h"
 #include "platform/Colors.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,6 +56,16 @@ struct TZKOptionsTexts {
     std::string KindLabel;
     std::string BudgetLabel;
     std::string BudgetHint;
+    // The framing and finish: the dialog's labels, the names of the shape
+    // kept as the picture, of the cuts and of the sharpenings (in the order
+    // of their enums), and the height shown for a shape kept as the picture.
+    std::string ShapeLabel;
+    std::string CutLabel;
+    std::string SharpeningLabel;
+    std::string PictureShapeName;
+    std::array<std::string, 3> CutNames;
+    std::array<std::string, 3> SharpeningNames;
+    std::string AutoHeight;
 };
 
 class TZKFormatFrame {
@@ -89,6 +100,15 @@ public:
     int64_t MaxBytes() const { return maxBytes_; }
     // "≤ 60 KB" beside the quality while a budget is set; empty otherwise.
     std::string BudgetCaption() const;
+    // The framing and finish, beyond the original panel: the shape (which
+    // also sets the short side and the Height label), where it is cut, and
+    // the sharpening.
+    Shape ShapeOption() const { return shape_; }
+    Cut CutOption() const { return cut_; }
+    Sharpening SharpeningOption() const { return sharpening_; }
+    // The cut and the sharpening in a word each while not the default
+    // ("attention, light"); empty otherwise.
+    std::string FramingCaption() const;
     const TZKOptionsTexts& OptionsTexts() const { return optionsTexts_; }
 
     // The format as the pipeline takes it: the values above, as they stand.
@@ -115,6 +135,9 @@ public:
     // Modified when its value changes. The quality's label names the kind.
     void SetOutputKind(OutputKind kind);
     void SetMaxSizeText(std::string text);
+    void SetShape(Shape shape);
+    void SetCut(Cut cut);
+    void SetSharpening(Sharpening sharpening);
 
     // Texts that change with the interface language; they fire no event.
     void SetTitleCaption(std::string caption) { title_.Caption = std::move(caption); }
@@ -122,7 +145,9 @@ public:
     void SetColorBtnCaption(std::string caption) { colorBtn_.Caption = std::move(caption); }
     void SetColorBtnHint(std::string hint) { colorBtn_.Hint = std::move(hint); }
     void SetWidthLabelCaption(std::string caption) { width_.LabelCaption = std::move(caption); }
-    void SetLabelHeightCaption(std::string caption) { labelHeight_.Caption = std::move(caption); }
+    // "Hauteur (4x3) :": the "4x3" follows the shape (" (4x3)" goes for a
+    // shape kept as the picture).
+    void SetLabelHeightCaption(std::string caption);
     void SetCopyrightHint(std::string hint) { copyright_.Hint = std::move(hint); }
     void SetJpegQualityHint(std::string hint) { jpegQuality_.Hint = std::move(hint); }
     void SetOptionsTexts(TZKOptionsTexts texts) { optionsTexts_ = std::move(texts); }
@@ -142,6 +167,8 @@ private:
     friend void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
 
     void SetCornerColor(TColor color);
+    void ShowShape();
+    void ShowHeight();
 
     std::string name_;
     TZKCheckBox title_;
@@ -156,6 +183,10 @@ private:
     OutputKind kind_ = OutputKind::Jpeg;
     std::string maxSizeText_;
     int64_t maxBytes_ = 0;
+    Shape shape_ = Shape::Ratio4x3;
+    Cut cut_ = Cut::TopLeft;
+    Sharpening sharpening_ = Sharpening::Off;
+    std::string labelHeightText_;  // as the language gives it, with "4x3"
     TZKOptionsTexts optionsTexts_;
     bool modified_ = false;
     bool constructing_ = false;
@@ -185,13 +216,15 @@ std::string EnglishTitleCaption(std::string_view name);
 // Reads the panel's section, when the file has one, and ends with Modified
 // false. A Color value that is not a colour raises EConvertError after the
 // other keys were applied; Modified is then left as those changes set it.
-// The output options' keys "Type" (jpeg, webp, avif) and "MaxSize" (as
-// typed) are read before Color; an absent key leaves the option as it is,
-// an unknown type is JPEG.
+// The output options' keys "Type" (jpeg, webp, avif), "MaxSize" (as
+// typed), "Shape" (4:3, 3:2, 16:9, 1:1, picture), "Cut" (top-left, centre,
+// attention) and "Sharpen" (off, light, strong) are read before Color; an
+// absent key leaves the option as it is, an unknown value is the default.
 void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
 
-// Writes the panel's six keys, texts as typed, then "Type" and "MaxSize"
-// when they are set or the section already has them (so that a panel
+// Writes the panel's six keys, texts as typed, then "Type", "MaxSize",
+// "Shape", "Cut" and "Sharpen" when they are set or the section already has
+// them (so that a panel
 // without options writes the original six keys alone); Modified is left
 // unchanged.
 void SaveFormatSettings(const TZKFormatFrame& frame, TMemIniFile& settings);

@@ -43,6 +43,8 @@ constexpr int ColorBtnRightMargin = 8;
 constexpr int SwatchSide = 9;
 // Between the swatch and the caption, as the button draws them.
 constexpr int SwatchSpacing = 4;
+// The cut and sharpening's place: right of the colour button.
+constexpr QRect FramingLabelPlace(134, 26, 105, 13);
 
 QString ToQt(const std::string& text)
 {
@@ -176,6 +178,9 @@ void TZKFormatFrameUi::BuildControls()
     budgetLabel_ = MakeControl<QLabel>(panel_, "Budget", BudgetLabelPlace);
     budgetLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     budgetLabel_->hide();
+    framingLabel_ = MakeControl<QLabel>(panel_, "Framing", FramingLabelPlace);
+    framingLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    framingLabel_->hide();
 
     // The options are reached from the panel's context menu, so that a
     // panel without them looks as it always did.
@@ -260,6 +265,8 @@ void TZKFormatFrameUi::RefreshFromModel()
     PlaceLabelLeft(jpegQualityLabel_, jpegQuality_);
     budgetLabel_->setText(ToQt(model_.BudgetCaption()));
     budgetLabel_->setVisible(!model_.BudgetCaption().empty());
+    framingLabel_->setText(ToQt(model_.FramingCaption()));
+    framingLabel_->setVisible(!model_.FramingCaption().empty());
     optionsAction_->setText(ToQt(model_.OptionsTexts().MenuCaption));
     FitToTexts();
     ShowFieldChecks();
@@ -356,6 +363,9 @@ void TZKFormatFrameUi::EditOptions()
         return;
     model_.SetOutputKind(dialog.Kind());
     model_.SetMaxSizeText(dialog.MaxSizeText());
+    model_.SetShape(dialog.ShapeChoice());
+    model_.SetCut(dialog.CutChoice());
+    model_.SetSharpening(dialog.SharpeningChoice());
     RefreshFromModel();
 }
 

@@ -66,6 +66,9 @@ public:
     QLabel* HeightLabel() const { return height_; }
     // "≤ 60 KB" above the quality while a budget is set; hidden otherwise.
     QLabel* BudgetLabel() const { return budgetLabel_; }
+    // The cut and the sharpening in a word while not the default; hidden
+    // otherwise.
+    QLabel* FramingLabel() const { return framingLabel_; }
 
     // "Small (S)", "Normal (N)", "Big (B)" translated: the format as screen
     // readers name it; the name itself for another format.
@@ -108,6 +111,7 @@ private:
     QLabel* labelHeight_ = nullptr;
     QLabel* height_ = nullptr;
     QLabel* budgetLabel_ = nullptr;
+    QLabel* framingLabel_ = nullptr;
     QAction* optionsAction_ = nullptr;
 };
 

@@ -152,6 +152,10 @@ check_completion() {
         "zorvik-batch --|$help"
         "zorvik-batch -f |S= N= B="
         "zorvik-batch --format |S= N= B="
+        "zorvik-batch -f S=160,sh|S=160,shape= S=160,sharpen="
+        "zorvik-batch -f S=160,shape=1|S=160,shape=1:1 S=160,shape=16:9"
+        "zorvik-batch -f S=160,cut=c|S=160,cut=centre S=160,cut=center"
+        "zorvik-batch -f S=160,sharpen=l|S=160,sharpen=light"
         "zorvik-batch --only S,|S,N S,B"
         "zorvik-batch -r --only |S N B"
     )

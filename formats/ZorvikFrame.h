@@ -66,6 +66,8 @@ struct TZKOptionsTexts {
     std::array<std::string, 3> CutNames;
     std::array<std::string, 3> SharpeningNames;
     std::string AutoHeight;
+
+    bool operator==(const TZKOptionsTexts&) const = default;
 };
 
 class TZKFormatFrame {

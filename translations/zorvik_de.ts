@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Leer: keine Begrenzung. In Byte oder mit k bzw. m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Seitenverhältnis:</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Zuschnitt:</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Schärfen:</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>wie das Bild</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>oben links</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>Motiv</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>leicht</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>stark</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Vacío: sin límite. En bytes, o con k o m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Proporción:</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Recorte:</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Nitidez:</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>como la imagen</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>arriba a la izquierda</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>centro</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>motivo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>ninguna</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>suave</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>fuerte</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Vide : pas de limite. En octets, ou avec k ou m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Forme :</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Coupe :</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Netteté :</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>comme l&apos;image</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>en haut à gauche</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>au centre</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>attention</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aucune</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>légère</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>forte</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

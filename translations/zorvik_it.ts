@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Vuoto: nessun limite. In byte, o con k o m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Proporzioni:</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Ritaglio:</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Nitidezza:</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>come l&apos;immagine</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>in alto a sinistra</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>centro</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>soggetto</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>nessuna</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>leggera</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>forte</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Leeg: geen limiet. In bytes, of met k of m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Beeldverhouding:</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Uitsnede:</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Verscherpen:</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>zoals de afbeelding</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>linksboven</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>midden</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>onderwerp</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>uit</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>licht</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>sterk</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

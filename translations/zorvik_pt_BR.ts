@@ -70,6 +70,50 @@
         <source>Empty: no limit. Bytes, or with k or m (60k, 2m)</source>
         <translation>Vazio: sem limite. Em bytes, ou com k ou m (60k, 2m)</translation>
     </message>
+    <message>
+        <source>Shape:</source>
+        <translation>Proporção:</translation>
+    </message>
+    <message>
+        <source>Cut:</source>
+        <translation>Recorte:</translation>
+    </message>
+    <message>
+        <source>Sharpening:</source>
+        <translation>Nitidez:</translation>
+    </message>
+    <message>
+        <source>as the picture</source>
+        <translation>como a imagem</translation>
+    </message>
+    <message>
+        <source>top left</source>
+        <translation>superior esquerdo</translation>
+    </message>
+    <message>
+        <source>centre</source>
+        <translation>centro</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>motivo</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>nenhuma</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>leve</translation>
+    </message>
+    <message>
+        <source>strong</source>
+        <translation>forte</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>

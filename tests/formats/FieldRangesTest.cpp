@@ -36,7 +36,8 @@ TEST(FieldRanges, AnEnabledFormatFlagsAWidthOrAQualityThatCannotWork)
         EXPECT_EQ(WidthOutOfRange(frame), c.widthFlagged);
         EXPECT_EQ(QualityOutOfRange(frame), c.qualityFlagged);
         // A flagged width is one whose format writes nothing.
-        if (WidthOutOfRange(frame))
+        if (WidthOutOfRange(frame)) {
             EXPECT_FALSE(frame.Format().Produces());
+        }
     }
 }

@@ -124,6 +124,24 @@ TEST_F(MainWindowTest, EveryPanelTextAndCommandFollowsTheLanguage)
     }
 }
 
+// The output options' dialog: in French exactly the panel's own design texts,
+// in another language translated throughout.
+TEST_F(MainWindowTest, TheOptionsDialogsTextsFollowTheLanguage)
+{
+    locale = QLocale(QLocale::French, QLocale::France);
+    {
+        auto window = OpenWindow();
+        EXPECT_EQ(Frame(*window, "B")->Model().OptionsTexts(), TZKFormatFrame("B").OptionsTexts());
+    }
+    locale = QLocale(QLocale::German, QLocale::Germany);
+    auto window = OpenWindow();
+    const TZKOptionsTexts& german = Frame(*window, "B")->Model().OptionsTexts();
+    EXPECT_EQ(german.ShapeLabel, "Seitenverhältnis:");
+    EXPECT_EQ(german.CutNames[1], "Mitte");
+    EXPECT_EQ(german.SharpeningNames[2], "stark");
+    EXPECT_EQ(german.PictureShapeName, "wie das Bild");
+}
+
 // Where Zorvik has no translation, English, with its own singular.
 TEST_F(MainWindowTest, ALanguageWithoutTranslationGetsEnglish)
 {

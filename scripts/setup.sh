@@ -10,7 +10,7 @@ PACKAGES=(
   libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
   librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth xdotool
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
   parallel

@@ -1,11 +1,14 @@
 #include "imaging/ResamplePasses.h"
 #include "imaging/ResampleReference.h"
+#include "imaging/SimdTargets.h"
 #include "imaging/ZorvikProcs.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -234,50 +237,60 @@ TEST(ResampleBitmap, WidthPairTableServesAnEqualHeightPair)
     EXPECT_EQ(&GetWeightTable(13, 29), table);
 }
 
-// Every path of the two passes against the column-by-column reference, byte
-// for byte. Each path is forced in turn; one this processor lacks is skipped.
-class ResamplePath : public ::testing::TestWithParam<ResampleKernel> {
+// Every vector target of the two passes that this processor runs, each
+// forced in turn, and the plain loops (0), against the column-by-column
+// reference, byte for byte.
+class ResamplePath : public ::testing::TestWithParam<int64_t> {
 protected:
     void SetUp() override
     {
-        if (!ResampleKernelRuns(GetParam()))
-            GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " path";
-        SetResampleKernel(GetParam());
+        if (GetParam() != 0)
+            ForceSimdTarget(GetParam());
     }
-    void TearDown() override { SetResampleKernel(ResampleKernel::Best); }
+    void TearDown() override { ForceSimdTarget(0); }
+
+    // ResampleBitmap on the forced target (or the plain loops), and the
+    // passes called directly, against the reference.
+    void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int destHeight,
+                               uint32_t seed)
+    {
+        Bitmap source = Noise(sourceWidth, sourceHeight, seed);
+        Bitmap fast = Canvas(destWidth, destHeight), direct = fast, reference = fast;
+        const WeightTable& horizontal = GetWeightTable(sourceWidth, destWidth);
+        const WeightTable& vertical = GetWeightTable(sourceHeight, destHeight);
+        if (GetParam() == 0) {
+            ResampleTwoPassPlain(source, fast, horizontal, vertical);
+            direct = fast;
+        } else {
+            ResampleBitmap(source, fast);
+            ResampleTwoPass(source, direct, horizontal, vertical);
+        }
+        ResampleBitmapReference(source, reference);
+        ASSERT_TRUE(fast == reference)
+            << Name(GetParam()) << ", " << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
+            << destHeight << " (seed " << seed << ")";
+        ASSERT_TRUE(direct == reference)
+            << Name(GetParam()) << " called directly, " << sourceWidth << "x" << sourceHeight << " -> "
+            << destWidth << "x" << destHeight << " (seed " << seed << ")";
+    }
 
 public:
-    static const char* Name(ResampleKernel kernel)
-    {
-        switch (kernel) {
-        case ResampleKernel::Best: return "Best";
-        case ResampleKernel::Plain: return "Plain";
-        case ResampleKernel::Avx2: return "Avx2";
-        case ResampleKernel::Avx512: return "Avx512";
-        }
-        return "?";
-    }
+    static std::string Name(int64_t target) { return target == 0 ? "plain" : SimdTargetName(target); }
 };
 
-// ResampleBitmap on the forced path, and ResampleTwoPass asked for the path
-// by name, against the reference.
-void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int destHeight, uint32_t seed)
+std::vector<int64_t> PathsToTest()
 {
-    Bitmap source = Noise(sourceWidth, sourceHeight, seed);
-    Bitmap fast = Canvas(destWidth, destHeight), named = fast, reference = fast;
-    ResampleBitmap(source, fast);
-    ResampleTwoPass(source, named, GetWeightTable(sourceWidth, destWidth),
-                    GetWeightTable(sourceHeight, destHeight), ChosenResampleKernel());
-    ResampleBitmapReference(source, reference);
-    ASSERT_TRUE(fast == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path, " << sourceWidth
-                                   << "x" << sourceHeight << " -> " << destWidth << "x" << destHeight
-                                   << " (seed " << seed << ")";
-    ASSERT_TRUE(named == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path by name, "
-                                    << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
-                                    << destHeight << " (seed " << seed << ")";
+    std::vector<int64_t> paths = SimdTargetsRun();
+    paths.push_back(0);
+    return paths;
 }
 
-TEST_P(ResamplePath, IsTheOneChosen) { EXPECT_EQ(ChosenResampleKernel(), GetParam()); }
+TEST_P(ResamplePath, IsTheOneChosen)
+{
+    if (GetParam() != 0) {
+        EXPECT_EQ(ChosenSimdTarget(), GetParam());
+    }
+}
 
 TEST_P(ResamplePath, MatchesTheColumnByColumnReference)
 {
@@ -350,32 +363,32 @@ TEST_P(ResamplePath, MatchesTheReferenceWhenAStrongShrinkWorksInStrips)
     ExpectSameAsReference(90, 20000, 70, 3, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resampler, ResamplePath,
-                         ::testing::Values(ResampleKernel::Plain, ResampleKernel::Avx2,
-                                           ResampleKernel::Avx512),
-                         [](const ::testing::TestParamInfo<ResampleKernel>& info) {
-                             return std::string(ResamplePath::Name(info.param));
+INSTANTIATE_TEST_SUITE_P(Resampler, ResamplePath, ::testing::ValuesIn(PathsToTest()),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return ResamplePath::Name(info.param);
                          });
 
-TEST(ResampleBitmap, ThePathsAreNamedByWhatTheProcessorRuns)
+TEST(ResampleBitmap, TheTargetsAreNamedByWhatTheProcessorRuns)
 {
-    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Plain));
-    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Best));
-    EXPECT_NE(ChosenResampleKernel(), ResampleKernel::Best);
-    EXPECT_TRUE(ResampleKernelRuns(ChosenResampleKernel()));
-    // The fastest path is the widest the processor has.
-    if (ResampleKernelRuns(ResampleKernel::Avx512)) {
-        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx512);
-    } else if (ResampleKernelRuns(ResampleKernel::Avx2)) {
-        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx2);
+    const std::vector<int64_t> targets = SimdTargetsRun();
+    ASSERT_FALSE(targets.empty());
+    const int64_t chosen = ChosenSimdTarget();
+    // Unless ZORVIK_SIMD forces one, the kernels run on the best.
+    if (std::getenv("ZORVIK_SIMD") == nullptr) {
+        EXPECT_EQ(chosen, targets.front());
     }
-    for (ResampleKernel kernel : {ResampleKernel::Avx2, ResampleKernel::Avx512})
-        if (!ResampleKernelRuns(kernel)) {
-            EXPECT_THROW(SetResampleKernel(kernel), std::invalid_argument);
-            Bitmap source(4, 4), dest(2, 2);
-            EXPECT_THROW(ResampleTwoPass(source, dest, GetWeightTable(4, 2), GetWeightTable(4, 2), kernel),
-                         std::invalid_argument);
-        }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_FALSE(SimdTargetName(targets[i]).empty());
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(SimdTargetName(targets[i]), SimdTargetName(targets[j]));
+    }
+    // A target the processor does not run, or no single target, is refused.
+    int64_t missing = 1;
+    while (std::find(targets.begin(), targets.end(), missing) != targets.end())
+        missing <<= 1;
+    EXPECT_THROW(ForceSimdTarget(missing), std::invalid_argument);
+    EXPECT_THROW(ForceSimdTarget(targets.front() | missing), std::invalid_argument);
+    EXPECT_EQ(ChosenSimdTarget(), chosen);
 }
 
 TEST(ResampleBitmap, WritesEveryDestinationPixel)

@@ -1,13 +1,16 @@
 // Resampling speed on typical output sizes, tables already cached, in
-// destination megapixels per second: each path of the passes that this
-// processor runs, and the column-by-column reference.
+// destination megapixels per second: the passes on the vector target chosen
+// (ZORVIK_SIMD=avx2 and so on forces one, see README.md here), the plain
+// loops, and the column-by-column reference.
 #include "imaging/ResamplePasses.h"
 #include "imaging/ResampleReference.h"
+#include "imaging/SimdTargets.h"
 #include "imaging/ZorvikProcs.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace zorvik {
 namespace {
@@ -29,21 +32,23 @@ Bitmap Photo(int width, int height)
     return bitmap;
 }
 
-// The passes on one path, forced.
-template <ResampleKernel Kernel>
-void ResampleOn(Bitmap& source, Bitmap& dest)
+// The passes called directly, on the vector target chosen or with the plain
+// loops.
+void Passes(Bitmap& source, Bitmap& dest)
 {
     ResampleTwoPass(source, dest, GetWeightTable(source.Width(), dest.Width()),
-                    GetWeightTable(source.Height(), dest.Height()), Kernel);
+                    GetWeightTable(source.Height(), dest.Height()));
 }
 
-template <void (*Resample)(Bitmap&, Bitmap&), ResampleKernel Kernel = ResampleKernel::Plain>
+void PlainPasses(Bitmap& source, Bitmap& dest)
+{
+    ResampleTwoPassPlain(source, dest, GetWeightTable(source.Width(), dest.Width()),
+                         GetWeightTable(source.Height(), dest.Height()));
+}
+
+template <void (*Resample)(Bitmap&, Bitmap&)>
 void Resize(benchmark::State& state)
 {
-    if (!ResampleKernelRuns(Kernel)) {
-        state.SkipWithError("this processor does not run the path");
-        return;
-    }
     const int sourceWidth = static_cast<int>(state.range(0)), sourceHeight = static_cast<int>(state.range(1));
     const int destWidth = static_cast<int>(state.range(2)), destHeight = static_cast<int>(state.range(3));
     Bitmap source = Photo(sourceWidth, sourceHeight);
@@ -56,6 +61,7 @@ void Resize(benchmark::State& state)
     }
     state.counters["dest_MPix/s"] = benchmark::Counter(destWidth * static_cast<double>(destHeight) / 1e6,
                                                        benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(SimdTargetName(ChosenSimdTarget()));
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -70,12 +76,15 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({1280, 960, 640, 480});
     b->Args({1280, 960, 160, 120});
     b->Unit(benchmark::kMillisecond);
+    // A fixed number of runs makes every process do the same work, for
+    // timing whole processes against each other (farm-bench).
+    if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
+        b->Iterations(std::atoi(iterations));
 }
 
 BENCHMARK(Resize<ResampleBitmap>)->Name("ResampleBitmap")->Apply(Sizes);
-BENCHMARK(Resize<ResampleOn<ResampleKernel::Avx512>, ResampleKernel::Avx512>)->Name("Avx512")->Apply(Sizes);
-BENCHMARK(Resize<ResampleOn<ResampleKernel::Avx2>, ResampleKernel::Avx2>)->Name("Avx2")->Apply(Sizes);
-BENCHMARK(Resize<ResampleOn<ResampleKernel::Plain>>)->Name("Plain")->Apply(Sizes);
+BENCHMARK(Resize<Passes>)->Name("Passes")->Apply(Sizes);
+BENCHMARK(Resize<PlainPasses>)->Name("Plain")->Apply(Sizes);
 BENCHMARK(Resize<ResampleBitmapReference>)->Name("ResampleBitmapReference")->Apply(Sizes);
 
 }  // namespace

@@ -1,24 +1,30 @@
 #include "imaging/ResamplePasses.h"
 
+// Highway compiles the kernels below once for each target (this file is
+// included again for each), and the code after HWY_ONCE once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/ResamplePasses.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#ifndef ZORVIK_RESAMPLE_PASSES_SHARED
+#define ZORVIK_RESAMPLE_PASSES_SHARED
+
+#include "imaging/SimdTargets.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <vector>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ZORVIK_RESAMPLE_X86 1
-#endif
 
 // Arithmetic of every path
 // ------------------------
 // A destination byte is clamp(sum(w * p) >> 16, 0, 255), where the p are
 // bytes (0..255) and the w 16.16 weights, summed in 32-bit integers. The
-// vector paths form the same sum with vpmaddwd, which multiplies signed
-// 16-bit numbers and adds neighbouring products into 32 bits:
+// vector paths form the same sum with a widening multiply-add (Highway's
+// ReorderWidenMulAccumulate, x86's vpmaddwd), which multiplies signed 16-bit
+// numbers and adds neighbouring products into 32 bits:
 //
 // - A weight inside [-32768, 32767] is used as it is, and two taps share one
 //   32-bit lane: (p1, p2) . (w1, w2) = p1 * w1 + p2 * w2.
@@ -36,14 +42,15 @@
 // without overflow does not depend on order, so the lanes added up at the end
 // hold exactly the sum the plain path forms one tap at a time, whatever the
 // grouping. The clamp is the same too: an arithmetic shift by 16 of a 32-bit
-// sum fits 16 bits, so vpackssdw does not saturate, and vpackuswb then gives 0
-// below 0 and 255 above 255, as ClampToByte does.
+// sum fits 16 bits, and the saturating demotion to bytes (or the minimum and
+// maximum in 16 bits) then gives 0 below 0 and 255 above 255, as ClampToByte
+// does.
 
 namespace zorvik {
 namespace {
 
-// Bytes the vertical pass handles per step (one 512-bit vector, two 256-bit
-// ones); the rows it reads and writes are padded to a multiple of it.
+// Bytes the plain vertical pass handles per step; the rows it reads and
+// writes are padded to a multiple of it (or of a longer vector).
 constexpr int Block = 64;
 
 // Upper bound for the rows kept from the horizontal pass. When a very strong
@@ -62,10 +69,10 @@ inline uint8_t ClampToByte(int32_t acc) { return static_cast<uint8_t>(std::clamp
 
 // Room for a row of `width` pixels plus the spare byte that the vector
 // horizontal passes write after the last pixel, rounded up to whole blocks.
-std::size_t PaddedBytes(int width)
+std::size_t PaddedBytes(int width, std::size_t block)
 {
     const std::size_t bytes = 3 * static_cast<std::size_t>(width) + 1;
-    return (bytes + Block - 1) / Block * Block;
+    return (bytes + block - 1) / block * block;
 }
 
 bool FitsInt16(int64_t value)
@@ -169,9 +176,9 @@ void VerticalRowPlain(const uint8_t* const* rows, const int32_t* weights, int co
 // Vector paths
 
 // The horizontal table as the vector passes read it. Each column is done in
-// `steps` steps; a step is one 256-bit vpmaddwd over a 16-byte window of the
-// source row put into both 128-bit halves, the low half taking the window's
-// first taps, the high half the next ones. In each half, three 32-bit lanes
+// `steps` steps; a step is a multiply-add over a 16-byte window of the
+// source row put into two 128-bit blocks, the first taking the window's
+// first taps, the second the next ones. In each block, three 32-bit lanes
 // hold blue, green and red of two taps side by side, the fourth adds zeros.
 // Narrow tables (every weight fits 16 bits) take 4 taps per step, wide ones 2
 // (each pixel paired with itself, its weight cut in two). Tap t of a column
@@ -283,7 +290,7 @@ inline const uint8_t* ColumnWindow(const uint8_t* source, const VectorTaps& taps
     return scratch;
 }
 
-// One vertical list as pairs of rows for vpmaddwd: two rows whose weights fit
+// One vertical list as pairs of rows for the multiply-add: two rows whose weights fit
 // 16 bits share a pair; a row whose weight does not is paired with itself,
 // its weight cut in two (see the top of the file).
 struct RowPair {
@@ -321,198 +328,306 @@ void PairRows(const std::vector<const uint8_t*>& rows, const std::vector<int32_t
     }
 }
 
-#ifdef ZORVIK_RESAMPLE_X86
+// ---------------------------------------------------------------------------
+// Vector paths: written once, compiled for each of Highway's targets
 
-// Byte picks of one 128-bit half for vpshufb: blue, green, red of two taps
-// as 16-bit pairs, then a zero pair. Narrow halves take taps 0, 1 (low) and
-// 2, 3 (high) of the window; wide ones tap 0 (low) or 1 (high) twice.
-constexpr char Z = static_cast<char>(0x80);
+// Byte picks of one 128-bit block: blue, green, red of two taps side by side
+// in 16-bit lanes, zeros in the fourth 32-bit lane (0x80 picks a zero). Narrow
+// tables take taps 0, 1 of the window in the first block and 2, 3 in the
+// second; wide ones tap 0, then tap 1, each twice. Repeated for the blocks of
+// a 512-bit vector, which hold two steps.
+constexpr uint8_t Z = 0x80;
 #define ZORVIK_PICKS(a, b) (a), Z, (b), Z, (a) + 1, Z, (b) + 1, Z, (a) + 2, Z, (b) + 2, Z, Z, Z, Z, Z
+alignas(64) constexpr uint8_t NarrowPicks[64] = {ZORVIK_PICKS(0, 3), ZORVIK_PICKS(6, 9), ZORVIK_PICKS(0, 3),
+                                                 ZORVIK_PICKS(6, 9)};
+alignas(64) constexpr uint8_t WidePicks[64] = {ZORVIK_PICKS(0, 0), ZORVIK_PICKS(3, 3), ZORVIK_PICKS(0, 0),
+                                               ZORVIK_PICKS(3, 3)};
+#undef ZORVIK_PICKS
 
-__attribute__((target("avx2"))) inline __m256i Picks(bool wide)
+}  // namespace
+}  // namespace zorvik
+
+#endif  // ZORVIK_RESAMPLE_PASSES_SHARED
+
+HWY_BEFORE_NAMESPACE();
+namespace zorvik {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+
+// Highway's fallback for processors without the vectors above (with this
+// compiler its one-lane target, which lacks the byte shuffles): the same
+// sums over the same layouts, one product at a time.
+
+void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out)
 {
-    return wide ? _mm256_setr_epi8(ZORVIK_PICKS(0, 0), ZORVIK_PICKS(3, 3))
-                : _mm256_setr_epi8(ZORVIK_PICKS(0, 3), ZORVIK_PICKS(6, 9));
+    const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
+    const int steps = taps.steps;
+    WindowScratch scratch(taps.windowBytes);
+    uint8_t* spare = scratch.Data();
+    for (int x = first; x < last; ++x, out += 3) {
+        const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
+        const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
+        int32_t sums[3] = {};
+        for (int step = 0; step < steps; ++step, window += taps.stride, weights += 16)
+            for (int block = 0; block < 2; ++block)
+                for (int c = 0; c < 3; ++c) {
+                    const uint8_t* pick = picks + 16 * block + 4 * c;
+                    const int16_t* w = weights + 8 * block + 2 * c;
+                    sums[c] += window[pick[0]] * w[0] + window[pick[2]] * w[1];
+                }
+        for (int c = 0; c < 3; ++c)
+            out[c] = ClampToByte(sums[c]);
+    }
 }
 
-// Blue, green, red (and a spare lane) of four 32-bit sums to bytes, clamped,
-// stored with a spare byte after them.
-__attribute__((target("avx2"))) inline void StorePixel(__m128i sum, uint8_t* out)
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
 {
-    sum = _mm_srai_epi32(sum, 16);
-    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
-    const int32_t pixel = _mm_cvtsi128_si32(sum);
-    std::memcpy(out, &pixel, 4);
+    for (std::size_t at = 0; at < bytes; ++at) {
+        int32_t sum = 0;
+        for (int p = 0; p < count; ++p) {
+            const int32_t first = static_cast<int16_t>(pairs[p].weights & 0xFFFF);
+            const int32_t second = pairs[p].weights >> 16;
+            sum += pairs[p].first[at] * first + pairs[p].second[at] * second;
+        }
+        out[at] = ClampToByte(sum);
+    }
+}
+
+std::size_t VectorBytes() { return 1; }
+
+#else
+
+// How many 128-bit blocks the horizontal pass fills per load. A step reads
+// one 16-byte window into two blocks; AVX2 holds one step per vector and
+// AVX-512 two. Every other target takes a step a block at a time, even where
+// its vectors are longer (SVE), since a column has only a few steps.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+constexpr int HorizontalBlocks = 4;
+#elif HWY_TARGET == HWY_AVX2
+constexpr int HorizontalBlocks = 2;
+#else
+constexpr int HorizontalBlocks = 1;
+#endif
+
+using D32x4 = hn::Full128<int32_t>;
+
+// One column's four sums (blue, green, red, nothing), each over every tap.
+inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, int steps,
+                                std::ptrdiff_t stride, const uint8_t* picks)
+{
+    const D32x4 d32x4;
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    const hn::Full512<uint8_t> d8;
+    const hn::Full512<int16_t> d16;
+    const hn::Full512<int32_t> d32;
+    const hn::Full256<uint8_t> h8;
+    const hn::Full256<int16_t> h16;
+    const hn::Full256<int32_t> h32;
+    const auto pick = hn::Load(d8, picks);
+    auto sum = hn::Zero(d32), other = hn::Zero(d32);
+    int step = 0;
+    for (; step + 2 <= steps; step += 2, window += 2 * stride, weights += 32) {
+        const auto pixels = hn::Combine(d8, hn::LoadDup128(h8, window + stride), hn::LoadDup128(h8, window));
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
+                                            hn::LoadU(d16, weights), sum, other);
+    }
+    const auto whole = hn::RearrangeToOddPlusEven(sum, other);
+    auto half = hn::Add(hn::LowerHalf(h32, whole), hn::UpperHalf(h32, whole));
+    if (step < steps) {
+        auto last = hn::Zero(h32), lastOther = hn::Zero(h32);
+        const auto pixels = hn::LoadDup128(h8, window);
+        last = hn::ReorderWidenMulAccumulate(
+            h32, hn::BitCast(h16, hn::TableLookupBytesOr0(pixels, hn::Load(h8, picks))),
+            hn::LoadU(h16, weights), last, lastOther);
+        half = hn::Add(half, hn::RearrangeToOddPlusEven(last, lastOther));
+    }
+    return hn::Add(hn::LowerHalf(d32x4, half), hn::UpperHalf(d32x4, half));
+#elif HWY_TARGET == HWY_AVX2
+    const hn::Full256<uint8_t> d8;
+    const hn::Full256<int16_t> d16;
+    const hn::Full256<int32_t> d32;
+    const auto pick = hn::Load(d8, picks);
+    auto sum = hn::Zero(d32), other = hn::Zero(d32);
+    for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
+        const auto pixels = hn::LoadDup128(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
+                                            hn::LoadU(d16, weights), sum, other);
+    }
+    const auto whole = hn::RearrangeToOddPlusEven(sum, other);
+    return hn::Add(hn::LowerHalf(d32x4, whole), hn::UpperHalf(d32x4, whole));
+#else
+    const hn::Full128<uint8_t> d8;
+    const hn::Full128<int16_t> d16;
+    const auto first = hn::Load(d8, picks), second = hn::Load(d8, picks + 16);
+    auto sum = hn::Zero(d32x4), other = hn::Zero(d32x4);
+    for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
+        const auto pixels = hn::LoadU(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
+                                            hn::LoadU(d16, weights), sum, other);
+        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
+                                            hn::LoadU(d16, weights + 8), sum, other);
+    }
+    return hn::RearrangeToOddPlusEven(sum, other);
+#endif
 }
 
 // Destination columns [first, last) of one source row; writes one byte past
 // the last pixel.
-__attribute__((target("avx2"))) void HorizontalRowAvx2(const uint8_t* source, const VectorTaps& taps,
-                                                       int first, int last, uint8_t* out)
+void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out)
 {
-    const __m256i picks = Picks(taps.wide);
+    const hn::Rebind<uint8_t, D32x4> d8x4;
+    const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
     const int steps = taps.steps;
-    const std::ptrdiff_t stride = taps.stride;
     WindowScratch scratch(taps.windowBytes);
     uint8_t* spare = scratch.Data();
     for (int x = first; x < last; ++x, out += 3) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
         const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
-        __m256i acc = _mm256_setzero_si256();
-        for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
-            const __m256i pixels =
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)));
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
-            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, picks), w));
-        }
-        StorePixel(_mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)), out);
+        const auto sum = ColumnSum(window, weights, steps, taps.stride, picks);
+        // The sums shifted fit 16 bits; the demotion clamps them to bytes.
+        hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
     }
 }
 
-// Sums of 32 bytes of one pair of rows into four vectors of 32-bit lanes, in
-// the lane order that the packs of StoreBytesAvx2 undo.
-__attribute__((target("avx2"))) inline void AddPairAvx2(__m256i a, __m256i b, __m256i w, __m256i* acc)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = _mm256_unpacklo_epi8(a, b);
-    const __m256i high = _mm256_unpackhi_epi8(a, b);
-    acc[0] = _mm256_add_epi32(acc[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(low, zero), w));
-    acc[1] = _mm256_add_epi32(acc[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(low, zero), w));
-    acc[2] = _mm256_add_epi32(acc[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(high, zero), w));
-    acc[3] = _mm256_add_epi32(acc[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(high, zero), w));
-}
-
-__attribute__((target("avx2"))) inline void StoreBytesAvx2(const __m256i* acc, uint8_t* out)
-{
-    const __m256i first = _mm256_packs_epi32(_mm256_srai_epi32(acc[0], 16), _mm256_srai_epi32(acc[1], 16));
-    const __m256i second = _mm256_packs_epi32(_mm256_srai_epi32(acc[2], 16), _mm256_srai_epi32(acc[3], 16));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(first, second));
-}
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 
 // One destination row from pairs of rows of the horizontal pass; `bytes` is
-// a multiple of Block.
-__attribute__((target("avx2"))) void VerticalRowAvx2(const RowPair* pairs, int count, std::size_t bytes,
-                                                     uint8_t* out)
+// a multiple of the vector's bytes.
+//
+// x86 only: here Highway's interleaves and its demotion of two vectors of 32
+// bits to one of 16 (packssdw) both work within each 128-bit block, so the
+// bytes of the two rows are interleaved with zeros into 16-bit pairs, and
+// the demotion followed by one byte shuffle per block puts them back in
+// order. Lane m of sums[i] holds byte 4 i + m of each block. Half the steps
+// of the portable version below (1.07 times as fast a whole resize with
+// AVX2, bench/RESULTS.md).
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
 {
-    for (std::size_t at = 0; at < bytes; at += Block) {
-        __m256i acc[8];
-        for (__m256i& a : acc)
-            a = _mm256_setzero_si256();
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint16_t, decltype(d8)> du16;
+    const hn::Repartition<int16_t, decltype(d8)> di16;
+    const hn::Repartition<int32_t, decltype(d8)> di32;
+    const std::size_t lanes = hn::Lanes(d8);
+    const auto zero = hn::Zero(d8);
+    // Bytes 0, 2, .. 14 of each block, then 1, 3, .. 15.
+    alignas(64) static constexpr uint8_t Unzip[64] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
+                                                      0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
+                                                      0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
+                                                      0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
+    const auto unzip = hn::Load(d8, Unzip);
+    for (std::size_t at = 0; at < bytes; at += lanes) {
+        auto sum0 = hn::Zero(di32), sum1 = sum0, sum2 = sum0, sum3 = sum0;
+        auto other0 = sum0, other1 = sum0, other2 = sum0, other3 = sum0;
         for (int p = 0; p < count; ++p) {
-            const __m256i w = _mm256_set1_epi32(pairs[p].weights);
-            const uint8_t* a = pairs[p].first + at;
-            const uint8_t* b = pairs[p].second + at;
-            AddPairAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), w, acc);
-            AddPairAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)), w, acc + 4);
+            const auto w = hn::BitCast(di16, hn::Set(di32, pairs[p].weights));
+            const auto a = hn::LoadU(d8, pairs[p].first + at);
+            const auto b = hn::LoadU(d8, pairs[p].second + at);
+            const auto low = hn::InterleaveLower(a, b), high = hn::InterleaveUpper(d8, a, b);
+            const auto pairsOf = [&](auto v) { return hn::BitCast(di16, v); };
+            sum0 =
+                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, low, zero)), w, sum0, other0);
+            sum1 =
+                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, low, zero)), w, sum1, other1);
+            sum2 =
+                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, high, zero)), w, sum2, other2);
+            sum3 =
+                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, high, zero)), w, sum3, other3);
         }
-        StoreBytesAvx2(acc, out + at);
-        StoreBytesAvx2(acc + 4, out + at + 32);
+        const auto shifted = [&](auto sum, auto other) {
+            return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sum, other));
+        };
+        // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
+        const auto clamp = [&](auto v) {
+            return hn::BitCast(du16, hn::Min(hn::Max(v, hn::Zero(di16)), hn::Set(di16, 255)));
+        };
+        const auto first = clamp(hn::ReorderDemote2To(di16, shifted(sum0, other0), shifted(sum1, other1)));
+        const auto second = clamp(hn::ReorderDemote2To(di16, shifted(sum2, other2), shifted(sum3, other3)));
+        const auto mixed = hn::BitCast(d8, hn::Or(first, hn::ShiftLeft<8>(second)));
+        hn::StoreU(hn::TableLookupBytes(mixed, unzip), d8, out + at);
     }
 }
 
-#define ZORVIK_AVX512 "avx2,avx512f,avx512bw"
-
-// GCC 12 warns about the undefined upper half that its own 256-to-512-bit
-// casts start from.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)  // clang has no such warning, and says so
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-// As HorizontalRowAvx2, two steps at once: the 512-bit vector holds the
-// windows of step 2k in its low 256 bits and of step 2k + 1 in its high ones,
-// and the weights of both steps lie next to each other already.
-__attribute__((target(ZORVIK_AVX512))) void HorizontalRowAvx512(const uint8_t* source, const VectorTaps& taps,
-                                                                int first, int last, uint8_t* out)
-{
-    const __m256i picks256 = Picks(taps.wide);
-    const __m512i picks = _mm512_inserti64x4(_mm512_castsi256_si512(picks256), picks256, 1);
-    const int steps = taps.steps;
-    const int pairs = steps / 2;
-    const std::ptrdiff_t stride = taps.stride;
-    WindowScratch scratch(taps.windowBytes);
-    uint8_t* spare = scratch.Data();
-    for (int x = first; x < last; ++x, out += 3) {
-        const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
-        const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
-        __m512i acc = _mm512_setzero_si512();
-        for (int k = 0; k < pairs; ++k, window += 2 * stride, weights += 32) {
-            const __m512i pixels = _mm512_mask_broadcast_i32x4(
-                _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window))), 0xFF00,
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + stride)));
-            const __m512i w = _mm512_loadu_si512(weights);
-            acc = _mm512_add_epi32(acc, _mm512_madd_epi16(_mm512_shuffle_epi8(pixels, picks), w));
-        }
-        __m256i sum = _mm256_add_epi32(_mm512_castsi512_si256(acc), _mm512_extracti64x4_epi64(acc, 1));
-        if (steps % 2 != 0) {
-            const __m256i pixels =
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)));
-            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(pixels, picks256), w));
-        }
-        StorePixel(_mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)), out);
-    }
-}
-
-// As VerticalRowAvx2, 64 bytes in one vector per load.
-__attribute__((target(ZORVIK_AVX512))) void VerticalRowAvx512(const RowPair* pairs, int count,
-                                                              std::size_t bytes, uint8_t* out)
-{
-    const __m512i zero = _mm512_setzero_si512();
-    for (std::size_t at = 0; at < bytes; at += Block) {
-        __m512i acc0 = zero, acc1 = zero, acc2 = zero, acc3 = zero;
-        for (int p = 0; p < count; ++p) {
-            const __m512i w = _mm512_set1_epi32(pairs[p].weights);
-            const __m512i a = _mm512_loadu_si512(pairs[p].first + at);
-            const __m512i b = _mm512_loadu_si512(pairs[p].second + at);
-            const __m512i low = _mm512_unpacklo_epi8(a, b);
-            const __m512i high = _mm512_unpackhi_epi8(a, b);
-            acc0 = _mm512_add_epi32(acc0, _mm512_madd_epi16(_mm512_unpacklo_epi8(low, zero), w));
-            acc1 = _mm512_add_epi32(acc1, _mm512_madd_epi16(_mm512_unpackhi_epi8(low, zero), w));
-            acc2 = _mm512_add_epi32(acc2, _mm512_madd_epi16(_mm512_unpacklo_epi8(high, zero), w));
-            acc3 = _mm512_add_epi32(acc3, _mm512_madd_epi16(_mm512_unpackhi_epi8(high, zero), w));
-        }
-        const __m512i first = _mm512_packs_epi32(_mm512_srai_epi32(acc0, 16), _mm512_srai_epi32(acc1, 16));
-        const __m512i second = _mm512_packs_epi32(_mm512_srai_epi32(acc2, 16), _mm512_srai_epi32(acc3, 16));
-        _mm512_storeu_si512(out + at, _mm512_packus_epi16(first, second));
-    }
-}
-
-#pragma GCC diagnostic pop
-
-#endif  // ZORVIK_RESAMPLE_X86
-
-bool Supported(ResampleKernel kernel)
-{
-    switch (kernel) {
-    case ResampleKernel::Best:
-    case ResampleKernel::Plain: return true;
-#ifdef ZORVIK_RESAMPLE_X86
-    case ResampleKernel::Avx2: return __builtin_cpu_supports("avx2");
-    case ResampleKernel::Avx512:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw");
 #else
-    case ResampleKernel::Avx2:
-    case ResampleKernel::Avx512: return false;
-#endif
-    }
-    return false;
-}
 
-ResampleKernel Fastest()
+// One destination row from pairs of rows of the horizontal pass; `bytes` is
+// a multiple of the vector's bytes.
+//
+// Each 32-bit lane pairs a byte of the first row with the same byte of the
+// second in its two 16-bit halves, for one multiply-add with the pair's
+// weights. Byte 4 m + k of a vector goes to lane m of sums[k]: the bytes are
+// split by their place in the 16-bit and 32-bit lanes with shifts, masks and
+// odd/even blends, which keep every lane where it was on every target, so the
+// bytes are put back together the same way.
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
 {
-    if (Supported(ResampleKernel::Avx512))
-        return ResampleKernel::Avx512;
-    if (Supported(ResampleKernel::Avx2))
-        return ResampleKernel::Avx2;
-    return ResampleKernel::Plain;
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint16_t, decltype(d8)> du16;
+    const hn::Repartition<uint32_t, decltype(d8)> du32;
+    const hn::Repartition<int16_t, decltype(d8)> di16;
+    const hn::Repartition<int32_t, decltype(d8)> di32;
+    const std::size_t lanes = hn::Lanes(d8);
+    const auto lowBytes = hn::Set(du16, 0x00FF);
+    // Pairs the 16-bit lanes of `first` and `second` that start 32-bit lanes
+    // (starts) or end them (ends).
+    const auto starts = [&](auto first, auto second) {
+        return hn::BitCast(
+            di16, hn::OddEven(hn::BitCast(du16, hn::ShiftLeft<16>(hn::BitCast(du32, second))), first));
+    };
+    const auto ends = [&](auto first, auto second) {
+        return hn::BitCast(
+            di16, hn::OddEven(second, hn::BitCast(du16, hn::ShiftRight<16>(hn::BitCast(du32, first)))));
+    };
+    for (std::size_t at = 0; at < bytes; at += lanes) {
+        auto sum0 = hn::Zero(di32), sum1 = sum0, sum2 = sum0, sum3 = sum0;
+        auto other0 = sum0, other1 = sum0, other2 = sum0, other3 = sum0;
+        for (int p = 0; p < count; ++p) {
+            const auto w = hn::BitCast(di16, hn::Set(di32, pairs[p].weights));
+            const auto a = hn::BitCast(du16, hn::LoadU(d8, pairs[p].first + at));
+            const auto b = hn::BitCast(du16, hn::LoadU(d8, pairs[p].second + at));
+            const auto aEven = hn::And(a, lowBytes), bEven = hn::And(b, lowBytes);
+            const auto aOdd = hn::ShiftRight<8>(a), bOdd = hn::ShiftRight<8>(b);
+            sum0 = hn::ReorderWidenMulAccumulate(di32, starts(aEven, bEven), w, sum0, other0);
+            sum1 = hn::ReorderWidenMulAccumulate(di32, starts(aOdd, bOdd), w, sum1, other1);
+            sum2 = hn::ReorderWidenMulAccumulate(di32, ends(aEven, bEven), w, sum2, other2);
+            sum3 = hn::ReorderWidenMulAccumulate(di32, ends(aOdd, bOdd), w, sum3, other3);
+        }
+        // Bytes 4 m and 4 m + 2 side by side in 16-bit lanes, then 4 m + 1
+        // and 4 m + 3; the sums shifted fit 16 bits.
+        const auto shifted = [&](auto sum, auto other) {
+            return hn::BitCast(du32, hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sum, other)));
+        };
+        const auto join = [&](auto low, auto high) {
+            const auto both = hn::BitCast(
+                di16, hn::OddEven(hn::BitCast(du16, hn::ShiftLeft<16>(high)), hn::BitCast(du16, low)));
+            return hn::BitCast(du16, hn::Min(hn::Max(both, hn::Zero(di16)), hn::Set(di16, 255)));
+        };
+        const auto even = join(shifted(sum0, other0), shifted(sum2, other2));
+        const auto odd = join(shifted(sum1, other1), shifted(sum3, other3));
+        hn::StoreU(hn::BitCast(d8, hn::Or(even, hn::ShiftLeft<8>(odd))), d8, out + at);
+    }
 }
 
-std::atomic<ResampleKernel> chosen{ResampleKernel::Best};
+#endif  // x86
+
+// Bytes of the vectors VerticalRow works in.
+std::size_t VectorBytes() { return hn::Lanes(hn::ScalableTag<uint8_t>()); }
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace zorvik
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zorvik {
+namespace {
+
+HWY_EXPORT(HorizontalRow);
+HWY_EXPORT(VerticalRow);
+HWY_EXPORT(VectorBytes);
 
 // Rows of the horizontal pass, kept by source row index modulo the number of
 // slots. With more slots than the widest spread of indices in any vertical
@@ -574,16 +689,17 @@ bool VerticalUsable(const WeightTable& vertical)
 // Both passes, strip by strip: horizontalRow(sourceRow, first, last, out)
 // fills a row of the cache, verticalRow(rows, weights, bytes, out) one row of
 // the staging buffer.
+// Rows are padded to whole multiples of `block` bytes.
 template <typename Horizontal, typename Vertical>
-void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, Horizontal horizontalRow,
-               Vertical verticalRow)
+void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, std::size_t block,
+               Horizontal horizontalRow, Vertical verticalRow)
 {
     const int destWidth = dest.Width();
     const int destHeight = dest.Height();
     const int slotCount = SlotsNeeded(vertical);
     const int fitting = static_cast<int>(RowCacheBudget / 3 / static_cast<std::size_t>(slotCount)) - Block;
     const int stripWidth = std::clamp(fitting, 1, destWidth);
-    const std::size_t stride = PaddedBytes(stripWidth);
+    const std::size_t stride = PaddedBytes(stripWidth, block);
 
     RowCache cache(slotCount, stride);
     std::vector<uint8_t> staging(stride);
@@ -597,7 +713,7 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, 
 
     for (int first = 0; first < destWidth; first += stripWidth) {
         const int last = std::min(destWidth, first + stripWidth);
-        const std::size_t bytes = PaddedBytes(last - first);
+        const std::size_t bytes = PaddedBytes(last - first, block);
         cache.Forget();
         for (int y = 0; y < destHeight; ++y) {
             rows.clear();
@@ -617,56 +733,12 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const WeightTable& vertical, 
     }
 }
 
-}  // namespace
-
-bool ResampleKernelRuns(ResampleKernel kernel) { return Supported(kernel); }
-
-void SetResampleKernel(ResampleKernel kernel)
+// The passes with the plain loops.
+void RunPlain(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal, const WeightTable& vertical)
 {
-    if (!Supported(kernel))
-        throw std::invalid_argument("resampler: this processor does not run the path asked for");
-    chosen.store(kernel, std::memory_order_relaxed);
-}
-
-ResampleKernel ChosenResampleKernel()
-{
-    const ResampleKernel kernel = chosen.load(std::memory_order_relaxed);
-    return kernel == ResampleKernel::Best ? Fastest() : kernel;
-}
-
-void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
-                     const WeightTable& vertical, ResampleKernel kernel)
-{
-    if (kernel == ResampleKernel::Best)
-        kernel = ChosenResampleKernel();
-    if (!Supported(kernel))
-        throw std::invalid_argument("resampler: this processor does not run the path asked for");
-
-#ifdef ZORVIK_RESAMPLE_X86
-    if (kernel != ResampleKernel::Plain) {
-        const VectorTaps taps = MakeVectorTaps(horizontal, source.Width());
-        if (taps.usable && VerticalUsable(vertical)) {
-            const bool wide = kernel == ResampleKernel::Avx512;
-            const auto horizontalRow = wide ? HorizontalRowAvx512 : HorizontalRowAvx2;
-            const auto verticalPairs = wide ? VerticalRowAvx512 : VerticalRowAvx2;
-            std::vector<RowPair> pairs;
-            RunPasses(
-                source, dest, vertical,
-                [&](const uint8_t* row, int first, int last, uint8_t* out) {
-                    horizontalRow(row, taps, first, last, out);
-                },
-                [&](const std::vector<const uint8_t*>& rows, const std::vector<int32_t>& weights,
-                    std::size_t bytes, uint8_t* out) {
-                    PairRows(rows, weights, pairs);
-                    verticalPairs(pairs.data(), static_cast<int>(pairs.size()), bytes, out);
-                });
-            return;
-        }
-    }
-#endif
     const Taps taps = FlattenTaps(horizontal);
     RunPasses(
-        source, dest, vertical,
+        source, dest, vertical, Block,
         [&](const uint8_t* row, int first, int last, uint8_t* out) {
             HorizontalRowPlain(row, taps, first, last, out);
         },
@@ -676,4 +748,41 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
         });
 }
 
+}  // namespace
+
+void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
+                     const WeightTable& vertical)
+{
+    ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
+    const VectorTaps taps = MakeVectorTaps(horizontal, source.Width());
+    if (!taps.usable || !VerticalUsable(vertical)) {
+        RunPlain(source, dest, horizontal, vertical);
+        return;
+    }
+    // Rows padded to whole vectors, and never less than the plain loops'
+    // block, so that the bytes of a row do not depend on the target.
+    const std::size_t block = std::max<std::size_t>(Block, HWY_DYNAMIC_DISPATCH(VectorBytes)());
+    const auto horizontalRow = HWY_DYNAMIC_DISPATCH(HorizontalRow);
+    const auto verticalRow = HWY_DYNAMIC_DISPATCH(VerticalRow);
+    std::vector<RowPair> pairs;
+    RunPasses(
+        source, dest, vertical, block,
+        [&](const uint8_t* row, int first, int last, uint8_t* out) {
+            horizontalRow(row, taps, first, last, out);
+        },
+        [&](const std::vector<const uint8_t*>& rows, const std::vector<int32_t>& weights, std::size_t bytes,
+            uint8_t* out) {
+            PairRows(rows, weights, pairs);
+            verticalRow(pairs.data(), static_cast<int>(pairs.size()), bytes, out);
+        });
+}
+
+void ResampleTwoPassPlain(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
+                          const WeightTable& vertical)
+{
+    RunPlain(source, dest, horizontal, vertical);
+}
+
 }  // namespace zorvik
+
+#endif  // HWY_ONCE

@@ -14,7 +14,11 @@ namespace zorvik {
 
 // The weights are defined by x87 extended-precision arithmetic; another
 // precision gives other weights, hence other pictures.
+// The vector kernels' own tests on other processors (tests/arm64) only need
+// tables both their paths share, not these exact weights.
+#ifndef ZORVIK_ANY_LONG_DOUBLE
 static_assert(std::numeric_limits<long double>::digits == 64, "long double must have a 64-bit significand");
+#endif
 
 namespace {
 

@@ -207,12 +207,14 @@ void Bitmap::SetPixelFormat(PixelFormat format)
     *this = std::move(converted);
 }
 
+#ifndef ZORVIK_BITMAP_WITHOUT_QT
 QImage Bitmap::View()
 {
     if (Empty() || format_ != PixelFormat::pf24bit)
         return {};
     return QImage(pixels_.get(), width_, height_, RowBytes(), QImage::Format_BGR888);
 }
+#endif
 
 bool Bitmap::operator==(const Bitmap& other) const
 {
@@ -288,6 +290,7 @@ void ReservePictureMemory(const std::string& fileName, long long width, long lon
         FailToHold(fileName, width, height);
 }
 
+#ifndef ZORVIK_BITMAP_WITHOUT_QT
 QImage NewPictureImage(const std::string& fileName, int width, int height, QImage::Format format)
 {
     const int bits = QImage::toPixelFormat(format).bitsPerPixel();
@@ -302,5 +305,6 @@ void CheckPictureImage(const std::string& fileName, const QImage& image, long lo
     if (image.isNull())
         FailToHold(fileName, width, height);
 }
+#endif
 
 }  // namespace zorvik

@@ -8,7 +8,11 @@
 
 #include "platform/Errors.h"
 
+// ZORVIK_BITMAP_WITHOUT_QT leaves out the Qt views, for builds of the
+// imaging kernels alone (their arm64 tests).
+#ifndef ZORVIK_BITMAP_WITHOUT_QT
 #include <QImage>
+#endif
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -80,9 +84,11 @@ public:
     // Drops the picture: 0 x 0, pixel format and palette unchanged.
     void Clear();
 
+#ifndef ZORVIK_BITMAP_WITHOUT_QT
     // A QImage (Format_BGR888) over this bitmap's own memory, for QPainter.
     // Valid until the bitmap's size or format changes. Only for 24 bits.
     QImage View();
+#endif
 
     bool operator==(const Bitmap& other) const;
 
@@ -118,6 +124,7 @@ void SetPictureAllocationLimitForTesting(long long bytes);
 void ReservePictureMemory(const std::string& fileName, long long width, long long height,
                           long long bytesPerPixel);
 
+#ifndef ZORVIK_BITMAP_WITHOUT_QT
 // A picture of width x height pixels in `format` for a reader to fill,
 // checked as above and then made: Qt refuses sizes past its own limits and
 // memory can run out, and either gives a null picture, which raises the same
@@ -127,5 +134,6 @@ QImage NewPictureImage(const std::string& fileName, int width, int height, QImag
 // Raises the error above when `image`, made by a library or a conversion,
 // is null.
 void CheckPictureImage(const std::string& fileName, const QImage& image, long long width, long long height);
+#endif
 
 }  // namespace zorvik

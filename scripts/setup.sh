@@ -11,11 +11,24 @@ PACKAGES=(
   libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
   librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth xdotool
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
   parallel
 )
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+
+# The vector kernels' arm64 tests (scripts/arm64-tests.sh, run by CI) also
+# need the cross compiler, qemu-user and Debian's arm64 builds of what the
+# kernels link; ZORVIK_ARM64_TESTS=1 asks for them.
+if [[ ${ZORVIK_ARM64_TESTS:-0} == 1 ]]; then
+  PACKAGES+=(g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64)
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $SUDO dpkg --add-architecture arm64
+  fi
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -26,8 +39,6 @@ done
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

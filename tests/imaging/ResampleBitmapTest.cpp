@@ -50,19 +50,6 @@ std::vector<int> Resampled(const std::vector<int>& levels, int width, int height
     return GrayLevels(dest, 0);
 }
 
-Bitmap Noise(int width, int height, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 3 * width; ++x) {
-            // Mostly extremes, so that both clamps are reached often.
-            const uint32_t r = random();
-            bitmap.ScanLine(y)[x] = static_cast<uint8_t>(r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : (r >> 8) & 0xFF);
-        }
-    return bitmap;
-}
-
 // Bitmap equality that also holds for pictures with a side of 0, whose rows
 // have no memory to compare.
 bool Same(const Bitmap& a, const Bitmap& b)
@@ -71,9 +58,6 @@ bool Same(const Bitmap& a, const Bitmap& b)
         return a.Width() == b.Width() && a.Height() == b.Height() && a.GetPixelFormat() == b.GetPixelFormat();
     return a == b;
 }
-
-// A destination pre-filled with a pattern, so that unwritten pixels show.
-Bitmap Canvas(int width, int height) { return Noise(width, height, 0xC0FFEEu); }
 
 TEST(ResampleBitmap, SameSizeSoftensAnEdge)
 {
@@ -232,150 +216,6 @@ TEST(ResampleBitmap, WidthPairTableServesAnEqualHeightPair)
     ResampleBitmap(tall, wide);
     EXPECT_EQ(CachedWeightTableCount(), 2u);  // 29 -> 31 is new; 13 -> 29 is reused
     EXPECT_EQ(&GetWeightTable(13, 29), table);
-}
-
-// Every path of the two passes against the column-by-column reference, byte
-// for byte. Each path is forced in turn; one this processor lacks is skipped.
-class ResamplePath : public ::testing::TestWithParam<ResampleKernel> {
-protected:
-    void SetUp() override
-    {
-        if (!ResampleKernelRuns(GetParam()))
-            GTEST_SKIP() << "this processor does not run the " << Name(GetParam()) << " path";
-        SetResampleKernel(GetParam());
-    }
-    void TearDown() override { SetResampleKernel(ResampleKernel::Best); }
-
-public:
-    static const char* Name(ResampleKernel kernel)
-    {
-        switch (kernel) {
-        case ResampleKernel::Best: return "Best";
-        case ResampleKernel::Plain: return "Plain";
-        case ResampleKernel::Avx2: return "Avx2";
-        case ResampleKernel::Avx512: return "Avx512";
-        }
-        return "?";
-    }
-};
-
-// ResampleBitmap on the forced path, and ResampleTwoPass asked for the path
-// by name, against the reference.
-void ExpectSameAsReference(int sourceWidth, int sourceHeight, int destWidth, int destHeight, uint32_t seed)
-{
-    Bitmap source = Noise(sourceWidth, sourceHeight, seed);
-    Bitmap fast = Canvas(destWidth, destHeight), named = fast, reference = fast;
-    ResampleBitmap(source, fast);
-    ResampleTwoPass(source, named, GetWeightTable(sourceWidth, destWidth),
-                    GetWeightTable(sourceHeight, destHeight), ChosenResampleKernel());
-    ResampleBitmapReference(source, reference);
-    ASSERT_TRUE(fast == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path, " << sourceWidth
-                                   << "x" << sourceHeight << " -> " << destWidth << "x" << destHeight
-                                   << " (seed " << seed << ")";
-    ASSERT_TRUE(named == reference) << ResamplePath::Name(ChosenResampleKernel()) << " path by name, "
-                                    << sourceWidth << "x" << sourceHeight << " -> " << destWidth << "x"
-                                    << destHeight << " (seed " << seed << ")";
-}
-
-TEST_P(ResamplePath, IsTheOneChosen) { EXPECT_EQ(ChosenResampleKernel(), GetParam()); }
-
-TEST_P(ResamplePath, MatchesTheColumnByColumnReference)
-{
-    const int sizes[] = {1, 2, 3, 5, 6, 7, 16, 17, 31, 40};
-    uint32_t seed = 1;
-    for (int sw : sizes)
-        for (int dw : sizes)
-            ExpectSameAsReference(sw, sizes[seed % 10], dw, sizes[(seed * 7) % 10], seed), ++seed;
-    for (int sh : sizes)
-        for (int dh : sizes)
-            ExpectSameAsReference(sizes[seed % 10], sh, sizes[(seed * 3) % 10], dh, seed), ++seed;
-}
-
-TEST_P(ResamplePath, MatchesTheReferenceOnLargerPictures)
-{
-    struct Case {
-        int sw, sh, dw, dh;
-    };
-    const Case cases[] = {{640, 480, 160, 120}, {160, 120, 640, 480}, {333, 250, 100, 75},
-                          {100, 75, 333, 250},  {41, 41, 2, 2},       {7, 7, 1, 1},
-                          {1, 1, 7, 7},         {1, 1, 1, 1},         {257, 193, 256, 192},
-                          {256, 192, 257, 193}, {300, 225, 300, 225}, {97, 300, 301, 11}};
-    uint32_t seed = 100;
-    for (const Case& c : cases)
-        ExpectSameAsReference(c.sw, c.sh, c.dw, c.dh, seed++);
-}
-
-TEST_P(ResamplePath, MatchesTheReferenceOnStrongShrinks)
-{
-    // 1130 -> 160 is a photo's row going to the small format (28 taps a
-    // pixel); 9000 -> 50 needs 720 taps, more than the vector paths keep on
-    // the stack for a column they gather.
-    ExpectSameAsReference(1130, 40, 160, 6, 11);
-    ExpectSameAsReference(2001, 9, 101, 3, 12);
-    ExpectSameAsReference(9000, 3, 50, 2, 13);
-    ExpectSameAsReference(5, 9000, 3, 40, 14);
-}
-
-TEST_P(ResamplePath, MatchesTheReferenceOnRandomSizes)
-{
-    // Reductions of every strength (narrow weights below a factor of about
-    // 0.56, wide ones above), enlargements (wide), sides of 1 and widths that
-    // are no multiple of any vector's width.
-    std::mt19937 random(2024);
-    auto side = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int i = 0; i < 60; ++i) {
-        const int sw = i % 10 == 0 ? 1 : side(1, 700);
-        const int sh = i % 10 == 1 ? 1 : side(1, 60);
-        int dw, dh;
-        switch (i % 3) {
-        case 0: dw = std::max(1, sw / side(2, 30)), dh = std::max(1, sh / side(1, 8)); break;
-        case 1: dw = side(sw, 3 * sw + 5), dh = side(sh, 2 * sh + 3); break;
-        default: dw = side(1, 400), dh = side(1, 50); break;
-        }
-        if (i % 10 == 2)
-            dw = 1;
-        if (i % 10 == 3)
-            dh = 1;
-        ExpectSameAsReference(sw, sh, dw, dh, 1000 + i);
-        if (HasFatalFailure())
-            return;
-    }
-}
-
-TEST_P(ResamplePath, MatchesTheReferenceWhenAStrongShrinkWorksInStrips)
-{
-    // Tens of thousands of source rows for one destination row do not all
-    // fit the row cache at full width.
-    ExpectSameAsReference(150, 30000, 150, 1, 5);
-    ExpectSameAsReference(90, 20000, 70, 3, 6);
-}
-
-INSTANTIATE_TEST_SUITE_P(Resampler, ResamplePath,
-                         ::testing::Values(ResampleKernel::Plain, ResampleKernel::Avx2,
-                                           ResampleKernel::Avx512),
-                         [](const ::testing::TestParamInfo<ResampleKernel>& info) {
-                             return std::string(ResamplePath::Name(info.param));
-                         });
-
-TEST(ResampleBitmap, ThePathsAreNamedByWhatTheProcessorRuns)
-{
-    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Plain));
-    EXPECT_TRUE(ResampleKernelRuns(ResampleKernel::Best));
-    EXPECT_NE(ChosenResampleKernel(), ResampleKernel::Best);
-    EXPECT_TRUE(ResampleKernelRuns(ChosenResampleKernel()));
-    // The fastest path is the widest the processor has.
-    if (ResampleKernelRuns(ResampleKernel::Avx512)) {
-        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx512);
-    } else if (ResampleKernelRuns(ResampleKernel::Avx2)) {
-        EXPECT_EQ(ChosenResampleKernel(), ResampleKernel::Avx2);
-    }
-    for (ResampleKernel kernel : {ResampleKernel::Avx2, ResampleKernel::Avx512})
-        if (!ResampleKernelRuns(kernel)) {
-            EXPECT_THROW(SetResampleKernel(kernel), std::invalid_argument);
-            Bitmap source(4, 4), dest(2, 2);
-            EXPECT_THROW(ResampleTwoPass(source, dest, GetWeightTable(4, 2), GetWeightTable(4, 2), kernel),
-                         std::invalid_argument);
-        }
 }
 
 TEST(ResampleBitmap, WritesEveryDestinationPixel)

@@ -2,6 +2,7 @@
 
 #include "imaging/ZorvikProcs.h"
 
+#include <random>
 #include <vector>
 
 namespace zorvik {
@@ -59,6 +60,18 @@ void ResampleBitmapReference(Bitmap& source, Bitmap& dest)
             }
         }
     }
+}
+
+Bitmap Noise(int width, int height, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 3 * width; ++x) {
+            const uint32_t r = random();
+            bitmap.ScanLine(y)[x] = static_cast<uint8_t>(r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : (r >> 8) & 0xFF);
+        }
+    return bitmap;
 }
 
 }  // namespace zorvik

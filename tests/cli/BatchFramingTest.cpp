@@ -1,6 +1,7 @@
 // zorvik-batch's shape, cut and sharpen keys, their usage errors, and the
 // same bytes on one thread and four.
 #include "TestSupport.h"
+#include "UsageErrorCheck.h"
 #include "cli/BatchFormats.h"
 #include "cli/BatchMain.h"
 #include "cli/BatchOptions.h"
@@ -68,19 +69,8 @@ TEST(BatchFraming, UnknownValuesAreUsageErrorsNamingTheOption)
         {"S=160,sharpen=", "sharpen ''"},
         {"S=160,sharpen", "'sharpen'"},
     };
-    for (const Case& c : cases) {
-        std::string message = "(accepted)";
-        try {
-            ParseCommandLine({"-f", c.text, "p"});
-        } catch (const UsageError& e) {
-            message = e.what();
-        }
-        EXPECT_NE(message.find(c.named), std::string::npos) << c.text << "\nmessage: " << message;
-        EXPECT_NE(message.find(c.text), std::string::npos) << message;
-
-        std::ostringstream out, err;
-        EXPECT_EQ(RunBatch({"-f", c.text, "p"}, out, err, false), ExitUsage) << c.text;
-    }
+    for (const Case& c : cases)
+        test::ExpectFormatUsageError(c.text, c.named);
 }
 
 TEST(BatchFraming, HelpSaysTheNewKeys)

@@ -1,6 +1,7 @@
 // zorvik-batch's output kinds and byte budgets: the -f keys, their usage
 // errors, and a run that writes every kind and warns of a budget not met.
 #include "TestSupport.h"
+#include "UsageErrorCheck.h"
 #include "cli/BatchFormats.h"
 #include "cli/BatchMain.h"
 #include "cli/BatchOptions.h"
@@ -62,19 +63,8 @@ TEST(BatchOutputKinds, BadValuesAreUsageErrorsNamingTheOption)
         {"S=160,type", "'type'"},
         {"S=160,max-size", "'max-size'"},
     };
-    for (const Case& c : cases) {
-        std::string message = "(accepted)";
-        try {
-            ParseCommandLine({"-f", c.text, "p"});
-        } catch (const UsageError& e) {
-            message = e.what();
-        }
-        EXPECT_NE(message.find(c.named), std::string::npos) << c.text << "\nmessage: " << message;
-        EXPECT_NE(message.find(c.text), std::string::npos) << message;
-
-        std::ostringstream out, err;
-        EXPECT_EQ(RunBatch({"-f", c.text, "p"}, out, err, false), ExitUsage) << c.text;
-    }
+    for (const Case& c : cases)
+        test::ExpectFormatUsageError(c.text, c.named);
 }
 
 TEST(BatchOutputKinds, HelpSaysTheNewKeys)

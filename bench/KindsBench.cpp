@@ -246,7 +246,7 @@ int Budget(const std::string& kindName, int32_t quality, const int64_t (&budgets
 // the data a budget search is tried against.
 int Curves(const std::string& kindName, const std::vector<std::string>& photos)
 {
-    const OutputKind kind = kindName == "webp" ? OutputKind::Webp
+    const OutputKind kind = kindName == "webp"   ? OutputKind::Webp
                             : kindName == "avif" ? OutputKind::Avif
                                                  : OutputKind::Jpeg;
     for (const Bitmap& picture : Pictures(photos)) {

@@ -158,67 +158,88 @@ HWY_INLINE void StoreTwelveTwice(hn::Vec<D8x16> low, hn::Vec<D8x16> high, uint8_
     std::memcpy(out + 20, &last, sizeof last);
 }
 
+using D32 = hn::Repartition<uint32_t, D8>;
+using V8 = hn::Vec<D8>;
+using V32 = hn::Vec<D32>;
+
+// Column c's pixels of the group's rows (source row from + c * down; see
+// Spread), one a 32-bit lane.
+HWY_INLINE V32 SpreadColumn(const uint8_t* p, bool reversed, int half, V8 spread)
+{
+    const D8x16 d8x16;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    (void)half;
+    const auto pixels = hn::Combine(D8(), hn::LoadU(d8x16, p + LoadOffset(reversed, 1)),
+                                    hn::LoadU(d8x16, p + LoadOffset(reversed, 0)));
+#else
+    const auto pixels = hn::LoadU(d8x16, p + LoadOffset(reversed, half));
+#endif
+    return hn::BitCast(D32(), hn::TableLookupBytes(pixels, spread));
+}
+
+// The 64-bit halves of pairs of lanes, lower or upper, interleaved.
+HWY_INLINE V8 Lower64(V32 a, V32 b)
+{
+    const hn::Repartition<uint64_t, D8> d64;
+    return hn::BitCast(D8(), hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+}
+
+HWY_INLINE V8 Upper64(V32 a, V32 b)
+{
+    const hn::Repartition<uint64_t, D8> d64;
+    return hn::BitCast(D8(), hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+}
+
+// Row r of each block from `left` (in each block, that row's columns 0..3)
+// and `right` (columns 4..7), packed and written.
+HWY_INLINE void StoreRows(V8 left, V8 right, V8 pack, uint8_t* const* to, std::ptrdiff_t at, int r, int half)
+{
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    (void)half;
+    const D8 d8;
+    const D8x16 d8x16;
+    const auto top = hn::TableLookupBytes(hn::ConcatLowerLower(d8, right, left), pack);
+    const auto bottom = hn::TableLookupBytes(hn::ConcatUpperUpper(d8, right, left), pack);
+    StoreTwelveTwice(hn::LowerHalf(d8x16, top), hn::UpperHalf(d8x16, top), to[r] + at);
+    StoreTwelveTwice(hn::LowerHalf(d8x16, bottom), hn::UpperHalf(d8x16, bottom), to[4 + r] + at);
+#else
+    StoreTwelveTwice(hn::TableLookupBytes(left, pack), hn::TableLookupBytes(right, pack),
+                     to[4 * half + r] + at);
+#endif
+}
+
 // Eight result columns of result rows 4 * half .. 4 * half + 4 * Blocks - 1:
 // column c's pixels (one per row) come from source row from + c * down,
 // spread to one pixel a 32-bit lane; a transpose of 32- and 64-bit lanes
 // within each block then gives each row its pixels, packed back to bytes.
 // `lowest` is the offset of the group's leftmost source pixel; the eight
-// result rows are written at `at`.
+// result rows are written at `at`. (The vectors are named one by one: SVE's
+// cannot be kept in arrays.)
 HWY_INLINE void TurnGroup(const uint8_t* from, std::ptrdiff_t down, std::ptrdiff_t lowest, bool reversed,
                           uint8_t* const* to, std::ptrdiff_t at, int half)
 {
     const D8 d8;
-    const hn::Repartition<uint32_t, D8> d32;
-    const hn::Repartition<uint64_t, D8> d64;
-    const D8x16 d8x16;
+    const D32 d32;
     const auto spread = hn::Load(d8, Spread.data() + 32 * reversed + 16 * half);
-    hn::Vec<decltype(d32)> column[8];
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c) {
-        const uint8_t* p = from + c * down + lowest;
-#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        const auto pixels = hn::Combine(d8, hn::LoadU(d8x16, p + LoadOffset(reversed, 1)),
-                                        hn::LoadU(d8x16, p + LoadOffset(reversed, 0)));
-#else
-        const auto pixels = hn::LoadU(d8x16, p + LoadOffset(reversed, half));
-#endif
-        column[c] = hn::BitCast(d32, hn::TableLookupBytes(pixels, spread));
-    }
-    hn::Vec<decltype(d32)> pairs[8];
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; c += 2) {
-        pairs[c] = hn::InterleaveLower(d32, column[c], column[c + 1]);
-        pairs[c + 1] = hn::InterleaveUpper(d32, column[c], column[c + 1]);
-    }
-    // quads[r] holds, in each block, columns 0..3 of row r of the block's
-    // four rows, quads[4 + r] columns 4..7.
-    hn::Vec<decltype(d8)> quads[8];
-    const auto lower = [&](auto a, auto b) {
-        return hn::BitCast(d8, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
-    };
-    const auto upper = [&](auto a, auto b) {
-        return hn::BitCast(d8, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
-    };
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; c += 4) {
-        quads[c] = lower(pairs[c], pairs[c + 2]);
-        quads[c + 1] = upper(pairs[c], pairs[c + 2]);
-        quads[c + 2] = lower(pairs[c + 1], pairs[c + 3]);
-        quads[c + 3] = upper(pairs[c + 1], pairs[c + 3]);
-    }
+    from += lowest;
+    const auto c0 = SpreadColumn(from, reversed, half, spread);
+    const auto c1 = SpreadColumn(from + down, reversed, half, spread);
+    const auto c2 = SpreadColumn(from + 2 * down, reversed, half, spread);
+    const auto c3 = SpreadColumn(from + 3 * down, reversed, half, spread);
+    const auto c4 = SpreadColumn(from + 4 * down, reversed, half, spread);
+    const auto c5 = SpreadColumn(from + 5 * down, reversed, half, spread);
+    const auto c6 = SpreadColumn(from + 6 * down, reversed, half, spread);
+    const auto c7 = SpreadColumn(from + 7 * down, reversed, half, spread);
+    const auto p0 = hn::InterleaveLower(d32, c0, c1), p1 = hn::InterleaveUpper(d32, c0, c1);
+    const auto p2 = hn::InterleaveLower(d32, c2, c3), p3 = hn::InterleaveUpper(d32, c2, c3);
+    const auto p4 = hn::InterleaveLower(d32, c4, c5), p5 = hn::InterleaveUpper(d32, c4, c5);
+    const auto p6 = hn::InterleaveLower(d32, c6, c7), p7 = hn::InterleaveUpper(d32, c6, c7);
+    // In each block, row r of the block's four rows: columns 0..3 and 4..7.
     const auto pack = hn::Load(d8, Pack);
-#pragma GCC unroll 8
-    for (int r = 0; r < 4; ++r) {
-#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        const auto top = hn::TableLookupBytes(hn::ConcatLowerLower(d8, quads[4 + r], quads[r]), pack);
-        const auto bottom = hn::TableLookupBytes(hn::ConcatUpperUpper(d8, quads[4 + r], quads[r]), pack);
-        StoreTwelveTwice(hn::LowerHalf(d8x16, top), hn::UpperHalf(d8x16, top), to[r] + at);
-        StoreTwelveTwice(hn::LowerHalf(d8x16, bottom), hn::UpperHalf(d8x16, bottom), to[4 + r] + at);
-#else
-        StoreTwelveTwice(hn::TableLookupBytes(quads[r], pack), hn::TableLookupBytes(quads[4 + r], pack),
-                         to[4 * half + r] + at);
-#endif
-    }
+    StoreRows(Lower64(p0, p2), Lower64(p4, p6), pack, to, at, 0, half);
+    StoreRows(Upper64(p0, p2), Upper64(p4, p6), pack, to, at, 1, half);
+    StoreRows(Lower64(p1, p3), Lower64(p5, p7), pack, to, at, 2, half);
+    StoreRows(Upper64(p1, p3), Upper64(p5, p7), pack, to, at, 3, half);
 }
 
 // Result rows yFrom .. yTo - 1, eight at a time, every group of each.

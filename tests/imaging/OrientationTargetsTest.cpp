@@ -3,6 +3,7 @@
 // the eight orientations, pixel by pixel. Needs nothing but the imaging
 // code, so that it is also built for arm64 alone (tests/arm64).
 #include "imaging/Orientation.h"
+#include "imaging/OrientationDefinition.h"
 #include "imaging/SimdTargets.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,6 @@
 
 namespace zorvik {
 namespace {
-
-// Where the viewer's pixel (x, y) is stored, for a stored picture w x h.
-std::pair<int, int> Stored(int orientation, int x, int y, int w, int h)
-{
-    switch (orientation) {
-    case 2: return {w - 1 - x, y};
-    case 3: return {w - 1 - x, h - 1 - y};
-    case 4: return {x, h - 1 - y};
-    case 5: return {y, x};
-    case 6: return {y, h - 1 - x};
-    case 7: return {w - 1 - y, h - 1 - x};
-    case 8: return {w - 1 - y, x};
-    default: return {x, y};
-    }
-}
 
 Bitmap Random(int width, int height, PixelFormat format, uint32_t seed)
 {
@@ -52,7 +38,7 @@ int Misplaced(const Bitmap& source, const Bitmap& turned, int orientation)
     int wrong = 0;
     for (int y = 0; y < turned.Height(); ++y)
         for (int x = 0; x < turned.Width(); ++x) {
-            const auto [sx, sy] = Stored(orientation, x, y, source.Width(), source.Height());
+            const auto [sx, sy] = StoredPixel(orientation, x, y, source.Width(), source.Height());
             wrong +=
                 std::memcmp(turned.ScanLine(y) + x * bytes, source.ScanLine(sy) + sx * bytes, bytes) != 0;
         }

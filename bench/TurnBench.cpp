@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -82,8 +83,17 @@ void BandsTurned(benchmark::State& state)
     }
 }
 
-BENCHMARK(BandsAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BandsTurned)->Arg(6)->Arg(8)->Arg(3)->Unit(benchmark::kMillisecond);
+void Timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond);
+    // A fixed number of runs makes every process do the same work, for
+    // timing whole processes against each other (farm-bench).
+    if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
+        b->Iterations(std::atoi(iterations));
+}
+
+BENCHMARK(BandsAlone)->Apply(Timed);
+BENCHMARK(BandsTurned)->Arg(6)->Arg(8)->Arg(3)->Apply(Timed);
 
 }  // namespace
 }  // namespace zorvik

@@ -1,18 +1,25 @@
 #include "imaging/Orientation.h"
 
+// Highway compiles the kernels below once for each target (this file is
+// included again for each), and the code after HWY_ONCE once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/Orientation.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#ifndef ZORVIK_ORIENTATION_SHARED
+#define ZORVIK_ORIENTATION_SHARED
+
+#include "imaging/SimdTargets.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZORVIK_TURN_X86 1
-#endif
-
 namespace zorvik {
-
 namespace {
 
 // Whole groups of eight source rows of 24-bit pixels, turned into result
@@ -26,6 +33,261 @@ struct TurnGroups {
     std::ptrdiff_t rowDistance = 0;
     std::ptrdiff_t runStart = 0, runBytes = 0;  // the bytes of each result row the groups write
 };
+
+// Byte indices that spread four 24-bit pixels of a 16-byte load to one a
+// 32-bit lane (the lane's last byte repeats the pixel's, and is dropped
+// again when packing). Per direction (forwards, reversed), two blocks: the
+// first for result rows 0..3 of a group, the second for rows 4..7. A group's
+// eight pixels of one source row are read as bytes 0..15 and 8..23, so that
+// nothing past the 24 bytes is touched: pixels 0..3 are bytes 0..11 of the
+// first load, pixels 4..7 bytes 4..15 of the second. When the source runs
+// right to left, rows 0..3 take pixels 7..4 and rows 4..7 pixels 3..0.
+constexpr int SpreadIndex(bool reversed, int half, int byte)
+{
+    const int lane = byte / 4;
+    const bool second = reversed ? half == 0 : half == 1;
+    const int pixel = reversed ? 3 - lane : lane;
+    return (second ? 4 : 0) + 3 * pixel + std::min(byte % 4, 2);
+}
+
+// Which of the two loads block `half` of a group's spread reads: 0 or 8.
+constexpr std::ptrdiff_t LoadOffset(bool reversed, int half)
+{
+    return (reversed ? half == 0 : half == 1) ? 8 : 0;
+}
+
+constexpr std::array<uint8_t, 64> MakeSpread()
+{
+    std::array<uint8_t, 64> indices{};
+    for (int reversed = 0; reversed < 2; ++reversed)
+        for (int i = 0; i < 32; ++i)
+            indices[static_cast<std::size_t>(32 * reversed + i)] =
+                static_cast<uint8_t>(SpreadIndex(reversed != 0, i / 16, i % 16));
+    return indices;
+}
+
+alignas(64) constexpr std::array<uint8_t, 64> Spread = MakeSpread();
+
+// Four pixels of a 32-bit lane each packed back to 12 bytes, per block.
+alignas(32) constexpr uint8_t Pack[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+
+// Five 24-bit pixels of a 16-byte load taken from bytes 1..15, in reverse
+// order, to bytes 0..14.
+alignas(16) constexpr uint8_t ReverseFive[16] = {13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0};
+
+}  // namespace
+}  // namespace zorvik
+
+#endif  // ZORVIK_ORIENTATION_SHARED
+
+HWY_BEFORE_NAMESPACE();
+namespace zorvik {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Asks for the lines of the result rows two steps on, to be written: each
+// group writes 24 bytes of a row, rows a line apart (without, the turn takes
+// half as long again). Inlined by force: GCC 12 takes a function that only
+// prefetches for one without effects and drops the calls to it.
+HWY_INLINE void PrefetchAhead(const TurnGroups& job, int y, int yTo)
+{
+    constexpr int Ahead = 2;
+    if (y + (Ahead + 1) * 8 > yTo)
+        return;
+    for (int r = Ahead * 8; r < (Ahead + 1) * 8; ++r) {
+        const uint8_t* row = job.base + (y + r) * job.rowDistance + job.runStart;
+        for (std::ptrdiff_t at = 0; at < job.runBytes; at += 64)
+            __builtin_prefetch(row + at, 1, 3);
+    }
+}
+
+#if HWY_TARGET == HWY_SCALAR
+
+// Highway's fallback for processors without the vectors above (with this
+// compiler its one-lane target, which lacks the byte shuffles): the same
+// groups, a pixel at a time.
+
+void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo)
+{
+    const std::ptrdiff_t step = job.bx > 0 ? 3 : -3;
+    for (int y = yFrom; y + 8 <= yTo; y += 8) {
+        const std::ptrdiff_t column = std::ptrdiff_t{job.bx * y + job.cx} * 3;
+        for (const auto& [column0, at] : job.groups)
+            for (int r = 0; r < 8; ++r) {
+                uint8_t* to = job.base + (y + r) * job.rowDistance + at;
+                for (int c = 0; c < 8; ++c)
+                    std::memcpy(to + 3 * c, column0 + c * job.down + column + r * step, 3);
+            }
+    }
+}
+
+void ReverseRow(const uint8_t* from, uint8_t* to, int width)
+{
+    from += std::ptrdiff_t{width - 1} * 3;
+    for (int x = 0; x < width; ++x, from -= 3, to += 3)
+        std::memcpy(to, from, 3);
+}
+
+#else
+
+// A group's eight pixels of one source row fill a vector of 32 bytes (two
+// blocks: result rows 0..3, rows 4..7) on x86's AVX2 and AVX-512 targets;
+// elsewhere (NEON, and SVE, whose vectors may be as short) one of 16 bytes
+// holds half of them and a group is turned in two halves.
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+constexpr int Blocks = 2;
+using D8 = hn::Full256<uint8_t>;
+#else
+constexpr int Blocks = 1;
+using D8 = hn::Full128<uint8_t>;
+#endif
+
+using D8x16 = hn::Full128<uint8_t>;
+
+// 24 bytes at `out` from the first 12 of `low` and of `high`; nothing after
+// them is touched (the next group's pixels may already be there).
+HWY_INLINE void StoreTwelveTwice(hn::Vec<D8x16> low, hn::Vec<D8x16> high, uint8_t* out)
+{
+    const D8x16 d8;
+    const hn::Full128<uint32_t> d32;
+    hn::StoreU(low, d8, out);
+    hn::StoreU(hn::LowerHalf(high), hn::Half<D8x16>(), out + 12);
+    const uint32_t last = hn::GetLane(hn::UpperHalf(hn::Half<decltype(d32)>(), hn::BitCast(d32, high)));
+    std::memcpy(out + 20, &last, sizeof last);
+}
+
+using D32 = hn::Repartition<uint32_t, D8>;
+using V8 = hn::Vec<D8>;
+using V32 = hn::Vec<D32>;
+
+// Column c's pixels of the group's rows (source row from + c * down; see
+// Spread), one a 32-bit lane.
+HWY_INLINE V32 SpreadColumn(const uint8_t* p, bool reversed, int half, V8 spread)
+{
+    const D8x16 d8x16;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    (void)half;
+    const auto pixels = hn::Combine(D8(), hn::LoadU(d8x16, p + LoadOffset(reversed, 1)),
+                                    hn::LoadU(d8x16, p + LoadOffset(reversed, 0)));
+#else
+    const auto pixels = hn::LoadU(d8x16, p + LoadOffset(reversed, half));
+#endif
+    return hn::BitCast(D32(), hn::TableLookupBytes(pixels, spread));
+}
+
+// The 64-bit halves of pairs of lanes, lower or upper, interleaved.
+HWY_INLINE V8 Lower64(V32 a, V32 b)
+{
+    const hn::Repartition<uint64_t, D8> d64;
+    return hn::BitCast(D8(), hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+}
+
+HWY_INLINE V8 Upper64(V32 a, V32 b)
+{
+    const hn::Repartition<uint64_t, D8> d64;
+    return hn::BitCast(D8(), hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+}
+
+// Row r of each block from `left` (in each block, that row's columns 0..3)
+// and `right` (columns 4..7), packed and written.
+HWY_INLINE void StoreRows(V8 left, V8 right, V8 pack, uint8_t* const* to, std::ptrdiff_t at, int r, int half)
+{
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    (void)half;
+    const D8 d8;
+    const D8x16 d8x16;
+    const auto top = hn::TableLookupBytes(hn::ConcatLowerLower(d8, right, left), pack);
+    const auto bottom = hn::TableLookupBytes(hn::ConcatUpperUpper(d8, right, left), pack);
+    StoreTwelveTwice(hn::LowerHalf(d8x16, top), hn::UpperHalf(d8x16, top), to[r] + at);
+    StoreTwelveTwice(hn::LowerHalf(d8x16, bottom), hn::UpperHalf(d8x16, bottom), to[4 + r] + at);
+#else
+    StoreTwelveTwice(hn::TableLookupBytes(left, pack), hn::TableLookupBytes(right, pack),
+                     to[4 * half + r] + at);
+#endif
+}
+
+// Eight result columns of result rows 4 * half .. 4 * half + 4 * Blocks - 1:
+// column c's pixels (one per row) come from source row from + c * down,
+// spread to one pixel a 32-bit lane; a transpose of 32- and 64-bit lanes
+// within each block then gives each row its pixels, packed back to bytes.
+// `lowest` is the offset of the group's leftmost source pixel; the eight
+// result rows are written at `at`. (The vectors are named one by one: SVE's
+// cannot be kept in arrays.)
+HWY_INLINE void TurnGroup(const uint8_t* from, std::ptrdiff_t down, std::ptrdiff_t lowest, bool reversed,
+                          uint8_t* const* to, std::ptrdiff_t at, int half)
+{
+    const D8 d8;
+    const D32 d32;
+    const auto spread = hn::Load(d8, Spread.data() + 32 * reversed + 16 * half);
+    from += lowest;
+    const auto c0 = SpreadColumn(from, reversed, half, spread);
+    const auto c1 = SpreadColumn(from + down, reversed, half, spread);
+    const auto c2 = SpreadColumn(from + 2 * down, reversed, half, spread);
+    const auto c3 = SpreadColumn(from + 3 * down, reversed, half, spread);
+    const auto c4 = SpreadColumn(from + 4 * down, reversed, half, spread);
+    const auto c5 = SpreadColumn(from + 5 * down, reversed, half, spread);
+    const auto c6 = SpreadColumn(from + 6 * down, reversed, half, spread);
+    const auto c7 = SpreadColumn(from + 7 * down, reversed, half, spread);
+    const auto p0 = hn::InterleaveLower(d32, c0, c1), p1 = hn::InterleaveUpper(d32, c0, c1);
+    const auto p2 = hn::InterleaveLower(d32, c2, c3), p3 = hn::InterleaveUpper(d32, c2, c3);
+    const auto p4 = hn::InterleaveLower(d32, c4, c5), p5 = hn::InterleaveUpper(d32, c4, c5);
+    const auto p6 = hn::InterleaveLower(d32, c6, c7), p7 = hn::InterleaveUpper(d32, c6, c7);
+    // In each block, row r of the block's four rows: columns 0..3 and 4..7.
+    const auto pack = hn::Load(d8, Pack);
+    StoreRows(Lower64(p0, p2), Lower64(p4, p6), pack, to, at, 0, half);
+    StoreRows(Upper64(p0, p2), Upper64(p4, p6), pack, to, at, 1, half);
+    StoreRows(Lower64(p1, p3), Lower64(p5, p7), pack, to, at, 2, half);
+    StoreRows(Upper64(p1, p3), Upper64(p5, p7), pack, to, at, 3, half);
+}
+
+// Result rows yFrom .. yTo - 1, eight at a time, every group of each.
+void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo)
+{
+    uint8_t* to[8];
+    const std::ptrdiff_t lowest = job.bx > 0 ? 0 : -std::ptrdiff_t{7 * 3};
+    const bool reversed = job.bx < 0;
+    for (int y = yFrom; y + 8 <= yTo; y += 8) {
+        for (int r = 0; r < 8; ++r)
+            to[r] = job.base + (y + r) * job.rowDistance;
+        PrefetchAhead(job, y, yTo);
+        const std::ptrdiff_t column = std::ptrdiff_t{job.bx * y + job.cx} * 3;
+        for (const auto& [column0, at] : job.groups)
+            for (int half = 0; half < 2; half += Blocks)
+                TurnGroup(column0 + column, job.down, lowest, reversed, to, at, half);
+    }
+}
+
+// A row of `width` pixels from `from` in reverse order, five at a time: 16
+// bytes read, the five pixels in bytes 1..15 reversed to bytes 0..14, 16
+// bytes written (the last one is the next step's). The last pixel or more
+// go one at a time, so that nothing past the row is read or written.
+void ReverseRow(const uint8_t* from, uint8_t* to, int width)
+{
+    const D8x16 d8;
+    const auto reverse = hn::Load(d8, ReverseFive);
+    int x = 0;
+    for (; x + 6 <= width; x += 5) {
+        const auto pixels = hn::LoadU(d8, from + std::ptrdiff_t{width - 5 - x} * 3 - 1);
+        hn::StoreU(hn::TableLookupBytes(pixels, reverse), d8, to + std::ptrdiff_t{x} * 3);
+    }
+    for (; x < width; ++x)
+        std::memcpy(to + std::ptrdiff_t{x} * 3, from + std::ptrdiff_t{width - 1 - x} * 3, 3);
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace zorvik
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zorvik {
+namespace {
+
+HWY_EXPORT(TurnGroupRows);
+HWY_EXPORT(ReverseRow);
 
 // Where destination pixel (x, y) comes from, as source pixel
 // (ax * x + bx * y + cx, ay * x + by * y + cy), with W and H the source's
@@ -48,221 +310,6 @@ Mapping MappingFor(int orientation, int w, int h)
     default: return {1, 0, 0, 0, 1, 0};
     }
 }
-
-#ifdef ZORVIK_TURN_X86
-
-// Eight pixels packed as 12 bytes in each 128-bit half, written as 24 bytes:
-// the first half's four spare bytes land where the second half is written
-// next, and nothing after the 24 bytes is touched.
-__attribute__((target("avx2"))) inline void StoreEightPixels(__m256i pixels, uint8_t* out)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(pixels));
-    const __m128i second = _mm256_extracti128_si256(pixels, 1);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), second);
-    const auto last = static_cast<uint32_t>(_mm_extract_epi32(second, 2));
-    std::memcpy(out + 20, &last, sizeof last);
-}
-
-// Eight columns of a full band of 24-bit pixels at once: column c's eight
-// pixels (one per row of the band) are 24 bytes of one source row, read as
-// bytes 0..15 and 8..23 so that each 128-bit half holds four whole pixels,
-// spread to one pixel a double word, reversed when the source runs right to
-// left; an 8 x 8 transpose of double words then gives each row its eight
-// pixels, packed back to 24 bytes. `from` is the source row of column 0, `down` the step to the next
-// column's; `lowest` is the offset of the leftmost of the eight pixels.
-__attribute__((target("avx2"))) void TurnEightColumnsAvx2(const uint8_t* from, std::ptrdiff_t down,
-                                                          std::ptrdiff_t lowest, bool reversed,
-                                                          uint8_t* const* to, std::ptrdiff_t at)
-{
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
-    const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    __m256i column[8];
-    for (int c = 0; c < 8; ++c) {
-        const uint8_t* p = from + c * down + lowest;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-        column[c] = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
-        if (reversed)
-            column[c] = _mm256_permutevar8x32_epi32(column[c], backwards);
-    }
-    __m256i pairs[8];
-    for (int c = 0; c < 8; c += 2) {
-        pairs[c] = _mm256_unpacklo_epi32(column[c], column[c + 1]);
-        pairs[c + 1] = _mm256_unpackhi_epi32(column[c], column[c + 1]);
-    }
-    __m256i quads[8];
-    for (int c = 0; c < 8; c += 4) {
-        quads[c] = _mm256_unpacklo_epi64(pairs[c], pairs[c + 2]);
-        quads[c + 1] = _mm256_unpackhi_epi64(pairs[c], pairs[c + 2]);
-        quads[c + 2] = _mm256_unpacklo_epi64(pairs[c + 1], pairs[c + 3]);
-        quads[c + 3] = _mm256_unpackhi_epi64(pairs[c + 1], pairs[c + 3]);
-    }
-    for (int r = 0; r < 4; ++r) {
-        StoreEightPixels(_mm256_shuffle_epi8(_mm256_permute2x128_si256(quads[r], quads[4 + r], 0x20), pack),
-                         to[r] + at);
-        StoreEightPixels(_mm256_shuffle_epi8(_mm256_permute2x128_si256(quads[r], quads[4 + r], 0x31), pack),
-                         to[4 + r] + at);
-    }
-}
-
-#define ZORVIK_TURN_VBMI "avx2,avx512f,avx512bw,avx512vl,avx512vbmi"
-
-bool VbmiRuns()
-{
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512vbmi");
-}
-
-// GCC 12 takes the intrinsics' unused merge operands for uninitialised values.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-// Byte indices for TurnSixteenRowsVbmi and ReverseRowVbmi: sixteen pixels
-// (48 bytes) spread to one a double word, forwards or reversed; two result
-// rows of eight pixels packed from the transposed double words, 24 bytes at
-// byte 0 and 24 at byte 32; sixteen pixels in reverse order.
-struct SixteenRowIndices {
-    alignas(64) uint8_t spread[2][64];
-    alignas(64) uint8_t pack[2][64];
-    alignas(64) uint8_t reversed[64];
-    SixteenRowIndices()
-    {
-        for (int o = 0; o < 64; ++o)
-            reversed[o] = static_cast<uint8_t>(o < 48 ? 3 * (15 - o / 3) + o % 3 : o);
-        for (int j = 0; j < 16; ++j)
-            for (int b = 0; b < 4; ++b) {
-                const int byte = std::min(b, 2);
-                spread[0][4 * j + b] = static_cast<uint8_t>(3 * j + byte);
-                spread[1][4 * j + b] = static_cast<uint8_t>(3 * (15 - j) + byte);
-            }
-        // pack[h]: lanes 2h and 2h + 1 of the first four columns' vector
-        // (indices 0..63) and of the last four's (64..127).
-        for (int h = 0; h < 2; ++h)
-            for (int half = 0; half < 2; ++half) {
-                const int lane = 2 * h + half;
-                for (int o = 0; o < 32; ++o) {
-                    const int c = o / 3, b = o % 3;
-                    uint8_t index = 0;
-                    if (o < 24)
-                        index = static_cast<uint8_t>(c < 4 ? 16 * lane + 4 * c + b
-                                                           : 64 + 16 * lane + 4 * (c - 4) + b);
-                    pack[h][32 * half + o] = index;
-                }
-            }
-    }
-};
-
-const SixteenRowIndices& VbmiIndices()
-{
-    static const SixteenRowIndices indices;
-    return indices;
-}
-
-// Sixteen result rows of eight columns at once: column c's sixteen pixels
-// (one per row) are 48 bytes of one source row, read with a mask so that
-// nothing past them is touched, spread to double words (reversed when the
-// source runs right to left); the 8 x 16 transpose then gives each row its
-// eight pixels, packed and written as 24 bytes.
-__attribute__((target(ZORVIK_TURN_VBMI))) void TurnSixteenRowsVbmi(const uint8_t* from, std::ptrdiff_t down,
-                                                                   std::ptrdiff_t lowest, bool reversed,
-                                                                   uint8_t* const* to, std::ptrdiff_t at)
-{
-    const SixteenRowIndices& indices = VbmiIndices();
-    const __m512i spread = _mm512_load_si512(indices.spread[reversed ? 1 : 0]);
-    constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
-    constexpr __mmask32 eightPixels = (__mmask32{1} << 24) - 1;
-    __m512i column[8];
-    for (int c = 0; c < 8; ++c)
-        column[c] =
-            _mm512_permutexvar_epi8(spread, _mm512_maskz_loadu_epi8(sixteenPixels, from + c * down + lowest));
-    __m512i pairs[8];
-    for (int c = 0; c < 8; c += 2) {
-        pairs[c] = _mm512_unpacklo_epi32(column[c], column[c + 1]);
-        pairs[c + 1] = _mm512_unpackhi_epi32(column[c], column[c + 1]);
-    }
-    // quads[i] (columns 0..3) and quads[4 + i] (columns 4..7): in lane L,
-    // the pixels of result row 4L + i.
-    __m512i quads[8];
-    for (int c = 0; c < 8; c += 4) {
-        quads[c] = _mm512_unpacklo_epi64(pairs[c], pairs[c + 2]);
-        quads[c + 1] = _mm512_unpackhi_epi64(pairs[c], pairs[c + 2]);
-        quads[c + 2] = _mm512_unpacklo_epi64(pairs[c + 1], pairs[c + 3]);
-        quads[c + 3] = _mm512_unpackhi_epi64(pairs[c + 1], pairs[c + 3]);
-    }
-    const __m512i packLow = _mm512_load_si512(indices.pack[0]);
-    const __m512i packHigh = _mm512_load_si512(indices.pack[1]);
-    for (int i = 0; i < 4; ++i) {
-        const __m512i low = _mm512_permutex2var_epi8(quads[i], packLow, quads[4 + i]);
-        const __m512i high = _mm512_permutex2var_epi8(quads[i], packHigh, quads[4 + i]);
-        _mm256_mask_storeu_epi8(to[i] + at, eightPixels, _mm512_castsi512_si256(low));
-        _mm256_mask_storeu_epi8(to[4 + i] + at, eightPixels, _mm512_extracti64x4_epi64(low, 1));
-        _mm256_mask_storeu_epi8(to[8 + i] + at, eightPixels, _mm512_castsi512_si256(high));
-        _mm256_mask_storeu_epi8(to[12 + i] + at, eightPixels, _mm512_extracti64x4_epi64(high, 1));
-    }
-}
-
-// A row of `width` pixels from `from` in reverse order, sixteen at a time:
-// 48 bytes read, their pixels reversed, 48 bytes written.
-__attribute__((target(ZORVIK_TURN_VBMI))) void ReverseRowVbmi(const uint8_t* from, uint8_t* to, int width)
-{
-    const SixteenRowIndices& indices = VbmiIndices();
-    const __m512i reverse = _mm512_load_si512(indices.reversed);
-    constexpr __mmask64 sixteenPixels = (__mmask64{1} << 48) - 1;
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m512i pixels =
-            _mm512_maskz_loadu_epi8(sixteenPixels, from + std::ptrdiff_t{width - 16 - x} * 3);
-        _mm512_mask_storeu_epi8(to + std::ptrdiff_t{x} * 3, sixteenPixels,
-                                _mm512_permutexvar_epi8(reverse, pixels));
-    }
-    for (; x < width; ++x)
-        std::memcpy(to + std::ptrdiff_t{x} * 3, from + std::ptrdiff_t{width - 1 - x} * 3, 3);
-}
-
-#pragma GCC diagnostic pop
-
-// Result rows yFrom .. yTo - 1, Rows at a time.
-template <int Rows, typename Turn>
-__attribute__((always_inline)) inline void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo, Turn turn)
-{
-    uint8_t* to[Rows];
-    const std::ptrdiff_t lowest = job.bx > 0 ? 0 : -std::ptrdiff_t{(Rows - 1) * 3};
-    for (int y = yFrom; y + Rows <= yTo; y += Rows) {
-        for (int r = 0; r < Rows; ++r)
-            to[r] = job.base + (y + r) * job.rowDistance;
-        // Each group writes 24 bytes of a result row, rows a line apart:
-        // the lines of the rows two steps on are asked for ahead, to be
-        // written (without, the turn takes half as long again).
-        constexpr int Ahead = 2;
-        if (y + (Ahead + 1) * Rows <= yTo)
-            for (int r = Ahead * Rows; r < (Ahead + 1) * Rows; ++r)
-                for (std::ptrdiff_t at = 0; at < job.runBytes; at += 64)
-                    __builtin_prefetch(job.base + (y + r) * job.rowDistance + job.runStart + at, 1, 3);
-        const std::ptrdiff_t column = std::ptrdiff_t{job.bx * y + job.cx} * 3;
-        for (const auto& [column0, at] : job.groups)
-            turn(column0 + column, job.down, lowest, job.bx < 0, to, at);
-    }
-}
-
-__attribute__((target("avx2,prfchw"))) void TurnGroupsAvx2(const TurnGroups& job, int yFrom, int yTo)
-{
-    TurnGroupRows<8>(job, yFrom, yTo, TurnEightColumnsAvx2);
-}
-
-__attribute__((target(ZORVIK_TURN_VBMI ",prfchw"))) void TurnGroupsVbmi(const TurnGroups& job, int yFrom,
-                                                                        int yTo)
-{
-    TurnGroupRows<16>(job, yFrom, yTo, TurnSixteenRowsVbmi);
-}
-
-#endif
 
 }  // namespace
 
@@ -346,9 +393,8 @@ void OrientedBuilder::Add(const uint8_t* rows, std::ptrdiff_t distance, int firs
 template <int Bytes>
 void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
 {
-#ifdef ZORVIK_TURN_X86
-    static const bool vbmi = VbmiRuns();
-#endif
+    ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
+    const auto reverseRow = HWY_DYNAMIC_DISPATCH(ReverseRow);
     const int width = result_.Width();
     for (int i = 0; i < count; ++i) {
         const int y = by_ * (first + i - cy_);
@@ -358,10 +404,8 @@ void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, i
         uint8_t* to = result_.ScanLine(y);
         if (ax_ > 0) {
             std::memcpy(to, from, std::size_t{Bytes} * static_cast<std::size_t>(width));
-#ifdef ZORVIK_TURN_X86
-        } else if (Bytes == 3 && vbmi) {
-            ReverseRowVbmi(from, to, width);
-#endif
+        } else if (Bytes == 3) {
+            reverseRow(from, to, width);
         } else {
             from += std::ptrdiff_t{width - 1} * Bytes;
             for (int x = 0; x < width; ++x, from -= Bytes, to += Bytes)
@@ -372,8 +416,8 @@ void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, i
 
 // Turned by a quarter (5 to 8): each source row is one result column. Rows
 // are taken eight at a time, so that every result row gets eight pixels side
-// by side from rows that stay in the cache, and with AVX2 eight of those
-// rows at once, as an 8 x 8 transpose.
+// by side from rows that stay in the cache, and 24-bit pixels eight of
+// those rows at once, as an 8 x 8 transpose.
 template <int Bytes>
 void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
 {
@@ -400,12 +444,7 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     // before the next eight rows, so that each result row is written a run
     // of whole groups at once; the other rows, and result rows past the
     // last whole eight, a pixel at a time.
-#ifdef ZORVIK_TURN_X86
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool transposes = Bytes == 3 && avx2 && height >= Group;
-#else
-    constexpr bool transposes = false;
-#endif
+    const bool transposes = Bytes == 3 && height >= Group;
     const int wholeRows = height / Group * Group;
     TurnGroups job;
     for (int i = 0; i < count; i += Group) {
@@ -419,7 +458,6 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
                                     std::ptrdiff_t{leftmost} * Bytes);
         movePixels(i, end, transposed ? wholeRows : 0);
     }
-#ifdef ZORVIK_TURN_X86
     if (job.groups.empty())
         return;
     job.down = ay_ * distance;
@@ -430,13 +468,10 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     const std::ptrdiff_t groupsLeft = std::min(job.groups.front().second, job.groups.back().second);
     job.runStart = std::max<std::ptrdiff_t>(groupsLeft - Group * Bytes, 0);
     job.runBytes = std::ptrdiff_t{static_cast<int>(job.groups.size()) + 2} * Group * Bytes;
-    // With AVX-512 VBMI sixteen result rows at a time, then eight.
-    static const bool vbmi = VbmiRuns();
-    const int sixteens = vbmi ? height / (2 * Group) * (2 * Group) : 0;
-    if (sixteens > 0)
-        TurnGroupsVbmi(job, 0, sixteens);
-    TurnGroupsAvx2(job, sixteens, wholeRows);
-#endif
+    ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
+    HWY_DYNAMIC_DISPATCH(TurnGroupRows)(job, 0, wholeRows);
 }
 
 }  // namespace zorvik
+
+#endif  // HWY_ONCE

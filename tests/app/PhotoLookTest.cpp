@@ -4,6 +4,7 @@
 #include "app/ZorvikMain.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
+#include "imaging/OrientationDefinition.h"
 #include "app/SourceLoading.h"
 #include "app/ProgramMemory.h"
 #include "jpeg/JpegMetadata.h"
@@ -239,19 +240,6 @@ TEST(PhotoLook, OrientedMovesEveryPixelWhereTheViewerExpectsIt)
 // definitions of the eight orientations put it.
 TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
 {
-    // Where the viewer's pixel (x, y) is stored, for a stored picture w x h.
-    const auto stored = [](int orientation, int x, int y, int w, int h) -> std::pair<int, int> {
-        switch (orientation) {
-        case 2: return {w - 1 - x, y};
-        case 3: return {w - 1 - x, h - 1 - y};
-        case 4: return {x, h - 1 - y};
-        case 5: return {y, x};
-        case 6: return {y, h - 1 - x};
-        case 7: return {w - 1 - y, h - 1 - x};
-        case 8: return {w - 1 - y, x};
-        default: return {x, y};
-        }
-    };
     uint32_t state = 7;
     for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf8bit})
         for (const auto& [w, h] : {std::pair{37, 21}, std::pair{21, 37}, std::pair{16, 8}, std::pair{9, 17},
@@ -276,7 +264,7 @@ TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
                     int wrong = 0;
                     for (int y = 0; y < ch; ++y)
                         for (int x = 0; x < cw; ++x) {
-                            const auto [sx, sy] = stored(orientation, x, y, w, h);
+                            const auto [sx, sy] = StoredPixel(orientation, x, y, w, h);
                             wrong += std::memcmp(turned.ScanLine(y) + x * bytes,
                                                  source.ScanLine(sy) + sx * bytes, bytes) != 0;
                         }

@@ -261,13 +261,7 @@ TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
                     const Bitmap turned = Oriented(source, orientation, cw, ch);
                     ASSERT_EQ(turned.Width(), cw);
                     ASSERT_EQ(turned.Height(), ch);
-                    int wrong = 0;
-                    for (int y = 0; y < ch; ++y)
-                        for (int x = 0; x < cw; ++x) {
-                            const auto [sx, sy] = StoredPixel(orientation, x, y, w, h);
-                            wrong += std::memcmp(turned.ScanLine(y) + x * bytes,
-                                                 source.ScanLine(sy) + sx * bytes, bytes) != 0;
-                        }
+                    const int wrong = Misplaced(source, turned, orientation);
                     EXPECT_EQ(wrong, 0) << w << " x " << h << " bytes " << bytes << " orientation "
                                         << orientation << " cut " << cw << " x " << ch;
 
@@ -275,20 +269,7 @@ TEST(PhotoLook, OrientedMatchesTheDefinitionsOnLargerPictures)
                     // a band at a time, each from a buffer of its own in
                     // which only the part said to be kept is filled.
                     for (const int band : {1, 3, 8, 16, 13}) {
-                        OrientedBuilder builder(w, h, format, source.Palette(), orientation, cw, ch);
-                        for (int first = 0; first < h; first += band) {
-                            const int count = std::min(band, h - first);
-                            std::vector<uint8_t> rows(static_cast<std::size_t>(w * bytes * count), 0xa5);
-                            for (int k = 0; k < count; ++k)
-                                if (builder.Keeps(first + k))
-                                    std::memcpy(
-                                        &rows[static_cast<std::size_t>(k * w * bytes) +
-                                              builder.FirstKeptColumn() * bytes],
-                                        source.ScanLine(first + k) + builder.FirstKeptColumn() * bytes,
-                                        static_cast<std::size_t>(builder.KeptColumns() * bytes));
-                            builder.Add(rows.data(), w * bytes, first, count);
-                        }
-                        EXPECT_TRUE(builder.Take() == turned)
+                        EXPECT_TRUE(InBands(source, orientation, cw, ch, band) == turned)
                             << w << " x " << h << " bytes " << bytes << " orientation " << orientation
                             << " cut " << cw << " x " << ch << " in bands of " << band;
                     }

@@ -31,40 +31,6 @@ Bitmap Random(int width, int height, PixelFormat format, uint32_t seed)
     return picture;
 }
 
-// Pixels of `turned` that are not where the definition puts them.
-int Misplaced(const Bitmap& source, const Bitmap& turned, int orientation)
-{
-    const int bytes = source.BytesPerPixel();
-    int wrong = 0;
-    for (int y = 0; y < turned.Height(); ++y)
-        for (int x = 0; x < turned.Width(); ++x) {
-            const auto [sx, sy] = StoredPixel(orientation, x, y, source.Width(), source.Height());
-            wrong +=
-                std::memcmp(turned.ScanLine(y) + x * bytes, source.ScanLine(sy) + sx * bytes, bytes) != 0;
-        }
-    return wrong;
-}
-
-// Made from rows handed over as a decoder does, `band` at a time, each band
-// from a buffer of its own in which only the part said to be kept is filled.
-Bitmap InBands(const Bitmap& source, int orientation, int width, int height, int band)
-{
-    const int w = source.Width(), h = source.Height(), bytes = source.BytesPerPixel();
-    OrientedBuilder builder(w, h, source.GetPixelFormat(), source.Palette(), orientation, width, height);
-    for (int first = 0; first < h; first += band) {
-        const int count = std::min(band, h - first);
-        std::vector<uint8_t> rows(static_cast<std::size_t>(w * bytes * count), 0xa5);
-        for (int k = 0; k < count; ++k)
-            if (builder.Keeps(first + k))
-                std::memcpy(
-                    &rows[static_cast<std::size_t>(k * w * bytes + builder.FirstKeptColumn() * bytes)],
-                    source.ScanLine(first + k) + builder.FirstKeptColumn() * bytes,
-                    static_cast<std::size_t>(builder.KeptColumns() * bytes));
-        builder.Add(rows.data(), w * bytes, first, count);
-    }
-    return builder.Take();
-}
-
 class OrientationPath : public ::testing::TestWithParam<int64_t> {
 protected:
     void SetUp() override { ForceSimdTarget(GetParam()); }

@@ -400,17 +400,10 @@ std::size_t VectorBytes() { return 1; }
 
 #else
 
-// How many 128-bit blocks the horizontal pass fills per load. A step reads
-// one 16-byte window into two blocks; AVX2 holds one step per vector and
+// The horizontal pass's loads (ColumnSum, by target): a step reads one
+// 16-byte window into two 128-bit blocks; AVX2 holds one step per vector and
 // AVX-512 two. Every other target takes a step a block at a time, even where
 // its vectors are longer (SVE), since a column has only a few steps.
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-constexpr int HorizontalBlocks = 4;
-#elif HWY_TARGET == HWY_AVX2
-constexpr int HorizontalBlocks = 2;
-#else
-constexpr int HorizontalBlocks = 1;
-#endif
 
 using D32x4 = hn::Full128<int32_t>;
 

@@ -1,10 +1,11 @@
 #include "imaging/ZorvikProcs.h"
 
+#include "imaging/Extended.h"
 #include "imaging/ResamplePasses.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -12,21 +13,76 @@
 
 namespace zorvik {
 
-// The weights are defined by x87 extended-precision arithmetic; another
-// precision gives other weights, hence other pictures.
-// The vector kernels' own tests on other processors (tests/arm64) only need
-// tables both their paths share, not these exact weights.
-#ifndef ZORVIK_ANY_LONG_DOUBLE
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must have a 64-bit significand");
-#endif
+// The weights are defined by x87 extended-precision arithmetic (a 64-bit
+// significand, every step rounded to nearest); another precision gives other
+// weights, hence other pictures. Where long double is that format the
+// hardware computes them; elsewhere Extended does, in integers, six times
+// slower and to the same bits.
 
 namespace {
 
-constexpr long double SevenSixths = 7.0L / 6.0L;
-constexpr long double EightNinths = 8.0L / 9.0L;
-constexpr long double MinusSevenEighteenths = -7.0L / 18.0L;
-constexpr long double TenThirds = 10.0L / 3.0L;
-constexpr long double SixteenNinths = 16.0L / 9.0L;
+// The steps the tables take, for both kinds of number.
+float ToFloat(const Extended& value) { return value.ToFloat(); }
+int32_t RoundToInt32(const Extended& value) { return value.RoundToInt32(); }
+#if LDBL_MANT_DIG == 64
+using NativeReal = long double;
+float ToFloat(long double value) { return static_cast<float>(value); }
+long double Abs(long double value) { return std::fabs(value); }
+// To nearest, ties to even: the default rounding mode. rint rounds as
+// nearbyint does (it may also raise the inexact flag, which nothing reads)
+// and compiles to one instruction instead of a library call.
+int32_t RoundToInt32(long double value) { return static_cast<int32_t>(std::rint(value)); }
+#else
+using NativeReal = Extended;
+#endif
+
+template <typename Real>
+Real Ratio(int64_t numerator, int64_t denominator)
+{
+    return Real(numerator) / Real(denominator);
+}
+
+// The filter's coefficients, each rounded once from its fraction.
+template <typename Real>
+struct Coefficients {
+    Real sevenSixths = Ratio<Real>(7, 6);
+    Real eightNinths = Ratio<Real>(8, 9);
+    Real minusSevenEighteenths = -Ratio<Real>(7, 18);
+    Real tenThirds = Ratio<Real>(10, 3);
+    Real sixteenNinths = Ratio<Real>(16, 9);
+    Real two = Real(int64_t{2});
+    Real weightOne = Real(int64_t{WeightOne});
+};
+
+template <typename Real>
+const Coefficients<Real>& Filter()
+{
+    static const Coefficients<Real> coefficients;
+    return coefficients;
+}
+
+#if LDBL_MANT_DIG == 64
+// The hardware's are constants, rounded the same way by the compiler.
+template <>
+const Coefficients<long double>& Filter()
+{
+    static constexpr Coefficients<long double> coefficients{
+        7.0L / 6.0L, 8.0L / 9.0L, -7.0L / 18.0L, 10.0L / 3.0L, 16.0L / 9.0L, 2.0L, 65536.0L};
+    return coefficients;
+}
+#endif
+
+template <typename Real>
+Real Mitchell(float x)
+{
+    const Coefficients<Real>& k = Filter<Real>();
+    const Real t(x);
+    if (x >= 2.0f)
+        return Real(int64_t{0});
+    if (x < 1.0f)
+        return ((k.sevenSixths * t - k.two) * t) * t + k.eightNinths;
+    return (((k.minusSevenEighteenths * t) + k.two) * t - k.tenThirds) * t + k.sixteenNinths;
+}
 
 // Enlarging never needs more than 4 entries; one spare keeps the historical
 // allocation size.
@@ -57,12 +113,11 @@ int32_t Reflect(int64_t j, int32_t n)
     return static_cast<int32_t>(std::clamp<int64_t>(j, 0, n - 1));
 }
 
-int32_t RoundWeight(long double weight)
+// To 16.16 fixed point, rounded to nearest, ties to even.
+template <typename Real>
+int32_t RoundWeight(const Real& weight)
 {
-    // The default rounding mode: to nearest, ties to even. rint rounds as
-    // nearbyint does (it may also raise the inexact flag, which nothing
-    // reads) and compiles to one instruction instead of a library call.
-    return static_cast<int32_t>(std::rint(weight));
+    return RoundToInt32(weight * Filter<Real>().weightOne);
 }
 
 void Append(ContributorList& list, int32_t sourceIndex, int32_t weight)
@@ -87,22 +142,22 @@ ContributorList NewList(int32_t capacity)
 
 // Destination pixel i sits on source position i * src / dst; distances are
 // measured in source pixels.
+template <typename Real>
 WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
 {
-    const float s = static_cast<float>(static_cast<long double>(src) / static_cast<long double>(dst));
+    const float s = ToFloat(Ratio<Real>(src, dst));
     WeightTable table(static_cast<std::size_t>(dst));
     for (int32_t i = 0; i < dst; ++i) {
         ContributorList& list = table[static_cast<std::size_t>(i)];
         list = NewList(EnlargeCapacity);
-        const float c = static_cast<float>(static_cast<long double>(i) * s);
+        const float c = ToFloat(Real(int64_t{i}) * Real(s));
         const int64_t first = (int64_t{i} * src - 3 * int64_t{dst} + 1) / dst;
         const int64_t last = (int64_t{i} * src + 3 * int64_t{dst} - 1) / dst;
         for (int64_t j = first; j <= last; ++j) {
-            const float x =
-                static_cast<float>(std::fabs(static_cast<long double>(c) - static_cast<long double>(j)));
+            const float x = ToFloat(Abs(Real(c) - Real(j)));
             if (x >= 2.0f)
                 continue;
-            Append(list, Reflect(j, src), RoundWeight(MitchellFilter(x) * 65536.0L));
+            Append(list, Reflect(j, src), RoundWeight(Mitchell<Real>(x)));
         }
     }
     return table;
@@ -110,9 +165,11 @@ WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
 
 // Distances are measured in destination pixels, and the filter is stretched
 // over the source by scaling its values with s.
+template <typename Real>
 WeightTable BuildShrinkTable(int32_t src, int32_t dst)
 {
-    const float s = static_cast<float>(static_cast<long double>(dst) / static_cast<long double>(src));
+    const float s = ToFloat(Ratio<Real>(dst, src));
+    const Real scale(s);
     const int32_t capacity = static_cast<int32_t>((4 * int64_t{src}) / dst + 1);
     WeightTable table(static_cast<std::size_t>(dst));
     for (int32_t i = 0; i < dst; ++i) {
@@ -121,36 +178,30 @@ WeightTable BuildShrinkTable(int32_t src, int32_t dst)
         const int64_t first = ((int64_t{i} - 2) * src - dst + 1) / dst;
         const int64_t last = ((int64_t{i} + 2) * src + dst - 1) / dst;
         for (int64_t j = first; j <= last; ++j) {
-            const long double position = static_cast<long double>(j) * static_cast<long double>(s);
-            const float x = static_cast<float>(std::fabs(static_cast<long double>(i) - position));
+            const Real position = Real(j) * scale;
+            const float x = ToFloat(Abs(Real(int64_t{i}) - position));
             if (x >= 2.0f)
                 continue;
-            const long double scaled = MitchellFilter(x) * static_cast<long double>(s);
-            Append(list, Reflect(j, src), RoundWeight(scaled * 65536.0L));
+            Append(list, Reflect(j, src), RoundWeight(Mitchell<Real>(x) * scale));
         }
     }
     return table;
 }
 
+template <typename Real>
 WeightTable BuildTable(int32_t src, int32_t dst)
 {
     if (src < 1 || dst < 1)
         throw std::invalid_argument("weight table asked for a size below 1 (" + std::to_string(src) + " to " +
                                     std::to_string(dst) + " pixels)");
-    return dst >= src ? BuildEnlargeTable(src, dst) : BuildShrinkTable(src, dst);
+    return dst >= src ? BuildEnlargeTable<Real>(src, dst) : BuildShrinkTable<Real>(src, dst);
 }
 
 }  // namespace
 
-long double MitchellFilter(float x)
-{
-    const long double t = x;
-    if (x >= 2.0f)
-        return 0.0L;
-    if (x < 1.0f)
-        return ((SevenSixths * t - 2.0L) * t) * t + EightNinths;
-    return (((MinusSevenEighteenths * t) + 2.0L) * t - TenThirds) * t + SixteenNinths;
-}
+Extended MitchellFilter(float x) { return Mitchell<Extended>(x); }
+
+WeightTable BuildPortableWeightTable(int32_t src, int32_t dst) { return BuildTable<Extended>(src, dst); }
 
 const WeightTable& GetWeightTable(int32_t src, int32_t dst)
 {
@@ -159,7 +210,8 @@ const WeightTable& GetWeightTable(int32_t src, int32_t dst)
         if (entry->SourceSize == src && entry->DestSize == dst)
             return entry->Table;
     // Appended only once complete: a failed build leaves nothing behind.
-    auto entry = std::make_unique<WeightTableEntry>(WeightTableEntry{src, dst, BuildTable(src, dst)});
+    auto entry =
+        std::make_unique<WeightTableEntry>(WeightTableEntry{src, dst, BuildTable<NativeReal>(src, dst)});
     cache.push_back(std::move(entry));
     return cache.back()->Table;
 }

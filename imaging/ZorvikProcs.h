@@ -6,6 +6,7 @@
 // FreeWeightTables. The pixel work is integer only.
 #pragma once
 
+#include "imaging/Extended.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -42,7 +43,12 @@ using WeightTable = std::vector<ContributorList>;
 
 // The cubic for a distance x >= 0, in extended precision; 0 from 2 on (where
 // the table builder makes no entry at all).
-long double MitchellFilter(float x);
+Extended MitchellFilter(float x);
+
+// The table for src to dst built anew and not cached, its weights computed
+// by Extended. GetWeightTable computes them with the processor's own x87
+// extended format where it has one, to the same bits, faster.
+WeightTable BuildPortableWeightTable(int32_t src, int32_t dst);
 
 // The table for resampling src pixels to dst pixels along one axis (both at
 // least 1), built on the first request and borrowed from the cache afterwards:

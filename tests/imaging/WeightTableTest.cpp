@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
 #include <numeric>
 #include <stdexcept>
@@ -88,11 +89,15 @@ TEST(WeightTable, ListsAreAllocatedAtTheirFixedCapacity)
 
 TEST(WeightTable, FilterPiecesMeetAtOneAndEndAtTwo)
 {
-    EXPECT_EQ(MitchellFilter(0.0f), 8.0L / 9.0L);
-    EXPECT_NEAR(static_cast<double>(MitchellFilter(1.0f)), 1.0 / 18.0, 1e-15);
-    EXPECT_LT(MitchellFilter(1.5f), 0.0L);
-    EXPECT_EQ(MitchellFilter(2.0f), 0.0L);
-    EXPECT_EQ(MitchellFilter(7.0f), 0.0L);
+    const auto value = [](float x) {
+        const Extended f = MitchellFilter(x);
+        return std::ldexp(static_cast<double>(f.Significand()), f.Exponent()) * (f.IsNegative() ? -1 : 1);
+    };
+    EXPECT_NEAR(value(0.0f), 8.0 / 9.0, 1e-15);
+    EXPECT_NEAR(value(1.0f), 1.0 / 18.0, 1e-15);
+    EXPECT_LT(value(1.5f), 0.0);
+    EXPECT_TRUE(MitchellFilter(2.0f).IsZero());
+    EXPECT_TRUE(MitchellFilter(7.0f).IsZero());
 }
 
 // Every list of every table: not empty, within its capacity, at most 4

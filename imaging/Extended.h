@@ -174,8 +174,24 @@ inline Extended operator*(const Extended& a, const Extended& b)
     const bool negative = a.negative_ != b.negative_;
     if (a.IsZero() || b.IsZero())
         return {negative, 0, 0};
-    return Extended::Rounded(negative, Wide{a.significand_} * b.significand_, a.exponent_ + b.exponent_,
-                             false);
+    // Two normalised significands give a product of 127 or 128 bits: the
+    // top 64 are kept, the next bit rounds, the rest is sticky.
+    const Wide product = Wide{a.significand_} * b.significand_;
+    auto high = static_cast<uint64_t>(product >> 64);
+    auto low = static_cast<uint64_t>(product);
+    int32_t exponent = a.exponent_ + b.exponent_ + 64;
+    if ((high >> 63) == 0) {
+        high = (high << 1) | (low >> 63);
+        low <<= 1;
+        --exponent;
+    }
+    const bool above = (low >> 63) != 0;
+    const bool sticky = (low << 1) != 0;
+    if (above && (sticky || (high & 1) != 0) && ++high == 0) {
+        high = uint64_t{1} << 63;
+        ++exponent;
+    }
+    return {negative, high, exponent};
 }
 
 inline Extended Abs(const Extended& a) { return {false, a.significand_, a.exponent_}; }
@@ -184,9 +200,22 @@ inline float Extended::ToFloat() const
 {
     if (IsZero())
         return negative_ ? -0.0f : 0.0f;
-    // 24 bits are kept, fewer where the result is below float's normal
-    // range (its top bit below 2^-126).
     const int32_t top = exponent_ + 63;
+    if (top >= -126 && top < 127) {
+        // A normal float: 24 bits kept, put together as float's own bits (a
+        // carry out of the significand moves into the exponent).
+        const uint64_t rest = significand_ & ((uint64_t{1} << 40) - 1);
+        const uint64_t half = uint64_t{1} << 39;
+        uint64_t kept = significand_ >> 40;
+        if (rest > half || (rest == half && (kept & 1) != 0))
+            ++kept;
+        const uint32_t bits = (negative_ ? 0x80000000u : 0u) + (static_cast<uint32_t>(top + 126) << 23) +
+                              static_cast<uint32_t>(kept);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    // Below float's normal range fewer bits are kept; above it, infinity.
     int64_t shift = 40;
     if (top < -126)
         shift += -126 - top;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -112,9 +113,18 @@ void Tables(benchmark::State& state)
     Count(state);
 }
 
-BENCHMARK(LittleCms)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tables<ShaperKernel::Plain>)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tables<ShaperKernel::Vector>)->Unit(benchmark::kMillisecond);
+void Timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond);
+    // A fixed number of runs makes every process do the same work, for
+    // timing whole processes against each other.
+    if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
+        b->Iterations(std::atoi(iterations));
+}
+
+BENCHMARK(LittleCms)->Apply(Timed);
+BENCHMARK(Tables<ShaperKernel::Plain>)->Apply(Timed);
+BENCHMARK(Tables<ShaperKernel::Vector>)->Apply(Timed);
 
 }  // namespace
 }  // namespace zorvik

@@ -150,7 +150,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 
-// Highway's fallback for processors without the vectors above (with this
+// Highway's fallback for processors without the vectors below (with this
 // compiler its one-lane target): the plain loop.
 void RunTables(const Tables& t, const PermutableTables* /*p*/, const uint8_t* in, uint8_t* out,
                std::size_t count)
@@ -232,9 +232,9 @@ HWY_INLINE void StorePixels(V32 red, V32 green, V32 blue, uint8_t* out)
 
 #endif
 
-// The matrix's row `row` on the linear values, clipped to 0..16384, and the
-// last curve read there. In unsigned lanes, so that the products and sums
-// wrap as Mix's do.
+// One row of the matrix (its coefficients and offset) on the linear values,
+// clipped to 0..16384, and that output channel's last curve read there. In
+// unsigned lanes, so that the products and sums wrap as Mix's do.
 HWY_INLINE V32 MixAndShade(const int32_t* coefficients, int32_t offset, const int32_t* toSample,
                            hn::Vec<DU32> r, hn::Vec<DU32> g, hn::Vec<DU32> b)
 {

@@ -1,13 +1,17 @@
 // Converting a decoded photo from Adobe RGB to sRGB, in megapixels per
-// second: Little CMS's own loop against the same tables on each kernel this
-// processor runs (the bytes are the same; the tests check every colour).
+// second: Little CMS's own loop against the same tables on the plain loop
+// and on the vector kernel, on the target ZORVIK_SIMD names (else the best
+// this processor runs; its name is printed beside the figures). The bytes
+// are the same; the tests check every colour.
 #include "imaging/MatrixShaper.h"
+#include "imaging/SimdTargets.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -92,10 +96,12 @@ template <ShaperKernel Kernel>
 void Tables(benchmark::State& state)
 {
     static Setup setup;
-    if (!ShaperKernelRuns(Kernel) || !setup.shaper) {
-        state.SkipWithError("this processor does not run the kernel, or the profile gave no tables");
+    if (!setup.shaper) {
+        state.SkipWithError("the profile gave no tables");
         return;
     }
+    if (Kernel == ShaperKernel::Vector)
+        state.SetLabel(SimdTargetName(ChosenSimdTarget()));
     std::vector<uint8_t> pixels = Photo();
     for (auto _ : state) {
         for (int y = 0; y < Height; ++y) {
@@ -107,10 +113,18 @@ void Tables(benchmark::State& state)
     Count(state);
 }
 
-BENCHMARK(LittleCms)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tables<ShaperKernel::Plain>)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tables<ShaperKernel::Avx2>)->Unit(benchmark::kMillisecond);
-BENCHMARK(Tables<ShaperKernel::Avx512Vbmi>)->Unit(benchmark::kMillisecond);
+void Timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond);
+    // A fixed number of runs makes every process do the same work, for
+    // timing whole processes against each other.
+    if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
+        b->Iterations(std::atoi(iterations));
+}
+
+BENCHMARK(LittleCms)->Apply(Timed);
+BENCHMARK(Tables<ShaperKernel::Plain>)->Apply(Timed);
+BENCHMARK(Tables<ShaperKernel::Vector>)->Apply(Timed);
 
 }  // namespace
 }  // namespace zorvik

@@ -3,8 +3,8 @@
 // a 1.14 fixed-point linear value, a 3x3 fixed-point matrix with an offset,
 // and a curve from the clipped 1.14 result back to a sample. It walks them
 // one pixel at a time behind a generic per-pixel loop; MatrixShaper keeps
-// the same tables and runs them on whole rows, eight or sixty-four pixels at
-// a time where the processor can, giving the same bytes several times faster.
+// the same tables and runs them on whole rows, up to eight pixels at a time
+// (sixty-four with AVX-512 VBMI), giving the same bytes several times faster.
 //
 // The tables are taken from Little CMS while it builds the transform (an
 // optimisation plug-in that looks at the joined pipeline and declines, so
@@ -19,26 +19,21 @@
 
 namespace zorvik {
 
-// The code that runs the tables. Best picks the widest this processor has.
+// The code that runs the tables: the vector kernel, compiled by Highway for
+// each target and run on the one chosen for the process (SimdTargets.h), or
+// the plain loop, one pixel at a time (the yardstick the tests hold the
+// kernel to). Both give the same bytes.
 enum class ShaperKernel {
-    Best,
-    Plain,  // one pixel at a time, any processor
-    Avx2,   // eight pixels at a time: x86-64 with AVX2
-    // Sixty-four pixels at a time with byte permutes in place of table reads
-    // (x86-64 with AVX-512 F, BW and VBMI), for tables that allow it: the
-    // first curves within 16 bits, the last ones never falling.
-    Avx512Vbmi,
+    Vector,
+    Plain,
 };
-
-// Whether this processor runs `kernel` (Best and Plain: always).
-bool ShaperKernelRuns(ShaperKernel kernel);
 
 class MatrixShaper {
 public:
     // Runs `count` blue-green-red pixels from `in` to `out`, which may be the
-    // same memory. std::invalid_argument for a kernel this processor lacks.
+    // same memory.
     void ToBgr(const uint8_t* in, uint8_t* out, std::size_t count,
-               ShaperKernel kernel = ShaperKernel::Best) const;
+               ShaperKernel kernel = ShaperKernel::Vector) const;
 
     // Tables as Little CMS builds them; filled by MatrixShaperContext.
     struct Tables {
@@ -54,20 +49,12 @@ public:
     MatrixShaper(const MatrixShaper&) = delete;
     MatrixShaper& operator=(const MatrixShaper&) = delete;
 
-    // Whether the tables allow the Avx512Vbmi kernel (which falls back to
-    // Avx2 for tables that do not).
+    // Whether the vector kernel may run the tables with byte and word
+    // permutes on AVX-512 VBMI (Highway's AVX3_DL target): the first curves
+    // within 0..32767, the coefficients and offsets within 16 bits, the last
+    // curves never falling and rising by few steps per run of values (the
+    // kernel gathers from the tables otherwise).
     bool Permutable() const { return permutable_ != nullptr; }
-
-    // How the Avx512Vbmi kernel runs permutable tables. The matrix takes
-    // pairs of 16-bit products when its coefficients, its offset and the
-    // first curves fit in 16 bits, else 32-bit products; the last curves
-    // are read from byte tables per run of 1.14 values when no run holds
-    // more steps than the kernel counts, else found by a halving search.
-    struct VbmiPaths {
-        bool wordMatrix = false;
-        bool bucketCurves = false;
-    };
-    VbmiPaths Paths() const;
 
     struct PermutableTables;
 

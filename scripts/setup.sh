@@ -24,7 +24,7 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 # need the cross compiler, qemu-user and Debian's arm64 builds of what the
 # kernels link; ZORVIK_ARM64_TESTS=1 asks for them.
 if [[ ${ZORVIK_ARM64_TESTS:-0} == 1 ]]; then
-  PACKAGES+=(g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64)
+  PACKAGES+=(g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64 liblcms2-dev:arm64)
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
     $SUDO dpkg --add-architecture arm64
   fi

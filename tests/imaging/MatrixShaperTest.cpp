@@ -1,7 +1,10 @@
 // The matrix-shaper tables taken from Little CMS must give its own bytes for
-// every 8-bit colour, on every kernel this processor runs.
-#include "TestSupport.h"
+// every 8-bit colour, on the plain loop and on every vector target this
+// processor runs (or qemu emulates), each forced in turn. Needs nothing but
+// the imaging code and Little CMS, so that it is also built for arm64 alone
+// (tests/arm64).
 #include "imaging/MatrixShaper.h"
+#include "imaging/SimdTargets.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -9,7 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,9 +34,11 @@ struct Transform {
     {
         // A name without a folder is one of the test profiles; anything else
         // is the profile's bytes.
-        const std::string bytes = profileName.ends_with(".icc")
-                                      ? test::ReadFile(test::TestData("profiles/" + profileName))
-                                      : profileName;
+        std::string bytes = profileName;
+        if (profileName.ends_with(".icc")) {
+            std::ifstream file(std::string(ZORVIK_TEST_DATA) + "/profiles/" + profileName, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
         const auto c = static_cast<cmsContext>(context.Handle());
         source = cmsOpenProfileFromMemTHR(c, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
         srgb = cmsCreate_sRGBProfileTHR(c);
@@ -83,64 +89,56 @@ const std::vector<uint8_t>& EveryColour()
     return all;
 }
 
-}  // namespace
+std::size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        wrong += a[i] != b[i];
+    return wrong;
+}
 
-TEST(MatrixShaper, EveryColourAsLittleCmsOnEveryKernel)
+// ProPhoto's primaries lie so far out that its matrix to sRGB has a
+// coefficient above 2, beyond 16 bits in 1.14: the vector kernel gathers
+// from its tables on every target; the others' allow the byte permutes.
+const struct {
+    std::string profile;
+    bool permutable;
+} LittleCmsCases[] = {{"adobe-rgb-colord.icc", true},         {"prophoto-rgb-colord.icc", false},
+                      {"swapped-red-green-colord.icc", true}, {"wide-gamut-rgb-colord.icc", true},
+                      {"srgb-icc-profiles-free.icc", true},   {DisplayP3(), true}};
+
+std::string CaseName(const std::string& profile)
+{
+    return profile.ends_with(".icc") ? profile : "Display P3, made here";
+}
+
+// Every colour of each profile's transform through `kernel`, against Little
+// CMS, with the tables taken as the program takes them.
+void ExpectEveryColourAsLittleCms(ShaperKernel kernel)
 {
     const std::vector<uint8_t>& all = EveryColour();
     const auto count = static_cast<cmsUInt32Number>(all.size() / 3);
-    // ProPhoto's primaries lie so far out that its matrix to sRGB has a
-    // coefficient above 2, beyond 16 bits in 1.14: the Avx512Vbmi kernel
-    // takes 32-bit products there, and pairs of words for the others.
-    const struct {
-        std::string profile;
-        bool wordMatrix;
-    } cases[] = {{"adobe-rgb-colord.icc", true},         {"prophoto-rgb-colord.icc", false},
-                 {"swapped-red-green-colord.icc", true}, {"wide-gamut-rgb-colord.icc", true},
-                 {"srgb-icc-profiles-free.icc", true},   {DisplayP3(), true}};
-    for (const auto& [profile, wordMatrix] : cases) {
-        SCOPED_TRACE(profile.ends_with(".icc") ? profile : "Display P3, made here");
+    for (const auto& [profile, permutable] : LittleCmsCases) {
+        SCOPED_TRACE(CaseName(profile));
         MatrixShaperContext context;
         Transform transform(context, profile);
         ASSERT_NE(transform.handle, nullptr);
         const std::unique_ptr<MatrixShaper> shaper = context.Take(transform.handle);
         ASSERT_NE(shaper, nullptr) << "a matrix-shaper profile should give its tables";
-        EXPECT_TRUE(shaper->Permutable()) << "sRGB's last curves never fall";
-        EXPECT_EQ(shaper->Paths().wordMatrix, wordMatrix);
-        EXPECT_TRUE(shaper->Paths().bucketCurves) << "sRGB's last curve fits the buckets";
+        EXPECT_EQ(shaper->Permutable(), permutable);
         std::vector<uint8_t> expected(all.size());
         cmsDoTransform(transform.handle, all.data(), expected.data(), count);
-        for (const ShaperKernel kernel :
-             {ShaperKernel::Plain, ShaperKernel::Avx2, ShaperKernel::Avx512Vbmi, ShaperKernel::Best}) {
-            if (!ShaperKernelRuns(kernel)) {
-                EXPECT_THROW(shaper->ToBgr(all.data(), nullptr, 0, kernel), std::invalid_argument);
-                continue;
-            }
-            SCOPED_TRACE(static_cast<int>(kernel));
-            std::vector<uint8_t> got(all.size());
-            shaper->ToBgr(all.data(), got.data(), count, kernel);
-            std::size_t wrong = 0;
-            for (std::size_t i = 0; i < got.size(); ++i)
-                wrong += got[i] != expected[i];
-            EXPECT_EQ(wrong, 0u);
-
-            // In place, at an odd address, over row lengths that leave every
-            // kind of tail after the vector steps; the bytes around the row
-            // stay as they were.
-            constexpr std::size_t from = 3 * 123457;
-            for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 100, 129, 200}) {
-                std::vector<uint8_t> row{0xab};
-                row.insert(row.end(), all.begin() + from, all.begin() + from + 3 * length);
-                row.insert(row.end(), 8, 0xcd);
-                shaper->ToBgr(row.data() + 1, row.data() + 1, length, kernel);
-                EXPECT_TRUE(
-                    std::equal(row.begin() + 1, row.begin() + 1 + 3 * length, expected.begin() + from))
-                    << length;
-                EXPECT_EQ(row.front(), 0xab) << length;
-                EXPECT_EQ(std::count(row.end() - 8, row.end(), 0xcd), 8) << length;
-            }
-        }
+        std::vector<uint8_t> got(all.size());
+        shaper->ToBgr(all.data(), got.data(), count, kernel);
+        EXPECT_EQ(Differing(got, expected), 0u);
     }
+}
+
+}  // namespace
+
+TEST(MatrixShaper, PlainLoopGivesLittleCmsBytesForEveryColour)
+{
+    ExpectEveryColourAsLittleCms(ShaperKernel::Plain);
 }
 
 TEST(MatrixShaper, NoTablesForOtherTransforms)
@@ -167,10 +165,10 @@ TEST(MatrixShaper, NoTablesForOtherTransforms)
 
 namespace {
 
-// Tables made here rather than by Little CMS, to reach each way the
-// Avx512Vbmi kernel may run: a gamma of 2.2 in, a matrix with negative
-// coefficients whose sums run below 0 and above 1.0, and a last curve
-// built to fill the kernel's buckets to the full.
+// Tables made here rather than by Little CMS, to reach each way the vector
+// kernel may run: a gamma of 2.2 in, a matrix with negative coefficients
+// whose sums run below 0 and above 1.0, and a last curve built to fill the
+// byte-permute branch's buckets to the full.
 std::unique_ptr<MatrixShaper::Tables> MadeTables()
 {
     auto t = std::make_unique<MatrixShaper::Tables>();
@@ -186,11 +184,11 @@ std::unique_ptr<MatrixShaper::Tables> MadeTables()
     return t;
 }
 
-// A monotone last curve with as many steps in each bucket as the
-// Avx512Vbmi kernel counts: up to two in each run of 8 values below 1024,
-// up to three in each run of 64 above, at random places (the first and last
-// of a run included, and several at one value), from a fixed seed. It stays
-// below 255 so that a case may add a step.
+// A monotone last curve with as many steps in each bucket as the byte
+// permutes count: up to two in each run of 8 values below 1024, up to three
+// in each run of 64 above, at random places (the first and last of a run
+// included, and several at one value), from a fixed seed. It stays below
+// 255 so that a case may add a step.
 void FillBucketCurve(int32_t* curve, uint32_t seed)
 {
     std::mt19937 random(seed);
@@ -216,74 +214,153 @@ void FillBucketCurve(int32_t* curve, uint32_t seed)
         curve[v] = curve[16383];
 }
 
-}  // namespace
+using Change = void (*)(MatrixShaper::Tables&);
 
-TEST(MatrixShaper, EveryColourOnVbmiAsPlainOnMadeTables)
+// Made tables that the byte permutes take and that they do not, each for
+// one reason.
+const struct {
+    const char* name;
+    Change change;
+    bool permutable;
+} MadeCases[] = {
+    {"buckets full", [](MatrixShaper::Tables&) {}, true},
+    {"coefficients, an offset and a first curve at the ends of 16 bits",
+     [](MatrixShaper::Tables& t) {
+         t.matrix[0][0] = 32767;
+         t.matrix[1][2] = -32768;
+         t.offset[1] = -32768;
+         t.offset[2] = 32767;
+         t.toLinear[1][255] = 32767;
+     },
+     true},
+    {"a coefficient of 2 or more", [](MatrixShaper::Tables& t) { t.matrix[1][1] = 2 * 16384; }, false},
+    {"an offset beyond 16 bits", [](MatrixShaper::Tables& t) { t.offset[2] = 40000; }, false},
+    {"a first curve beyond 16 bits signed", [](MatrixShaper::Tables& t) { t.toLinear[0][255] = 40000; },
+     false},
+    {"a bucket of 64 with four steps",
+     [](MatrixShaper::Tables& t) {
+         for (int v = 4992; v < 5056; ++v)
+             t.toSample[1][v] = t.toSample[1][4992] + (v - 4992 + 15) / 16;
+         for (int v = 5056; v < 16392; ++v)
+             t.toSample[1][v] = std::max(t.toSample[1][v], t.toSample[1][5055]);
+     },
+     false},
+    {"a bucket of 8 with three steps",
+     [](MatrixShaper::Tables& t) {
+         for (int v = 200; v < 16392; ++v)
+             t.toSample[2][v] = std::min(255, t.toSample[2][v] + (v >= 201) + (v >= 203) + (v >= 207));
+     },
+     false},
+    {"a step at 16384",
+     [](MatrixShaper::Tables& t) {
+         for (int c = 0; c < 3; ++c)
+             t.toSample[c][16384] = t.toSample[c][16383] + 1;
+     },
+     false},
+    {"a last curve that falls",
+     [](MatrixShaper::Tables& t) {
+         for (int v = 9000; v < 9100; ++v)
+             t.toSample[0][v] = std::max(0, t.toSample[0][v] - 3);
+     },
+     false},
+    {"steps everywhere and a coefficient of 2 or more",
+     [](MatrixShaper::Tables& t) {
+         t.matrix[0][0] = 2 * 16384 + 5;
+         for (int c = 0; c < 3; ++c)
+             for (int v = 0; v < 16392; ++v)
+                 t.toSample[c][v] =
+                     static_cast<int32_t>(std::lround(255.0 * std::sqrt(std::min(v, 16384) / 16384.0)));
+     },
+     false},
+};
+
+std::unique_ptr<MatrixShaper> MadeShaper(Change change)
 {
-    if (!ShaperKernelRuns(ShaperKernel::Avx512Vbmi))
-        GTEST_SKIP() << "this processor does not run the Avx512Vbmi kernel";
-    using Change = void (*)(MatrixShaper::Tables&);
-    const struct {
-        const char* name;
-        Change change;
-        bool wordMatrix;
-        bool bucketCurves;
-    } cases[] = {
-        {"buckets full", [](MatrixShaper::Tables&) {}, true, true},
-        {"a coefficient of 2 or more", [](MatrixShaper::Tables& t) { t.matrix[1][1] = 2 * 16384; }, false,
-         true},
-        {"an offset beyond 16 bits", [](MatrixShaper::Tables& t) { t.offset[2] = 40000; }, false, true},
-        {"a first curve beyond 16 bits signed", [](MatrixShaper::Tables& t) { t.toLinear[0][255] = 40000; },
-         false, true},
-        {"a bucket of 64 with four steps",
-         [](MatrixShaper::Tables& t) {
-             for (int v = 4992; v < 5056; ++v)
-                 t.toSample[1][v] = t.toSample[1][4992] + (v - 4992 + 15) / 16;
-             for (int v = 5056; v < 16392; ++v)
-                 t.toSample[1][v] = std::max(t.toSample[1][v], t.toSample[1][5055]);
-         },
-         true, false},
-        {"a bucket of 8 with three steps",
-         [](MatrixShaper::Tables& t) {
-             for (int v = 200; v < 16392; ++v)
-                 t.toSample[2][v] = std::min(255, t.toSample[2][v] + (v >= 201) + (v >= 203) + (v >= 207));
-         },
-         true, false},
-        {"a step at 16384",
-         [](MatrixShaper::Tables& t) {
-             for (int c = 0; c < 3; ++c)
-                 t.toSample[c][16384] = t.toSample[c][16383] + 1;
-         },
-         true, false},
-        {"steps everywhere and a coefficient of 2 or more",
-         [](MatrixShaper::Tables& t) {
-             t.matrix[0][0] = 2 * 16384 + 5;
-             for (int c = 0; c < 3; ++c)
-                 for (int v = 0; v < 16392; ++v)
-                     t.toSample[c][v] =
-                         static_cast<int32_t>(std::lround(255.0 * std::sqrt(std::min(v, 16384) / 16384.0)));
-         },
-         false, false},
-    };
+    std::unique_ptr<MatrixShaper::Tables> tables = MadeTables();
+    for (int o = 0; o < 3; ++o)
+        FillBucketCurve(tables->toSample[o], 17u + static_cast<uint32_t>(o));
+    change(*tables);
+    return std::make_unique<MatrixShaper>(std::move(tables));
+}
+
+// The vector kernel on every target this processor runs, each forced in
+// turn, against Little CMS and against the plain loop.
+class MatrixShaperTarget : public ::testing::TestWithParam<int64_t> {
+protected:
+    void SetUp() override { ForceSimdTarget(GetParam()); }
+    void TearDown() override { ForceSimdTarget(0); }
+
+public:
+    static std::string Name(int64_t target) { return SimdTargetName(target); }
+};
+
+TEST_P(MatrixShaperTarget, IsTheOneChosen) { EXPECT_EQ(ChosenSimdTarget(), GetParam()); }
+
+TEST_P(MatrixShaperTarget, GivesLittleCmsBytesForEveryColour)
+{
+    ExpectEveryColourAsLittleCms(ShaperKernel::Vector);
+}
+
+TEST_P(MatrixShaperTarget, GivesThePlainBytesForEveryColourOnMadeTables)
+{
     const std::vector<uint8_t>& all = EveryColour();
     const std::size_t count = all.size() / 3;
-    for (const auto& c : cases) {
+    for (const auto& c : MadeCases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<MatrixShaper::Tables> tables = MadeTables();
-        for (int o = 0; o < 3; ++o)
-            FillBucketCurve(tables->toSample[o], 17u + static_cast<uint32_t>(o));
-        c.change(*tables);
-        const MatrixShaper shaper(std::move(tables));
-        ASSERT_TRUE(shaper.Permutable());
-        EXPECT_EQ(shaper.Paths().wordMatrix, c.wordMatrix);
-        EXPECT_EQ(shaper.Paths().bucketCurves, c.bucketCurves);
+        const std::unique_ptr<MatrixShaper> shaper = MadeShaper(c.change);
+        EXPECT_EQ(shaper->Permutable(), c.permutable);
         std::vector<uint8_t> expected(all.size());
         std::vector<uint8_t> got(all.size());
-        shaper.ToBgr(all.data(), expected.data(), count, ShaperKernel::Plain);
-        shaper.ToBgr(all.data(), got.data(), count, ShaperKernel::Avx512Vbmi);
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < got.size(); ++i)
-            wrong += got[i] != expected[i];
-        EXPECT_EQ(wrong, 0u);
+        shaper->ToBgr(all.data(), expected.data(), count, ShaperKernel::Plain);
+        shaper->ToBgr(all.data(), got.data(), count, ShaperKernel::Vector);
+        EXPECT_EQ(Differing(got, expected), 0u);
     }
 }
+
+// Every row length up to past three steps of the widest kernel, in place and
+// from one buffer to another, at odd addresses: every kind of tail after the
+// vector steps gives the plain loop's bytes, and the bytes around the row
+// stay as they were. On permutable tables and on others, as the byte
+// permutes handle their tails apart.
+TEST_P(MatrixShaperTarget, WritesEveryRowLengthAndNothingAroundIt)
+{
+    constexpr std::size_t Longest = 200;
+    constexpr std::size_t Guard = 8;
+    constexpr uint8_t Before = 0xab, After = 0xcd;
+    std::vector<uint8_t> pixels(3 * Longest);
+    std::mt19937 random(5);
+    for (uint8_t& p : pixels)
+        p = static_cast<uint8_t>(random());
+    for (const bool permutable : {true, false}) {
+        const auto& made = *std::find_if(std::begin(MadeCases), std::end(MadeCases),
+                                         [permutable](const auto& c) { return c.permutable == permutable; });
+        const std::unique_ptr<MatrixShaper> shaper = MadeShaper(made.change);
+        for (const bool inPlace : {true, false})
+            for (std::size_t length = 0; length <= Longest; ++length) {
+                SCOPED_TRACE(std::string(made.name) + (inPlace ? ", in place, " : ", apart, ") +
+                             std::to_string(length) + " pixels");
+                const auto row = pixels.begin(), rowEnd = pixels.begin() + 3 * length;
+                std::vector<uint8_t> expected(row, rowEnd);
+                shaper->ToBgr(expected.data(), expected.data(), length, ShaperKernel::Plain);
+                std::vector<uint8_t> in(row, rowEnd);
+                std::vector<uint8_t> out(1 + 3 * length + Guard, After);
+                out[0] = Before;
+                if (inPlace)
+                    std::copy(row, rowEnd, out.begin() + 1);
+                shaper->ToBgr(inPlace ? out.data() + 1 : in.data(), out.data() + 1, length);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 1));
+                EXPECT_EQ(out.front(), Before);
+                EXPECT_EQ(std::count(out.end() - Guard, out.end(), After), std::ptrdiff_t{Guard});
+                if (!inPlace) {
+                    EXPECT_TRUE(std::equal(in.begin(), in.end(), row)) << "the source changed";
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MatrixShaper, MatrixShaperTarget, ::testing::ValuesIn(SimdTargetsRun()),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return MatrixShaperTarget::Name(info.param);
+                         });
+
+}  // namespace

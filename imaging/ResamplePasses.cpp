@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 // Arithmetic of every path
@@ -407,12 +408,13 @@ std::size_t VectorBytes() { return 1; }
 
 using D32x4 = hn::Full128<int32_t>;
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+
 // One column's four sums (blue, green, red, nothing), each over every tap.
 inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, int steps,
                                 std::ptrdiff_t stride, const uint8_t* picks)
 {
     const D32x4 d32x4;
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     const hn::Full512<uint8_t> d8;
     const hn::Full512<int16_t> d16;
     const hn::Full512<int32_t> d32;
@@ -438,10 +440,26 @@ inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, i
         half = hn::Add(half, hn::RearrangeToOddPlusEven(last, lastOther));
     }
     return hn::Add(hn::LowerHalf(d32x4, half), hn::UpperHalf(d32x4, half));
-#elif HWY_TARGET == HWY_AVX2
+}
+
+#else
+
+#if HWY_TARGET == HWY_AVX2
+using DSums = hn::Full256<int32_t>;
+#else
+using DSums = D32x4;
+#endif
+
+// A column's sums over its steps, before Total adds them up: with AVX2 the
+// lower block holds those of each step's first taps, the upper block those
+// of the next ones; elsewhere one block holds both.
+HWY_INLINE hn::Vec<DSums> ColumnSums(const uint8_t* window, const int16_t* weights, int steps,
+                                     std::ptrdiff_t stride, const uint8_t* picks)
+{
+#if HWY_TARGET == HWY_AVX2
     const hn::Full256<uint8_t> d8;
     const hn::Full256<int16_t> d16;
-    const hn::Full256<int32_t> d32;
+    const DSums d32;
     const auto pick = hn::Load(d8, picks);
     auto sum = hn::Zero(d32), other = hn::Zero(d32);
     for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
@@ -449,23 +467,82 @@ inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, i
         sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
                                             hn::LoadU(d16, weights), sum, other);
     }
-    const auto whole = hn::RearrangeToOddPlusEven(sum, other);
-    return hn::Add(hn::LowerHalf(d32x4, whole), hn::UpperHalf(d32x4, whole));
 #else
     const hn::Full128<uint8_t> d8;
     const hn::Full128<int16_t> d16;
+    const DSums d32;
     const auto first = hn::Load(d8, picks), second = hn::Load(d8, picks + 16);
-    auto sum = hn::Zero(d32x4), other = hn::Zero(d32x4);
+    auto sum = hn::Zero(d32), other = hn::Zero(d32);
     for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
         const auto pixels = hn::LoadU(d8, window);
-        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
                                             hn::LoadU(d16, weights), sum, other);
-        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
                                             hn::LoadU(d16, weights + 8), sum, other);
     }
+#endif
     return hn::RearrangeToOddPlusEven(sum, other);
+}
+
+// The four sums (blue, green, red, nothing) of ColumnSums, each over every
+// tap.
+HWY_INLINE hn::Vec<D32x4> Total(hn::Vec<DSums> sums)
+{
+#if HWY_TARGET == HWY_AVX2
+    const D32x4 d32x4;
+    return hn::Add(hn::LowerHalf(d32x4, sums), hn::UpperHalf(d32x4, sums));
+#else
+    return sums;
 #endif
 }
+
+// One column's four sums (blue, green, red, nothing), each over every tap.
+inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, int steps,
+                                std::ptrdiff_t stride, const uint8_t* picks)
+{
+    return Total(ColumnSums(window, weights, steps, stride, picks));
+}
+
+#endif
+
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// On these two x86 targets HorizontalRow narrows four neighbouring columns
+// to bytes together and stores them at once: 13 operations instead of four
+// columns' 24 with AVX2, 11 instead of 16 with SSE4, in the pass that takes
+// most of a resize's time.
+
+// Four neighbouring columns' sums (ColumnSums) to 12 bytes at `out`; 4 more
+// bytes after them are written too.
+HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, hn::Vec<DSums> d,
+                          uint8_t* out)
+{
+    const hn::Full128<uint8_t> d8;
+    const hn::Repartition<int16_t, DSums> d16;
+#if HWY_TARGET == HWY_AVX2
+    const DSums d32;
+    // a's totals in the lower block, b's in the upper; c and d the same.
+    const auto ab =
+        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, b, a), hn::ConcatUpperUpper(d32, b, a)));
+    const auto cd =
+        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, d, c), hn::ConcatUpperUpper(d32, d, c)));
+    // In 16 bits a, c | b, d (packssdw works within blocks), then the bytes
+    // of a, c, b, d, clamped.
+    const auto bytes = hn::DemoteTo(d8, hn::ReorderDemote2To(d16, ab, cd));
+    alignas(16) static constexpr uint8_t Order[16] = {0, 1, 2, 8, 9, 10, 4, 5, 6, 12, 13, 14, 3, 7, 11, 15};
+#else
+    const hn::Full64<uint8_t> d8x8;
+    // The bytes of a, b, c, d, clamped.
+    const auto ab = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(a), hn::ShiftRight<16>(b));
+    const auto cd = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(c), hn::ShiftRight<16>(d));
+    const auto bytes = hn::Combine(d8, hn::DemoteTo(d8x8, cd), hn::DemoteTo(d8x8, ab));
+    alignas(16) static constexpr uint8_t Order[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
+#endif
+    // Each pixel's blue, green and red, without the fourth lane's byte.
+    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d8, Order)), d8, out);
+}
+
+#endif
 
 // Destination columns [first, last) of one source row; writes one byte past
 // the last pixel.
@@ -474,15 +551,52 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
     const hn::Rebind<uint8_t, D32x4> d8x4;
     const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
     const int steps = taps.steps;
+    const std::ptrdiff_t stride = taps.stride;
+    const int16_t* weights = taps.weights.data();
+    const std::ptrdiff_t weightsPerColumn = std::ptrdiff_t{steps} * 16;
     WindowScratch scratch(taps.windowBytes);
     uint8_t* spare = scratch.Data();
-    for (int x = first; x < last; ++x, out += 3) {
+    // One column at `out`.
+    const auto column = [&](int x, uint8_t* out) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
-        const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
-        const auto sum = ColumnSum(window, weights, steps, taps.stride, picks);
+        const auto sum = ColumnSum(window, weights + x * weightsPerColumn, steps, stride, picks);
         // The sums shifted fit 16 bits; the demotion clamps them to bytes.
         hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
+    };
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    const int32_t* start = taps.start.data();
+    // The columns with a step count known when compiled (0: taps.steps), so
+    // that the steps of the four columns are unrolled into one sequence.
+    const auto run = [&](auto fixed) {
+        const int n = fixed.value != 0 ? fixed.value : steps;
+        const std::ptrdiff_t perColumn = std::ptrdiff_t{n} * 16;
+        const auto sums = [&](int x) {
+            return ColumnSums(source + start[x], weights + x * perColumn, n, stride, picks);
+        };
+        int x = first;
+        while (x < last) {
+            // Four columns at once when their windows are in the row and
+            // their store of 16 bytes ends before the row's spare byte does.
+            if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
+                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), out);
+                x += 4, out += 12;
+            } else {
+                column(x, out);
+                ++x, out += 3;
+            }
+        }
+    };
+    switch (steps) {
+    case 1: run(std::integral_constant<int, 1>()); break;
+    case 2: run(std::integral_constant<int, 2>()); break;
+    case 3: run(std::integral_constant<int, 3>()); break;
+    case 4: run(std::integral_constant<int, 4>()); break;
+    default: run(std::integral_constant<int, 0>()); break;
     }
+#else
+    for (int x = first; x < last; ++x, out += 3)
+        column(x, out);
+#endif
 }
 
 #if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL

@@ -601,59 +601,93 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
 
 #if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 
-// One destination row from pairs of rows of the horizontal pass; `bytes` is
-// a multiple of the vector's bytes.
-//
-// x86 only: here Highway's interleaves and its demotion of two vectors of 32
-// bits to one of 16 (packssdw) both work within each 128-bit block, so the
-// bytes of the two rows are interleaved with zeros into 16-bit pairs, and
-// the demotion followed by one byte shuffle per block puts them back in
-// order. Lane m of sums[i] holds byte 4 i + m of each block. Half the steps
-// of the portable version below (1.07 times as fast a whole resize with
-// AVX2, bench/RESULTS.md).
-void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+// The vertical pass on x86: here Highway's interleaves and its demotion of
+// two vectors of 32 bits to one of 16 (packssdw) both work within each
+// 128-bit block, so the bytes of the two rows are interleaved with zeros into
+// 16-bit pairs, and the demotion followed by one byte shuffle per block puts
+// them back in order. Half the steps of the portable version below (1.07
+// times as fast a whole resize with AVX2, bench/RESULTS.md).
+
+using DV8 = hn::ScalableTag<uint8_t>;
+using DV16 = hn::Repartition<int16_t, DV8>;
+using DV32 = hn::Repartition<int32_t, DV8>;
+using V32 = hn::Vec<DV32>;
+
+// Vectors of bytes per step: two with AVX2 (64 bytes, as rows are padded to
+// 64) and SSE4, which keep their sums in 8 of their 16 registers; one with
+// AVX-512. The sums are kept in arrays indexed by constants: GCC 12 keeps
+// those in registers, while named sums cost it a copy of each one every
+// step, and with two vectors a step, spills.
+constexpr int VerticalVectors = HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL ? 1 : 2;
+
+// Adds one vector of bytes of a pair of rows times the pair's weights to
+// sums[0..3] (others: their partners for the multiply-add). Lane m of
+// sums[i] holds byte 4 i + m of each block.
+HWY_INLINE void AddPair(const uint8_t* first, const uint8_t* second, hn::Vec<DV16> w, V32* sums, V32* others)
 {
-    const hn::ScalableTag<uint8_t> d8;
-    const hn::Repartition<uint16_t, decltype(d8)> du16;
-    const hn::Repartition<int16_t, decltype(d8)> di16;
-    const hn::Repartition<int32_t, decltype(d8)> di32;
-    const std::size_t lanes = hn::Lanes(d8);
+    const DV8 d8;
+    const hn::Repartition<uint16_t, DV8> du16;
+    const DV16 di16;
+    const DV32 di32;
     const auto zero = hn::Zero(d8);
+    const auto a = hn::LoadU(d8, first);
+    const auto b = hn::LoadU(d8, second);
+    const auto low = hn::InterleaveLower(a, b), high = hn::InterleaveUpper(d8, a, b);
+    const auto pairsOf = [&](auto v) { return hn::BitCast(di16, v); };
+    sums[0] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, low, zero)), w, sums[0], others[0]);
+    sums[1] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, low, zero)), w, sums[1], others[1]);
+    sums[2] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, high, zero)), w, sums[2], others[2]);
+    sums[3] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, high, zero)), w, sums[3], others[3]);
+}
+
+// The bytes of AddPair's sums, clamped, in order at `out`.
+HWY_INLINE void StoreSums(const V32* sums, const V32* others, uint8_t* out)
+{
+    const DV8 d8;
+    const hn::Repartition<uint16_t, DV8> du16;
+    const DV16 di16;
     // Bytes 0, 2, .. 14 of each block, then 1, 3, .. 15.
     alignas(64) static constexpr uint8_t Unzip[64] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
-    const auto unzip = hn::Load(d8, Unzip);
-    for (std::size_t at = 0; at < bytes; at += lanes) {
-        auto sum0 = hn::Zero(di32), sum1 = sum0, sum2 = sum0, sum3 = sum0;
-        auto other0 = sum0, other1 = sum0, other2 = sum0, other3 = sum0;
+    const auto shifted = [&](int i) {
+        return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sums[i], others[i]));
+    };
+    // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
+    const auto clamp = [&](auto v) {
+        return hn::BitCast(du16, hn::Min(hn::Max(v, hn::Zero(di16)), hn::Set(di16, 255)));
+    };
+    const auto first = clamp(hn::ReorderDemote2To(di16, shifted(0), shifted(1)));
+    const auto second = clamp(hn::ReorderDemote2To(di16, shifted(2), shifted(3)));
+    const auto mixed = hn::BitCast(d8, hn::Or(first, hn::ShiftLeft<8>(second)));
+    hn::StoreU(hn::TableLookupBytes(mixed, hn::Load(d8, Unzip)), d8, out);
+}
+
+// One destination row from pairs of rows of the horizontal pass; `bytes` is
+// a multiple of VerticalVectors vectors.
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+{
+    const DV16 di16;
+    const DV32 di32;
+    const std::size_t lanes = hn::Lanes(DV8());
+    for (std::size_t at = 0; at < bytes; at += VerticalVectors * lanes) {
+        V32 sums[4 * VerticalVectors], others[4 * VerticalVectors];
+        for (int i = 0; i < 4 * VerticalVectors; ++i)
+            sums[i] = others[i] = hn::Zero(di32);
         for (int p = 0; p < count; ++p) {
             const auto w = hn::BitCast(di16, hn::Set(di32, pairs[p].weights));
-            const auto a = hn::LoadU(d8, pairs[p].first + at);
-            const auto b = hn::LoadU(d8, pairs[p].second + at);
-            const auto low = hn::InterleaveLower(a, b), high = hn::InterleaveUpper(d8, a, b);
-            const auto pairsOf = [&](auto v) { return hn::BitCast(di16, v); };
-            sum0 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, low, zero)), w, sum0, other0);
-            sum1 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, low, zero)), w, sum1, other1);
-            sum2 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, high, zero)), w, sum2, other2);
-            sum3 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, high, zero)), w, sum3, other3);
+            AddPair(pairs[p].first + at, pairs[p].second + at, w, sums, others);
+            if constexpr (VerticalVectors == 2)
+                AddPair(pairs[p].first + at + lanes, pairs[p].second + at + lanes, w, sums + 4, others + 4);
         }
-        const auto shifted = [&](auto sum, auto other) {
-            return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sum, other));
-        };
-        // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
-        const auto clamp = [&](auto v) {
-            return hn::BitCast(du16, hn::Min(hn::Max(v, hn::Zero(di16)), hn::Set(di16, 255)));
-        };
-        const auto first = clamp(hn::ReorderDemote2To(di16, shifted(sum0, other0), shifted(sum1, other1)));
-        const auto second = clamp(hn::ReorderDemote2To(di16, shifted(sum2, other2), shifted(sum3, other3)));
-        const auto mixed = hn::BitCast(d8, hn::Or(first, hn::ShiftLeft<8>(second)));
-        hn::StoreU(hn::TableLookupBytes(mixed, unzip), d8, out + at);
+        StoreSums(sums, others, out + at);
+        if constexpr (VerticalVectors == 2)
+            StoreSums(sums + 4, others + 4, out + at + lanes);
     }
 }
 

@@ -2,7 +2,9 @@
 // rows, each written into a buffer of its own (as libjpeg writes it) and
 // then turned into the picture, against writing the bands alone. A 2820 x
 // 1586 picture (a 5640 x 3172 photo decoded at half size) turned by a quarter
-// and cut to 3:4, and turned by a half.
+// and cut to 3:4, turned by a half, and mirrored top to bottom (orientation
+// 4: each row copied as it is, the least that writing the turned-by-a-half
+// picture can cost).
 #include "imaging/Orientation.h"
 
 #include <benchmark/benchmark.h>
@@ -93,7 +95,7 @@ void Timed(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BandsAlone)->Apply(Timed);
-BENCHMARK(BandsTurned)->Arg(6)->Arg(8)->Arg(3)->Apply(Timed);
+BENCHMARK(BandsTurned)->Arg(6)->Arg(8)->Arg(3)->Arg(4)->Apply(Timed);
 
 }  // namespace
 }  // namespace zorvik

@@ -76,6 +76,35 @@ alignas(32) constexpr uint8_t Pack[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14
 // order, to bytes 0..14.
 alignas(16) constexpr uint8_t ReverseFive[16] = {13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0};
 
+// Reversing a run of 32 24-bit pixels (96 bytes, six blocks of 16) in three
+// vectors of 32 bytes: result block n takes its bytes from the 18 source
+// bytes from ReverseStart(n) on, read as two 16-byte loads two bytes apart.
+// Per vector (result blocks 2 m and 2 m + 1) and per load, the byte indices
+// pick each result byte from one of the two loads and a zero from the other.
+constexpr int ReversedFrom(int byte) { return 3 * (31 - byte / 3) + byte % 3; }
+
+constexpr int ReverseStart(int block)
+{
+    const int last = 16 * block + 15;
+    return ReversedFrom(last) - last % 3;
+}
+
+constexpr std::array<uint8_t, 192> MakeReverseRun()
+{
+    std::array<uint8_t, 192> indices{};
+    for (int m = 0; m < 3; ++m)
+        for (int load = 0; load < 2; ++load)
+            for (int b = 0; b < 32; ++b) {
+                const int block = 2 * m + b / 16;
+                const int at = ReversedFrom(16 * block + b % 16) - ReverseStart(block);
+                indices[static_cast<std::size_t>(64 * m + 32 * load + b)] =
+                    static_cast<uint8_t>((at < 16) == (load == 0) ? at - 2 * load : 0x80);
+            }
+    return indices;
+}
+
+alignas(32) constexpr std::array<uint8_t, 192> ReverseRun = MakeReverseRun();
+
 }  // namespace
 }  // namespace zorvik
 
@@ -259,15 +288,54 @@ void TurnGroupRows(const TurnGroups& job, int yFrom, int yTo)
     }
 }
 
-// A row of `width` pixels from `from` in reverse order, five at a time: 16
-// bytes read, the five pixels in bytes 1..15 reversed to bytes 0..14, 16
-// bytes written (the last one is the next step's). The last pixel or more
-// go one at a time, so that nothing past the row is read or written.
+#if HWY_TARGET == HWY_AVX2
+
+// The first runs of 32 pixels of the reversed row (ReverseRow; ReverseRun):
+// the result written 32 bytes at a time, no byte twice. Returns the number
+// of pixels done.
+HWY_INLINE int ReverseRuns(const uint8_t* from, uint8_t* to, int width)
+{
+    const hn::Full256<uint8_t> d;
+    const D8x16 d8;
+    const auto index = [&](int m, int load) { return hn::Load(d, ReverseRun.data() + 64 * m + 32 * load); };
+    const auto i00 = index(0, 0), i01 = index(0, 1), i10 = index(1, 0), i11 = index(1, 1);
+    const auto i20 = index(2, 0), i21 = index(2, 1);
+    // Result blocks 2 m and 2 m + 1 of the run at `run`.
+    const auto vector = [&](const uint8_t* run, int m, hn::Vec<decltype(d)> first,
+                            hn::Vec<decltype(d)> second) {
+        const uint8_t* low = run + ReverseStart(2 * m);
+        const uint8_t* high = run + ReverseStart(2 * m + 1);
+        return hn::Or(
+            hn::TableLookupBytesOr0(hn::Combine(d, hn::LoadU(d8, high), hn::LoadU(d8, low)), first),
+            hn::TableLookupBytesOr0(hn::Combine(d, hn::LoadU(d8, high + 2), hn::LoadU(d8, low + 2)), second));
+    };
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const uint8_t* run = from + std::ptrdiff_t{width - 32 - x} * 3;
+        uint8_t* out = to + std::ptrdiff_t{x} * 3;
+        hn::StoreU(vector(run, 0, i00, i01), d, out);
+        hn::StoreU(vector(run, 1, i10, i11), d, out + 32);
+        hn::StoreU(vector(run, 2, i20, i21), d, out + 64);
+    }
+    return x;
+}
+
+#endif
+
+// A row of `width` pixels from `from` in reverse order. With AVX2 first in
+// runs of 32 (ReverseRuns: a 32-byte store per 10.7 pixels instead of a
+// 16-byte one per 5, 0.9 times the time, bench/RESULTS.md); then five at a
+// time: 16 bytes read, the five pixels in bytes 1..15 reversed to bytes
+// 0..14, 16 bytes written (the last one is the next step's). The last pixel
+// or more go one at a time, so that nothing past the row is read or written.
 void ReverseRow(const uint8_t* from, uint8_t* to, int width)
 {
     const D8x16 d8;
     const auto reverse = hn::Load(d8, ReverseFive);
     int x = 0;
+#if HWY_TARGET == HWY_AVX2
+    x = ReverseRuns(from, to, width);
+#endif
     for (; x + 6 <= width; x += 5) {
         const auto pixels = hn::LoadU(d8, from + std::ptrdiff_t{width - 5 - x} * 3 - 1);
         hn::StoreU(hn::TableLookupBytes(pixels, reverse), d8, to + std::ptrdiff_t{x} * 3);

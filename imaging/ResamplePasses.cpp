@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 // Arithmetic of every path
@@ -407,12 +408,13 @@ std::size_t VectorBytes() { return 1; }
 
 using D32x4 = hn::Full128<int32_t>;
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+
 // One column's four sums (blue, green, red, nothing), each over every tap.
 inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, int steps,
                                 std::ptrdiff_t stride, const uint8_t* picks)
 {
     const D32x4 d32x4;
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     const hn::Full512<uint8_t> d8;
     const hn::Full512<int16_t> d16;
     const hn::Full512<int32_t> d32;
@@ -438,10 +440,26 @@ inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, i
         half = hn::Add(half, hn::RearrangeToOddPlusEven(last, lastOther));
     }
     return hn::Add(hn::LowerHalf(d32x4, half), hn::UpperHalf(d32x4, half));
-#elif HWY_TARGET == HWY_AVX2
+}
+
+#else
+
+#if HWY_TARGET == HWY_AVX2
+using DSums = hn::Full256<int32_t>;
+#else
+using DSums = D32x4;
+#endif
+
+// A column's sums over its steps, before Total adds them up: with AVX2 the
+// lower block holds those of each step's first taps, the upper block those
+// of the next ones; elsewhere one block holds both.
+HWY_INLINE hn::Vec<DSums> ColumnSums(const uint8_t* window, const int16_t* weights, int steps,
+                                     std::ptrdiff_t stride, const uint8_t* picks)
+{
+#if HWY_TARGET == HWY_AVX2
     const hn::Full256<uint8_t> d8;
     const hn::Full256<int16_t> d16;
-    const hn::Full256<int32_t> d32;
+    const DSums d32;
     const auto pick = hn::Load(d8, picks);
     auto sum = hn::Zero(d32), other = hn::Zero(d32);
     for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
@@ -449,23 +467,82 @@ inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, i
         sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
                                             hn::LoadU(d16, weights), sum, other);
     }
-    const auto whole = hn::RearrangeToOddPlusEven(sum, other);
-    return hn::Add(hn::LowerHalf(d32x4, whole), hn::UpperHalf(d32x4, whole));
 #else
     const hn::Full128<uint8_t> d8;
     const hn::Full128<int16_t> d16;
+    const DSums d32;
     const auto first = hn::Load(d8, picks), second = hn::Load(d8, picks + 16);
-    auto sum = hn::Zero(d32x4), other = hn::Zero(d32x4);
+    auto sum = hn::Zero(d32), other = hn::Zero(d32);
     for (int step = 0; step < steps; ++step, window += stride, weights += 16) {
         const auto pixels = hn::LoadU(d8, window);
-        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
                                             hn::LoadU(d16, weights), sum, other);
-        sum = hn::ReorderWidenMulAccumulate(d32x4, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
                                             hn::LoadU(d16, weights + 8), sum, other);
     }
+#endif
     return hn::RearrangeToOddPlusEven(sum, other);
+}
+
+// The four sums (blue, green, red, nothing) of ColumnSums, each over every
+// tap.
+HWY_INLINE hn::Vec<D32x4> Total(hn::Vec<DSums> sums)
+{
+#if HWY_TARGET == HWY_AVX2
+    const D32x4 d32x4;
+    return hn::Add(hn::LowerHalf(d32x4, sums), hn::UpperHalf(d32x4, sums));
+#else
+    return sums;
 #endif
 }
+
+// One column's four sums (blue, green, red, nothing), each over every tap.
+inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, int steps,
+                                std::ptrdiff_t stride, const uint8_t* picks)
+{
+    return Total(ColumnSums(window, weights, steps, stride, picks));
+}
+
+#endif
+
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// On these two x86 targets HorizontalRow narrows four neighbouring columns
+// to bytes together and stores them at once: 13 operations instead of four
+// columns' 24 with AVX2, 11 instead of 16 with SSE4, in the pass that takes
+// most of a resize's time.
+
+// Four neighbouring columns' sums (ColumnSums) to 12 bytes at `out`; 4 more
+// bytes after them are written too.
+HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, hn::Vec<DSums> d,
+                          uint8_t* out)
+{
+    const hn::Full128<uint8_t> d8;
+    const hn::Repartition<int16_t, DSums> d16;
+#if HWY_TARGET == HWY_AVX2
+    const DSums d32;
+    // a's totals in the lower block, b's in the upper; c and d the same.
+    const auto ab =
+        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, b, a), hn::ConcatUpperUpper(d32, b, a)));
+    const auto cd =
+        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, d, c), hn::ConcatUpperUpper(d32, d, c)));
+    // In 16 bits a, c | b, d (packssdw works within blocks), then the bytes
+    // of a, c, b, d, clamped.
+    const auto bytes = hn::DemoteTo(d8, hn::ReorderDemote2To(d16, ab, cd));
+    alignas(16) static constexpr uint8_t Order[16] = {0, 1, 2, 8, 9, 10, 4, 5, 6, 12, 13, 14, 3, 7, 11, 15};
+#else
+    const hn::Full64<uint8_t> d8x8;
+    // The bytes of a, b, c, d, clamped.
+    const auto ab = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(a), hn::ShiftRight<16>(b));
+    const auto cd = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(c), hn::ShiftRight<16>(d));
+    const auto bytes = hn::Combine(d8, hn::DemoteTo(d8x8, cd), hn::DemoteTo(d8x8, ab));
+    alignas(16) static constexpr uint8_t Order[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
+#endif
+    // Each pixel's blue, green and red, without the fourth lane's byte.
+    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d8, Order)), d8, out);
+}
+
+#endif
 
 // Destination columns [first, last) of one source row; writes one byte past
 // the last pixel.
@@ -474,72 +551,143 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
     const hn::Rebind<uint8_t, D32x4> d8x4;
     const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
     const int steps = taps.steps;
+    const std::ptrdiff_t stride = taps.stride;
+    const int16_t* weights = taps.weights.data();
+    const std::ptrdiff_t weightsPerColumn = std::ptrdiff_t{steps} * 16;
     WindowScratch scratch(taps.windowBytes);
     uint8_t* spare = scratch.Data();
-    for (int x = first; x < last; ++x, out += 3) {
+    // One column at `out`.
+    const auto column = [&](int x, uint8_t* out) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
-        const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
-        const auto sum = ColumnSum(window, weights, steps, taps.stride, picks);
+        const auto sum = ColumnSum(window, weights + x * weightsPerColumn, steps, stride, picks);
         // The sums shifted fit 16 bits; the demotion clamps them to bytes.
         hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
+    };
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    const int32_t* start = taps.start.data();
+    // The columns with a step count known when compiled (0: taps.steps), so
+    // that the steps of the four columns are unrolled into one sequence.
+    const auto run = [&](auto fixed) {
+        const int n = fixed.value != 0 ? fixed.value : steps;
+        const std::ptrdiff_t perColumn = std::ptrdiff_t{n} * 16;
+        const auto sums = [&](int x) {
+            return ColumnSums(source + start[x], weights + x * perColumn, n, stride, picks);
+        };
+        int x = first;
+        while (x < last) {
+            // Four columns at once when their windows are in the row and
+            // their store of 16 bytes ends before the row's spare byte does.
+            if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
+                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), out);
+                x += 4, out += 12;
+            } else {
+                column(x, out);
+                ++x, out += 3;
+            }
+        }
+    };
+    switch (steps) {
+    case 1: run(std::integral_constant<int, 1>()); break;
+    case 2: run(std::integral_constant<int, 2>()); break;
+    case 3: run(std::integral_constant<int, 3>()); break;
+    case 4: run(std::integral_constant<int, 4>()); break;
+    default: run(std::integral_constant<int, 0>()); break;
     }
+#else
+    for (int x = first; x < last; ++x, out += 3)
+        column(x, out);
+#endif
 }
 
 #if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
 
-// One destination row from pairs of rows of the horizontal pass; `bytes` is
-// a multiple of the vector's bytes.
-//
-// x86 only: here Highway's interleaves and its demotion of two vectors of 32
-// bits to one of 16 (packssdw) both work within each 128-bit block, so the
-// bytes of the two rows are interleaved with zeros into 16-bit pairs, and
-// the demotion followed by one byte shuffle per block puts them back in
-// order. Lane m of sums[i] holds byte 4 i + m of each block. Half the steps
-// of the portable version below (1.07 times as fast a whole resize with
-// AVX2, bench/RESULTS.md).
-void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+// The vertical pass on x86: here Highway's interleaves and its demotion of
+// two vectors of 32 bits to one of 16 (packssdw) both work within each
+// 128-bit block, so the bytes of the two rows are interleaved with zeros into
+// 16-bit pairs, and the demotion followed by one byte shuffle per block puts
+// them back in order. Half the steps of the portable version below (1.07
+// times as fast a whole resize with AVX2, bench/RESULTS.md).
+
+using DV8 = hn::ScalableTag<uint8_t>;
+using DV16 = hn::Repartition<int16_t, DV8>;
+using DV32 = hn::Repartition<int32_t, DV8>;
+using V32 = hn::Vec<DV32>;
+
+// Vectors of bytes per step: two with AVX2 (64 bytes, as rows are padded to
+// 64) and SSE4, which keep their sums in 8 of their 16 registers; one with
+// AVX-512. The sums are kept in arrays indexed by constants: GCC 12 keeps
+// those in registers, while named sums cost it a copy of each one every
+// step, and with two vectors a step, spills.
+constexpr int VerticalVectors = HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL ? 1 : 2;
+
+// Adds one vector of bytes of a pair of rows times the pair's weights to
+// sums[0..3] (others: their partners for the multiply-add). Lane m of
+// sums[i] holds byte 4 i + m of each block.
+HWY_INLINE void AddPair(const uint8_t* first, const uint8_t* second, hn::Vec<DV16> w, V32* sums, V32* others)
 {
-    const hn::ScalableTag<uint8_t> d8;
-    const hn::Repartition<uint16_t, decltype(d8)> du16;
-    const hn::Repartition<int16_t, decltype(d8)> di16;
-    const hn::Repartition<int32_t, decltype(d8)> di32;
-    const std::size_t lanes = hn::Lanes(d8);
+    const DV8 d8;
+    const hn::Repartition<uint16_t, DV8> du16;
+    const DV16 di16;
+    const DV32 di32;
     const auto zero = hn::Zero(d8);
+    const auto a = hn::LoadU(d8, first);
+    const auto b = hn::LoadU(d8, second);
+    const auto low = hn::InterleaveLower(a, b), high = hn::InterleaveUpper(d8, a, b);
+    const auto pairsOf = [&](auto v) { return hn::BitCast(di16, v); };
+    sums[0] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, low, zero)), w, sums[0], others[0]);
+    sums[1] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, low, zero)), w, sums[1], others[1]);
+    sums[2] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, high, zero)), w, sums[2], others[2]);
+    sums[3] =
+        hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, high, zero)), w, sums[3], others[3]);
+}
+
+// The bytes of AddPair's sums, clamped, in order at `out`.
+HWY_INLINE void StoreSums(const V32* sums, const V32* others, uint8_t* out)
+{
+    const DV8 d8;
+    const hn::Repartition<uint16_t, DV8> du16;
+    const DV16 di16;
     // Bytes 0, 2, .. 14 of each block, then 1, 3, .. 15.
     alignas(64) static constexpr uint8_t Unzip[64] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
-    const auto unzip = hn::Load(d8, Unzip);
-    for (std::size_t at = 0; at < bytes; at += lanes) {
-        auto sum0 = hn::Zero(di32), sum1 = sum0, sum2 = sum0, sum3 = sum0;
-        auto other0 = sum0, other1 = sum0, other2 = sum0, other3 = sum0;
+    const auto shifted = [&](int i) {
+        return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sums[i], others[i]));
+    };
+    // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
+    const auto clamp = [&](auto v) {
+        return hn::BitCast(du16, hn::Min(hn::Max(v, hn::Zero(di16)), hn::Set(di16, 255)));
+    };
+    const auto first = clamp(hn::ReorderDemote2To(di16, shifted(0), shifted(1)));
+    const auto second = clamp(hn::ReorderDemote2To(di16, shifted(2), shifted(3)));
+    const auto mixed = hn::BitCast(d8, hn::Or(first, hn::ShiftLeft<8>(second)));
+    hn::StoreU(hn::TableLookupBytes(mixed, hn::Load(d8, Unzip)), d8, out);
+}
+
+// One destination row from pairs of rows of the horizontal pass; `bytes` is
+// a multiple of VerticalVectors vectors.
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+{
+    const DV16 di16;
+    const DV32 di32;
+    const std::size_t lanes = hn::Lanes(DV8());
+    for (std::size_t at = 0; at < bytes; at += VerticalVectors * lanes) {
+        V32 sums[4 * VerticalVectors], others[4 * VerticalVectors];
+        for (int i = 0; i < 4 * VerticalVectors; ++i)
+            sums[i] = others[i] = hn::Zero(di32);
         for (int p = 0; p < count; ++p) {
             const auto w = hn::BitCast(di16, hn::Set(di32, pairs[p].weights));
-            const auto a = hn::LoadU(d8, pairs[p].first + at);
-            const auto b = hn::LoadU(d8, pairs[p].second + at);
-            const auto low = hn::InterleaveLower(a, b), high = hn::InterleaveUpper(d8, a, b);
-            const auto pairsOf = [&](auto v) { return hn::BitCast(di16, v); };
-            sum0 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, low, zero)), w, sum0, other0);
-            sum1 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, low, zero)), w, sum1, other1);
-            sum2 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipLower(du16, high, zero)), w, sum2, other2);
-            sum3 =
-                hn::ReorderWidenMulAccumulate(di32, pairsOf(hn::ZipUpper(du16, high, zero)), w, sum3, other3);
+            AddPair(pairs[p].first + at, pairs[p].second + at, w, sums, others);
+            if constexpr (VerticalVectors == 2)
+                AddPair(pairs[p].first + at + lanes, pairs[p].second + at + lanes, w, sums + 4, others + 4);
         }
-        const auto shifted = [&](auto sum, auto other) {
-            return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sum, other));
-        };
-        // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
-        const auto clamp = [&](auto v) {
-            return hn::BitCast(du16, hn::Min(hn::Max(v, hn::Zero(di16)), hn::Set(di16, 255)));
-        };
-        const auto first = clamp(hn::ReorderDemote2To(di16, shifted(sum0, other0), shifted(sum1, other1)));
-        const auto second = clamp(hn::ReorderDemote2To(di16, shifted(sum2, other2), shifted(sum3, other3)));
-        const auto mixed = hn::BitCast(d8, hn::Or(first, hn::ShiftLeft<8>(second)));
-        hn::StoreU(hn::TableLookupBytes(mixed, unzip), d8, out + at);
+        StoreSums(sums, others, out + at);
+        if constexpr (VerticalVectors == 2)
+            StoreSums(sums + 4, others + 4, out + at + lanes);
     }
 }
 

@@ -77,7 +77,7 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({1280, 960, 160, 120});
     b->Unit(benchmark::kMillisecond);
     // A fixed number of runs makes every process do the same work, for
-    // timing whole processes against each other (farm-bench).
+    // timing whole processes against each other.
     if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
         b->Iterations(std::atoi(iterations));
 }

@@ -89,7 +89,7 @@ void Timed(benchmark::internal::Benchmark* b)
 {
     b->Unit(benchmark::kMillisecond);
     // A fixed number of runs makes every process do the same work, for
-    // timing whole processes against each other (farm-bench).
+    // timing whole processes against each other.
     if (const char* iterations = std::getenv("ZORVIK_BENCH_ITERATIONS"))
         b->Iterations(std::atoi(iterations));
 }

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Cross-builds the whole program for arm64 (the libraries, zorvik-batch, the
+# window and the test programs) against Debian's arm64 packages, unpacked
+# into a folder of their own (the sysroot) rather than installed: nothing of
+# the machine's own packages is changed. Then runs the arm64 zorvik-batch
+# under qemu-user on real photos and compares its files, byte for byte, with
+# those of the x86-64 build's zorvik-batch.
+#
+#   bash scripts/arm64-build.sh          # sysroot (once), build, compare
+#   ZORVIK_ARM64_COMPARE=0 bash ...      # sysroot and build only
+#
+# The x86-64 zorvik-batch is $ZORVIK_X86_BATCH, or build/cli/zorvik-batch
+# (built by scripts/build.sh if missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+SYSROOT=${ZORVIK_ARM64_SYSROOT:-$ROOT/build-arm64-sysroot}
+BUILD_DIR=${ZORVIK_ARM64_FULL_BUILD_DIR:-$ROOT/build-arm64-full}
+JOBS=${ZORVIK_JOBS:-4}
+
+# What the build finds (the root CMakeLists.txt, tests/), for arm64. The
+# host's own Qt tools (moc, rcc, uic, lrelease) do the code generation.
+ROOTS=(
+  qt6-base-dev libgl-dev libjpeg62-turbo-dev liblcms2-dev libheif-dev libjxl-dev
+  libwebp-dev libavif-dev librsvg2-dev libcairo2-dev libemf2svg-dev libwmf-dev
+  libhwy-dev libgtest-dev libgmock-dev qt6-qpa-plugins qt6-image-formats-plugins
+)
+# Packages in the dependency closure that neither the link nor a run of the
+# programs needs: programs, interpreters, fonts, the GPU drivers (and the
+# compiler they bring), and the C library's headers, which the cross
+# compiler has its own copy of.
+SKIP='^(fonts-.*|perl|perl-base|perl-modules-.*|libperl.*|python3.*|libpython3.*|dpkg|tar|install-info|sysvinit-utils|debconf|cdebconf|libdebian-installer.*|libnewt.*|libslang2|libtextwrap1|xfonts-utils|libgl1-mesa-dri|libllvm.*|libz3-.*|qt6-base-dev-tools|qdbus-qt6|libglib2.0-bin|libglib2.0-dev-bin|libgdk-pixbuf2.0-bin|pkg-config|pkgconf|pkgconf-bin|gir1.2-.*|libc6-dev|linux-libc-dev|libc-dev-bin)$'
+
+make_sysroot() {
+  if [[ -f $SYSROOT/.complete ]]; then
+    return
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    echo "arm64 is not a foreign architecture of dpkg: run ZORVIK_ARM64_TESTS=1 bash scripts/setup.sh" >&2
+    exit 1
+  fi
+  rm -rf "$SYSROOT"
+  mkdir -p "$SYSROOT/debs"
+  local roots=() p
+  for p in "${ROOTS[@]}"; do roots+=("$p:arm64"); done
+  # The closure of their dependencies: the arm64 packages, and those of no
+  # architecture (named without a suffix); names in <> are virtual.
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances "${roots[@]}" |
+    grep -E '^[a-z0-9]' | sort -u >"$SYSROOT/closure.txt"
+  local arm64=() plain=()
+  mapfile -t arm64 < <(grep ':arm64$' "$SYSROOT/closure.txt" | sed 's/:arm64$//' | grep -Ev "$SKIP")
+  mapfile -t plain < <(grep -v ':' "$SYSROOT/closure.txt" | grep -Ev "$SKIP")
+  local all=()
+  mapfile -t all < <(apt-cache show --no-all-versions "${plain[@]}" |
+    awk '/^Package:/{p=$2} /^Architecture: all/{print p}' | sort -u)
+  local wanted=()
+  for p in "${arm64[@]}"; do wanted+=("$p:arm64"); done
+  wanted+=("${all[@]}")
+  printf '%s\n' "${wanted[@]}" >"$SYSROOT/packages.txt"
+  echo "Downloading ${#wanted[@]} arm64 packages into $SYSROOT/debs"
+  (cd "$SYSROOT/debs" && apt-get download -q "${wanted[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+  local n
+  n=$(find "$SYSROOT/debs" -name '*.deb' | wc -l)
+  if ((n != ${#wanted[@]})); then
+    echo "Downloaded $n packages of ${#wanted[@]}" >&2
+    exit 1
+  fi
+  local deb
+  for deb in "$SYSROOT"/debs/*.deb; do
+    dpkg -x "$deb" "$SYSROOT"
+  done
+  # Links that name an absolute path mean the sysroot's own file.
+  local link target
+  while IFS= read -r -d '' link; do
+    target=$(readlink "$link")
+    ln -sfnr "$SYSROOT$target" "$link"
+  done < <(find "$SYSROOT" -path "$SYSROOT/debs" -prune -o -type l -lname '/*' -print0)
+  du -sh "$SYSROOT/debs" | awk '{print "Downloaded " $1}'
+  touch "$SYSROOT/.complete"
+}
+
+build() {
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/aarch64-sysroot.cmake" -DZORVIK_ARM64_SYSROOT="$SYSROOT" \
+    -DZORVIK_WERROR="${ZORVIK_WERROR:-0}" "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+# The same photos, the same formats, one file at a time, on both.
+compare() {
+  local x86=${ZORVIK_X86_BATCH:-$ROOT/build/cli/zorvik-batch}
+  if [[ ! -x $x86 ]]; then
+    bash scripts/build.sh
+  fi
+  local work
+  work=$(mktemp -d)
+  mkdir -p "$work/config-x86" "$work/config-arm64" "$work/x86" "$work/arm64"
+  local photos=(tests/data/photos/*.jpg)
+  if [[ -n ${ZORVIK_ARM64_PHOTOS:-} ]]; then
+    photos+=($ZORVIK_ARM64_PHOTOS)
+  fi
+  cp "${photos[@]}" "$work/x86/"
+  cp "${photos[@]}" "$work/arm64/"
+  local formats=(-f S=160,quality=90,corners=red -f N=640,quality=90,caption=Test -f B=1024,quality=80)
+  XDG_CONFIG_HOME=$work/config-x86 "$x86" -j1 "${formats[@]}" "$work/x86" >"$work/x86.log" 2>&1
+  local status=0
+  XDG_CONFIG_HOME=$work/config-arm64 timeout "${ZORVIK_QEMU_TIMEOUT:-600}" \
+    qemu-aarch64 -L "$SYSROOT" "$BUILD_DIR/cli/zorvik-batch" -j1 "${formats[@]}" "$work/arm64" \
+    >"$work/arm64.log" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "arm64 zorvik-batch under qemu failed (status $status); its output:" >&2
+    cat "$work/arm64.log" >&2
+    exit 1
+  fi
+  local count
+  count=$(find "$work/x86" -type f | wc -l)
+  if diff -r "$work/x86" "$work/arm64"; then
+    echo "== arm64 under qemu and x86-64 wrote the same bytes ($count files of ${#photos[@]} photos)"
+    rm -rf "$work"
+  else
+    echo "== arm64 and x86-64 differ; both outputs are kept in $work" >&2
+    exit 1
+  fi
+}
+
+make_sysroot
+build "$@"
+if [[ ${ZORVIK_ARM64_COMPARE:-1} == 1 ]]; then
+  compare
+fi

@@ -37,8 +37,12 @@ foreach(dir lib/aarch64-linux-gnu usr/lib/aarch64-linux-gnu)
 endforeach()
 
 # The test programs are listed (gtest_discover_tests) and run (ctest) under
-# qemu-user, with the sysroot as the root of the files they load.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${ZORVIK_ARM64_SYSROOT}")
+# qemu-user, with the sysroot as the root of the files they load. qemu does
+# not apply that root to every system call's path (not to faccessat, with
+# which Qt checks its plugin folder), so Qt is told where its plugins are.
+set(CMAKE_CROSSCOMPILING_EMULATOR env
+  "QT_PLUGIN_PATH=${ZORVIK_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu/qt6/plugins"
+  qemu-aarch64 -L "${ZORVIK_ARM64_SYSROOT}")
 
 # pkg-config reads the sysroot's .pc files and puts the sysroot before the
 # paths they give.

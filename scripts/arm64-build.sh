@@ -4,13 +4,15 @@
 # into a folder of their own (the sysroot) rather than installed: nothing of
 # the machine's own packages is changed. Then runs the arm64 zorvik-batch
 # under qemu-user on real photos and compares its files, byte for byte, with
-# those of the x86-64 build's zorvik-batch.
+# those of the x86-64 build's zorvik-batch (compare, below).
 #
 #   bash scripts/arm64-build.sh          # sysroot (once), build, compare
 #   ZORVIK_ARM64_COMPARE=0 bash ...      # sysroot and build only
+#   ZORVIK_ARM64_PHOTOS="a.jpg b.jpg"    # more photos for the comparison
 #
 # The x86-64 zorvik-batch is $ZORVIK_X86_BATCH, or build/cli/zorvik-batch
-# (built by scripts/build.sh if missing).
+# (built by scripts/build.sh if missing). The test programs are built too;
+# `ctest` in the build folder runs them under qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -76,6 +78,10 @@ make_sysroot() {
     target=$(readlink "$link")
     ln -sfnr "$SYSROOT$target" "$link"
   done < <(find "$SYSROOT" -path "$SYSROOT/debs" -prune -o -type l -lname '/*' -print0)
+  # The programs run under qemu with the sysroot as their root, but draw
+  # text with the build machine's fonts and font settings, as the x86-64
+  # build does: qemu takes a file from the sysroot where it has one.
+  rm -rf "$SYSROOT/etc/fonts"
   du -sh "$SYSROOT/debs" | awk '{print "Downloaded " $1}'
   touch "$SYSROOT/.complete"
 }
@@ -87,45 +93,78 @@ build() {
   cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
-# The same photos, the same formats, one file at a time, on both.
+# Runs both builds' zorvik-batch, one file at a time, on copies of the same
+# pictures with the same formats; prints which outputs differ and returns
+# their count. $1 names the run, $2 is a file of picture paths, the rest are
+# the formats.
+compare_run() {
+  local name=$1 list=$2
+  shift 2
+  local dir=$WORK/$name
+  mkdir -p "$dir/config-x86" "$dir/config-arm64" "$dir/x86" "$dir/arm64"
+  xargs -d '\n' cp -t "$dir/x86" <"$list"
+  xargs -d '\n' cp -t "$dir/arm64" <"$list"
+  XDG_CONFIG_HOME=$dir/config-x86 "$X86" -q -j1 "$@" "$dir/x86"
+  # qemu does not look in the sysroot for every system call's path (not for
+  # faccessat, with which Qt checks its plugin folder): Qt is told where.
+  local status=0
+  XDG_CONFIG_HOME=$dir/config-arm64 QT_PLUGIN_PATH=$SYSROOT/usr/lib/aarch64-linux-gnu/qt6/plugins \
+    timeout "${ZORVIK_QEMU_TIMEOUT:-600}" qemu-aarch64 -L "$SYSROOT" "$BUILD_DIR/cli/zorvik-batch" \
+    -q -j1 "$@" "$dir/arm64" >"$dir/arm64.log" 2>&1 || status=$?
+  if ((status != 0)); then
+    echo "arm64 zorvik-batch under qemu failed (status $status); its output:" >&2
+    cat "$dir/arm64.log" >&2
+    exit 1
+  fi
+  local total differ
+  total=$(find "$dir/x86/Zorvik" -type f | wc -l)
+  differ=$( (diff -rq "$dir/x86" "$dir/arm64" || true) | tee "$dir/diff.txt" | wc -l)
+  sed "s|^Files $dir/x86/Zorvik/||; s| and .*| differs|" "$dir/diff.txt"
+  echo "== $name: $((total - differ)) of $total outputs the same bytes on arm64 (qemu) as on x86-64"
+  return "$((differ > 0))"
+}
+
+# The same photos and formats on both: as JPEG files, as JPEG copies; then
+# decoded (once, on this machine) to BMP, as WebP copies. The JPEG codec's
+# floating-point DCT (the only one Zorvik uses) is libjpeg-turbo's SSE code
+# on x86-64 and on arm64 its C code, which Debian's compiler builds with
+# fused multiply-adds: the two round differently now and then, so JPEG in or
+# out may differ by a unit or so in a block. The second run leaves the DCT
+# out: every other step, from the resampler to the caption's text and the
+# WebP encoder, must give the same bytes, or the script fails.
 compare() {
-  local x86=${ZORVIK_X86_BATCH:-$ROOT/build/cli/zorvik-batch}
-  if [[ ! -x $x86 ]]; then
+  X86=${ZORVIK_X86_BATCH:-$ROOT/build/cli/zorvik-batch}
+  if [[ ! -x $X86 ]]; then
     bash scripts/build.sh
   fi
-  local work
-  work=$(mktemp -d)
-  mkdir -p "$work/config-x86" "$work/config-arm64" "$work/x86" "$work/arm64"
+  WORK=$(mktemp -d)
   local photos=(tests/data/photos/*.jpg)
   if [[ -n ${ZORVIK_ARM64_PHOTOS:-} ]]; then
     photos+=($ZORVIK_ARM64_PHOTOS)
   fi
-  cp "${photos[@]}" "$work/x86/"
-  cp "${photos[@]}" "$work/arm64/"
-  local formats=(-f S=160,quality=90,corners=red -f N=640,quality=90,caption=Test -f B=1024,quality=80)
-  XDG_CONFIG_HOME=$work/config-x86 "$x86" -j1 "${formats[@]}" "$work/x86" >"$work/x86.log" 2>&1
-  local status=0
-  XDG_CONFIG_HOME=$work/config-arm64 timeout "${ZORVIK_QEMU_TIMEOUT:-600}" \
-    qemu-aarch64 -L "$SYSROOT" "$BUILD_DIR/cli/zorvik-batch" -j1 "${formats[@]}" "$work/arm64" \
-    >"$work/arm64.log" 2>&1 || status=$?
-  if ((status != 0)); then
-    echo "arm64 zorvik-batch under qemu failed (status $status); its output:" >&2
-    cat "$work/arm64.log" >&2
-    exit 1
-  fi
-  local count
-  count=$(find "$work/x86" -type f | wc -l)
-  if diff -r "$work/x86" "$work/arm64"; then
-    echo "== arm64 under qemu and x86-64 wrote the same bytes ($count files of ${#photos[@]} photos)"
-    rm -rf "$work"
+  printf '%s\n' "${photos[@]}" >"$WORK/jpeg.txt"
+  mkdir -p "$WORK/bmp-sources"
+  local photo
+  for photo in "${photos[@]}"; do
+    djpeg -bmp -outfile "$WORK/bmp-sources/$(basename "${photo%.*}").bmp" "$photo"
+  done
+  find "$WORK/bmp-sources" -name '*.bmp' | sort >"$WORK/bmp.txt"
+  compare_run jpeg "$WORK/jpeg.txt" \
+    -f S=160,quality=90,corners=red -f N=640,quality=90,caption=Test -f B=1024,quality=80 || true
+  if compare_run bmp-to-webp "$WORK/bmp.txt" -f S=160,type=webp,quality=90,corners=red \
+    -f N=640,type=webp,quality=90,caption=Test -f B=1024,type=webp,quality=80; then
+    rm -rf "$WORK"
   else
-    echo "== arm64 and x86-64 differ; both outputs are kept in $work" >&2
+    echo "== arm64 and x86-64 differ beyond the JPEG DCT; both outputs are kept in $WORK" >&2
     exit 1
   fi
 }
 
 make_sysroot
+echo "== sysroot ready after ${SECONDS} s"
 build "$@"
+echo "== built after ${SECONDS} s"
 if [[ ${ZORVIK_ARM64_COMPARE:-1} == 1 ]]; then
   compare
+  echo "== compared after ${SECONDS} s"
 fi

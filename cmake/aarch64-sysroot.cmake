@@ -30,11 +30,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The libraries that the ones we link need in turn.
-foreach(dir lib/aarch64-linux-gnu usr/lib/aarch64-linux-gnu)
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${ZORVIK_ARM64_SYSROOT}/${dir}")
-  string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " -Wl,-rpath-link,${ZORVIK_ARM64_SYSROOT}/${dir}")
-endforeach()
+# The libraries that the ones we link need in turn. (CMake reads this file
+# more than once: the flags are set, not appended.)
+set(_zorvik_rpath_link
+  "-Wl,-rpath-link,${ZORVIK_ARM64_SYSROOT}/lib/aarch64-linux-gnu -Wl,-rpath-link,${ZORVIK_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${_zorvik_rpath_link}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_zorvik_rpath_link}")
 
 # The test programs are listed (gtest_discover_tests) and run (ctest) under
 # qemu-user, with the sysroot as the root of the files they load. qemu does

@@ -16,6 +16,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+# The cross compiler, qemu-user, and the x86-64 build's own packages (the
+# comparison's other side, Qt's tools, djpeg).
+ZORVIK_ARM64_TESTS=1 bash scripts/setup.sh
 SYSROOT=${ZORVIK_ARM64_SYSROOT:-$ROOT/build-arm64-sysroot}
 BUILD_DIR=${ZORVIK_ARM64_FULL_BUILD_DIR:-$ROOT/build-arm64-full}
 JOBS=${ZORVIK_JOBS:-4}

@@ -22,7 +22,7 @@ fail() {
 
 # The text of a page without its code blocks and code spans.
 prose() {
-    awk '/^ *```/ { inside = !inside; next } !inside' "$1" | sed 's/`[^`]*`//g'
+    awk '/^ *```/ { inside = !inside; next } !inside' "$1" | sed "s/\`[^\`]*\`//g"
 }
 
 # The targets of a page's links and pictures, one a line.
@@ -34,7 +34,7 @@ targets() {
 anchors() {
     prose "$1" | sed -n 's/^#\{1,6\} \+//p' | while IFS= read -r heading; do
         heading=${heading,,}
-        heading=$(sed 's/[^[:alnum:] _-]//g' <<<"$heading")
+        heading=${heading//[^[:alnum:] _-]/}
         echo "${heading// /-}"
     done
 }

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Runs each `find ... | zorvik-batch ...` pipeline of the README, as written
-# there (the picture folder and the program's path aside), twice over a small
+# Runs each `find ... | zorvik-batch ...` pipeline of the manual's page on
+# zorvik-batch (docs/batch.md), as written there (the picture folder and the program's path aside), twice over a small
 # tree of photos, and checks that the second run made no copy of a copy. Each
 # runs again without its `-not -path '*/Zorvik/*'`, so that the program's own
 # skip of files in output folders is checked as well.
 #
-#   readme_pipelines.sh README PROGRAM PHOTO WORK-DIR
+#   readme_pipelines.sh PAGE PROGRAM PHOTO WORK-DIR
 #
 # A tool a pipeline needs (GNU parallel) that is missing is a failure with
 # its reason, never a skip.
 set -euo pipefail
-readme=$(realpath "${1:?README}")
+page=$(realpath "${1:?page of the manual}")
 program=$(realpath "${2:?zorvik-batch}")
 photo=$(realpath "${3:?a JPEG photo}")
 work=${4:?work folder}
@@ -20,7 +20,7 @@ fail() {
     exit 1
 }
 
-# The README's pipelines, one a line: every line of a ```sh block that starts
+# The page's pipelines, one a line: every line of a ```sh block that starts
 # with "find ", joined with the lines that continue it (after a trailing "|"
 # or "\").
 pipelines() {
@@ -37,11 +37,11 @@ pipelines() {
             sub(/\\ *$/, "", line)
             command = command line
             if (!more) { gsub(/  +/, " ", command); print command; command = "" }
-        }' "$readme"
+        }' "$page"
 }
 
 mapfile -t commands < <(pipelines)
-((${#commands[@]} >= 3)) || fail "expected the README's three find pipelines, found ${#commands[@]}"
+((${#commands[@]} >= 3)) || fail "expected the three find pipelines of $page, found ${#commands[@]}"
 
 # A fresh tree: photos at the top, one level down and two levels down.
 make_tree() {
@@ -86,7 +86,7 @@ touch -d '2000-01-01 00:00' "$work/last-run"
 
 outputs_left_out=" -not -path '*/Zorvik/*'"
 for command in "${commands[@]}"; do
-    [[ $command == *"$outputs_left_out"* ]] || fail "the README's pipeline lacks$outputs_left_out: $command"
+    [[ $command == *"$outputs_left_out"* ]] || fail "a pipeline of $page lacks$outputs_left_out: $command"
     run_twice "$command"
     run_twice "${command//"$outputs_left_out"/}"
 done

@@ -596,7 +596,7 @@ void TZKMainForm::Guarded(const std::function<void()>& handler) const
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
-        hooks_.errorBox(tr("An unexpected error occurred.").toStdString());
+        hooks_.errorBox(ErrorMessage(FileError::Unknown()).toStdString());
     }
 }
 

@@ -3,7 +3,6 @@
 #include "app/FileLoop.h"
 #include "app/FileNames.h"
 #include "app/FileWalk.h"
-#include "app/Pipeline.h"
 #include "platform/FileOpen.h"
 
 #include <chrono>
@@ -47,11 +46,10 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkCo
     return list;
 }
 
-DropJob::DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, bool useEnglish,
-                 int threads, DropEvents events)
+DropJob::DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, int threads,
+                 DropEvents events)
     : formats_(std::move(formats)),
       paths_(std::move(paths)),
-      useEnglish_(useEnglish),
       threads_(threads),
       events_(std::move(events)),
       thread_([this] { Run(); })
@@ -98,12 +96,12 @@ void DropJob::Run()
         // several threads, more than one of them may have tried).
         std::set<std::string> folderFailures;
         callbacks.fileDone = [this, &result, &folderFailures](const FileOutcome& outcome) {
-            if (outcome.folderFailed && folderFailures.insert(OutputFolder(outcome.file)).second &&
-                events_.message)
-                events_.message(SubfolderErrorText(useEnglish_));
+            const std::string folder = OutputFolder(outcome.file);
+            if (outcome.folderFailed && folderFailures.insert(folder).second && events_.folderFailed)
+                events_.folderFailed(folder);
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)
-                result.lastOutputFolder = OutputFolder(outcome.file);
+                result.lastOutputFolder = folder;
         };
         callbacks.progress = events_.progress;
         if (events_.progress)
@@ -114,12 +112,12 @@ void DropJob::Run()
         result.outputs = totals.outputs;
         // The walk stopped at an unreadable folder: the files before it were
         // all processed when nothing else stopped the drop.
-        if (result.error.empty() && !stop_.load())
-            result.error = list.error;
+        if (!result.error.Failed() && !stop_.load() && !list.error.empty())
+            result.error = FileError::Of(list.error);
     } catch (const std::exception& e) {
-        result.error = e.what();
+        result.error = FileError::Of(e.what());
     } catch (...) {
-        result.error = "An unexpected error occurred.";
+        result.error = FileError::Unknown();
     }
     result.stopped = stop_.load();
     if (events_.finished)

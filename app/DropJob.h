@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileWalk.h"
+#include "app/Outcome.h"
 #include "formats/OutputFormat.h"
 
 #include <atomic>
@@ -28,22 +29,21 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkCo
 
 // How a drop ended.
 struct DropResult {
-    // The error that stopped it (of the first file in the list that failed);
-    // empty when none.
-    std::string error;
+    // The error that stopped it (of the first file in the list that failed).
+    FileError error;
     int files = 0;                      // files listed
     int done = 0;                       // files finished
     int outputs = 0;                    // copies written
     bool stopped = false;               // stopped by Stop() before its end
-    std::vector<std::string> warnings;  // copies written but not whole or not as asked, in the order met
+    std::vector<FileWarning> warnings;  // copies written but not whole or not as asked, in the order met
     std::string lastOutputFolder;       // where the last file that was written to has its copies
 };
 
 // What a drop tells the window, from the drop's own thread, one call at a
 // time. None of them may wait for the window.
 struct DropEvents {
-    // The sub-folder message, in the interface's language; the drop goes on.
-    std::function<void(const std::string& text)> message;
+    // The "Zorvik" sub-folder `folder` could not be made; the drop goes on.
+    std::function<void(const std::string& folder)> folderFailed;
     // Pictures found so far while dropped folders are walked.
     std::function<void(int found)> walking;
     // Files done of the drop's total, first with none done.
@@ -57,7 +57,7 @@ public:
     // Starts at once on a thread of its own, with `threads` for the files.
     // The formats are the window's as they stand now: later edits do not
     // reach this drop.
-    DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, bool useEnglish, int threads,
+    DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, int threads,
             DropEvents events);
     // Stops the drop and waits for the files in flight.
     ~DropJob();
@@ -75,7 +75,6 @@ private:
 
     const std::vector<OutputFormat> formats_;
     const std::vector<std::string> paths_;
-    const bool useEnglish_;
     const int threads_;
     const DropEvents events_;
     std::atomic<bool> stop_{false};

@@ -132,13 +132,9 @@ std::jthread StartThread(std::function<void()> work) { return std::jthread(std::
 // threads: each format is a task that only reads the shared source.
 struct FileInFlight {
     std::size_t index = 0;  // in the list of files
-    std::unique_ptr<const Bitmap> source;
-    std::string base;
-    std::vector<std::string> errors;                 // per format, empty when it went well
-    std::vector<std::vector<std::string>> warnings;  // per format
-    std::vector<char> written;                       // per format
-    std::atomic<bool> failed{false};                 // some format failed
-    std::size_t pending = 0;                         // tasks not finished, under the queue's lock
+    const WriteFormat* write = nullptr;
+    std::atomic<bool> failed{false};  // some format failed
+    std::size_t pending = 0;          // tasks not finished, under the queue's lock
 };
 
 struct FormatTask {
@@ -159,8 +155,7 @@ public:
           callbacks_(callbacks),
           shared_(threads > 1),
           budget_(policy.memoryBudget > 0 ? policy.memoryBudget : DefaultMemoryBudget()),
-          requestedSize_(SourceRequestedSize(formats)),
-          wholeSource_(!AllOriginalCuts(formats)),
+          requestedSize_(SourcePlan(formats).RequestedSize()),
           loaders_(threads),
           finished_(files.size(), 0)
     {
@@ -236,7 +231,7 @@ private:
             try {
                 FileOutcome outcome;
                 outcome.file = files_[index];
-                outcome.error = "An unexpected error occurred.";
+                outcome.error = FileError::Unknown();
                 Report(index, outcome);
             } catch (...) {
             }
@@ -311,41 +306,28 @@ private:
                 Report(index, outcome);
                 return;
             }
-            DroppedSource loaded = LoadDroppedSource(formats_, outcome.file, policy_.source);
-            outcome.folderFailed = loaded.folderFailed;
-            outcome.warnings = std::move(loaded.warnings);
-            if (loaded.folderFailed) {
+            DroppedFileResult done = ProcessDroppedFile(formats_, outcome.file, policy_.source,
+                                                        [&](std::size_t, const WriteFormat& write) {
+                                                            FileInFlight inFlight;
+                                                            inFlight.index = index;
+                                                            inFlight.write = &write;
+                                                            WriteFormats(inFlight);
+                                                        });
+            outcome.folderFailed = done.folderFailed;
+            outcome.outputs = done.outputs;
+            outcome.warnings = std::move(done.warnings);
+            outcome.error = std::move(done.error);
+            if (done.folderFailed) {
                 const std::lock_guard lock(folderMutex_);
                 failedFolders_.insert(folder);
             }
-            if (loaded.bitmap) {
-                FileInFlight inFlight;
-                inFlight.index = index;
-                inFlight.source = std::move(loaded.bitmap);
-                inFlight.base = OutputBase(outcome.file);
-                inFlight.errors.resize(formats_.size());
-                inFlight.written.resize(formats_.size());
-                inFlight.warnings.resize(formats_.size());
-                WriteFormats(inFlight);
-                // The first failing format in order names the file's
-                // failure, whichever thread met it first.
-                for (std::size_t f = 0; f < formats_.size(); ++f) {
-                    outcome.outputs += inFlight.written[f];
-                    for (std::string& warning : inFlight.warnings[f])
-                        outcome.warnings.push_back(std::move(warning));
-                    if (outcome.error.empty())
-                        outcome.error = inFlight.errors[f];
-                }
-                if (inFlight.failed.load() && outcome.error.empty())
-                    outcome.error = "An unexpected error occurred.";
-            }
         } catch (const std::exception& e) {
-            outcome.error = e.what();
-            NoteError(index);
+            outcome.error = FileError::Of(e.what());
         } catch (...) {
-            outcome.error = "An unexpected error occurred.";
-            NoteError(index);
+            outcome.error = FileError::Unknown();
         }
+        if (outcome.error.Failed())
+            NoteError(index);
         Report(index, outcome);
     }
 
@@ -358,20 +340,20 @@ private:
         totals_.outputs += outcome.outputs;
         if (!outcome.warnings.empty())
             ++totals_.warned;
-        std::string error = outcome.error;
+        FileError error = outcome.error;
         try {
             if (callbacks_.fileDone)
                 callbacks_.fileDone(outcome);
             if (callbacks_.progress)
                 callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
         } catch (const std::exception& e) {
-            if (error.empty())
-                error = e.what();
+            if (!error.Failed())
+                error = FileError::Of(e.what());
         } catch (...) {
-            if (error.empty())
-                error = "An unexpected error occurred.";
+            if (!error.Failed())
+                error = FileError::Unknown();
         }
-        if (error.empty())
+        if (!error.Failed())
             return;
         NoteError(index);
         ++totals_.failed;
@@ -439,25 +421,9 @@ private:
         FileInFlight& file = *task.file;
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
-        try {
-            file.written[task.format] = SaveFormatOutput(formats_[task.format], *file.source, file.base,
-                                                         &file.warnings[task.format], wholeSource_);
-            return;
-        } catch (const std::exception& e) {
-            FormatFailed(file, task.format, e.what());
-        } catch (...) {
-            FormatFailed(file, task.format, "An unexpected error occurred.");
-        }
-    }
-
-    void FormatFailed(FileInFlight& file, std::size_t format, const char* what)
-    {
-        file.failed.store(true);
-        NoteError(file.index);
-        try {
-            file.errors[format] = what;
-        } catch (...) {
-            // No memory for the text: the file still counts as failed.
+        if (!(*file.write)(task.format)) {
+            file.failed.store(true);
+            NoteError(file.index);
         }
     }
 
@@ -470,7 +436,6 @@ private:
     const bool shared_;
     const std::size_t budget_;
     const int32_t requestedSize_;
-    const bool wholeSource_;  // each format cuts its own window
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> firstFailed_{None};  // the first file in the list known to have failed
 

@@ -3,6 +3,7 @@
 // output per format), on one thread or several.
 #pragma once
 
+#include "app/Outcome.h"
 #include "app/SourceMemory.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
@@ -31,11 +32,11 @@ struct FileOutcome {
     // It had failed for an earlier file of the same folder: this file was
     // not tried.
     bool folderFailedBefore = false;
-    int outputs = 0;    // output files written
-    std::string error;  // what failed (the first failing format in order); empty when nothing
+    int outputs = 0;  // output files written
+    FileError error;  // what failed (the first failing format in order)
     // What was written but is not as asked (a source that is not whole, a
     // budget not reached): loading's first, then each format's in order.
-    std::vector<std::string> warnings;
+    std::vector<FileWarning> warnings;
 };
 
 // Where the callers' loops differ.
@@ -77,7 +78,7 @@ struct LoopTotals {
     int outputs = 0;            // output files written
     int failed = 0;             // files with an error
     int warned = 0;             // files with warnings
-    std::string firstError;     // the error of the failed file that comes first in the list
+    FileError firstError;       // the error of the failed file that comes first in the list
     int threads = 0;            // threads that ran, the calling one included
     std::size_t peakBytes = 0;  // the most estimated bytes held at once
     int peakFiles = 0;          // the most files loaded at once

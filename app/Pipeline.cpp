@@ -1,16 +1,14 @@
 #include "app/Pipeline.h"
 
-#include "app/ZorvikMain.h"
-#include "app/SourceLoading.h"
+#include "app/SourcePlan.h"
 #include "formats/FormatRendering.h"
-#include "formats/Framing.h"
-#include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
-#include <QtGlobal>  // QT_TRANSLATE_NOOP alone: the window translates the English message
-
 #include <sys/stat.h>
+
+#include <exception>
+#include <memory>
 
 namespace zorvik {
 
@@ -23,12 +21,6 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats)
     return requested;
 }
 
-std::string SubfolderErrorText(bool useEnglish)
-{
-    return useEnglish ? QT_TRANSLATE_NOOP("Pipeline", "Error creating Zorvik sub-directory!")
-                      : "Impossible de créer le sous-répertoire Zorvik!";
-}
-
 bool EnsureFolder(const std::string& folder)
 {
     if (IsFolder(folder))
@@ -37,34 +29,14 @@ bool EnsureFolder(const std::string& folder)
     return IsFolder(folder);
 }
 
-DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                const SourceOptions& options)
-{
-    DroppedSource loaded;
-    // Formats of the original cut alone load as they always did.
-    loaded.whole = !AllOriginalCuts(formats);
-    std::unique_ptr<Bitmap> source =
-        loaded.whole ? LoadWholeSourceBitmap(fileName, formats, options, &loaded.warnings)
-                     : LoadSourceBitmap(fileName, RequestedSize(formats), options, &loaded.warnings);
-    if (!source)
-        return loaded;
-    loaded.supported = true;
-    if (!EnsureFolder(OutputFolder(fileName)))
-        loaded.folderFailed = true;
-    else
-        loaded.bitmap = std::move(source);
-    return loaded;
-}
-
-bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
-                      std::vector<std::string>* warnings, bool wholeSource)
+bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
+                      const std::string& outputBase, std::vector<FileWarning>* warnings)
 {
     const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
     SavedPicture saved;
     try {
-        if (wholeSource && format.Produces())
-            saved = SaveFormatPicture(format, CopyWindow(source, CutWindow(format.shape, format.cut, source)),
-                                      output);
+        if (plan.Whole() && format.Produces())
+            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), output);
         else
             saved = SaveFormatPicture(format, source, output);
     } catch (const Exception&) {
@@ -72,38 +44,79 @@ bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const st
         RethrowNamingFile(output);
     }
     if (saved.overBudget && warnings)
-        warnings->push_back(BudgetWarning(output, saved.bytes, format.maxBytes));
+        warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes});
     return saved.written;
 }
 
-std::string BudgetWarning(const std::string& output, std::size_t bytes, int64_t maxBytes)
+namespace {
+
+// The error being handled, as an outcome.
+FileError CaughtError()
 {
-    return output + ": " + std::to_string(bytes) + " bytes (" + ByteSizeText(static_cast<int64_t>(bytes)) +
-           ") at the lowest quality, over its budget of " + ByteSizeText(maxBytes);
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (*e.what() != '\0')
+            return FileError::Of(e.what());
+    } catch (...) {
+    }
+    return FileError::Unknown();
 }
 
+void RunInOrder(std::size_t count, const WriteFormat& write)
+{
+    for (std::size_t format = 0; format < count; ++format)
+        write(format);
+}
+
+}  // namespace
+
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     bool useEnglish,
-                                     const std::function<void(const std::string&)>& showMessage,
-                                     const SourceOptions& options)
+                                     const SourceOptions& options, const FormatRunner& runFormats)
 {
     DroppedFileResult result;
-    const DroppedSource source = LoadDroppedSource(formats, fileName, options);
-    result.supported = source.supported;
-    if (source.folderFailed) {
-        result.folderFailed = true;
-        if (showMessage)
-            showMessage(SubfolderErrorText(useEnglish));
-        return result;
-    }
-    if (!source.bitmap)
-        return result;
+    try {
+        const SourcePlan plan(formats);
+        std::vector<FileWarning> loaded;
+        const std::unique_ptr<const Bitmap> source = LoadSource(fileName, plan, options, &loaded);
+        if (!source)
+            return result;
+        result.warnings = std::move(loaded);
+        result.supported = true;
+        if (!EnsureFolder(OutputFolder(fileName))) {
+            result.folderFailed = true;
+            return result;
+        }
 
-    const std::string base = OutputBase(fileName);
-    WaitCursor cursor;
-    for (const OutputFormat& format : formats)
-        if (SaveFormatOutput(format, *source.bitmap, base, nullptr, source.whole))
-            ++result.outputs;
+        const std::string base = OutputBase(fileName);
+        std::vector<char> written(formats.size());
+        std::vector<FileError> errors(formats.size());
+        std::vector<std::vector<FileWarning>> warnings(formats.size());
+        const WriteFormat write = [&](std::size_t f) {
+            try {
+                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f]);
+                return true;
+            } catch (...) {
+                try {
+                    errors[f] = CaughtError();
+                } catch (...) {
+                    errors[f] = FileError::Unknown();  // no memory for the message
+                }
+                return false;
+            }
+        };
+        (runFormats ? runFormats : RunInOrder)(formats.size(), write);
+        // The first failing format in order names the file's failure,
+        // whichever thread met it first.
+        for (std::size_t f = 0; f < formats.size(); ++f) {
+            result.outputs += written[f];
+            result.warnings.insert(result.warnings.end(), warnings[f].begin(), warnings[f].end());
+            if (!result.error.Failed())
+                result.error = errors[f];
+        }
+    } catch (...) {
+        result.error = CaughtError();
+    }
     return result;
 }
 

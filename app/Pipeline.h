@@ -1,7 +1,11 @@
 // One dropped file through every output format: the job of a drop on the
-// window, and of each file that zorvik-batch processes.
+// window, of each file that zorvik-batch processes, and of the tests. Its
+// recipe: the plan, the source loaded once as the plan says, the "Zorvik"
+// sub-folder, then each format's window resized, drawn, encoded and written.
 #pragma once
 
+#include "app/Outcome.h"
+#include "app/SourcePlan.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
 #include "platform/Bitmap.h"
@@ -9,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,59 +21,45 @@ namespace zorvik {
 // The largest long side among the enabled formats; 0 when none is positive.
 int32_t RequestedSize(const std::vector<OutputFormat>& formats);
 
-// The message shown when the "Zorvik" sub-folder cannot be made. The window
-// shows the English one translated, in the context PipelineTextContext.
-std::string SubfolderErrorText(bool useEnglish);
-inline constexpr const char* PipelineTextContext = "Pipeline";
-
 // Makes the folder (one level) when it does not exist; false when that was
 // refused or it is still not a folder afterwards.
 bool EnsureFolder(const std::string& folder);
 
+// Writes the copy of one format, by its index; false when it failed. Never
+// throws.
+using WriteFormat = std::function<bool(std::size_t format)>;
+// Runs the task of every format, 0 to count - 1, on this thread or on others
+// as well, and returns when all are done. Whoever runs them may leave out
+// the formats after one that failed.
+using FormatRunner = std::function<void(std::size_t count, const WriteFormat& write)>;
+
+// What became of one file.
 struct DroppedFileResult {
     bool supported = false;     // the extension names a picture kind we read
     bool folderFailed = false;  // the sub-folder could not be made: nothing written
     int outputs = 0;            // output files written
+    // Loading's first, then each format's in order.
+    std::vector<FileWarning> warnings;
+    // Of loading, or of the first format in order that failed; the other
+    // formats are written all the same.
+    FileError error;
 };
 
-// The first step of ProcessDroppedFile: the source loaded at RequestedSize (or
-// whole, when a format cuts another window than the original one) and the
-// "Zorvik" sub-folder made beside the file. `bitmap` is nullptr when the
-// extension is not supported (nothing else is done) or the folder failed;
-// from here on it is only read. Errors of loading propagate.
-struct DroppedSource {
-    std::unique_ptr<const Bitmap> bitmap;
-    bool supported = false;
-    bool folderFailed = false;
-    std::vector<std::string> warnings;  // what was read but is not whole, each naming the file
-    bool whole = false;                 // not cut: each format cuts its own window (!AllOriginalCuts)
-};
-DroppedSource LoadDroppedSource(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                const SourceOptions& options = {});
+// The step of ProcessDroppedFile for one format: writes its copy of its
+// window of `source` (as LoadSource made it for `plan`) beside the other
+// outputs of `outputBase` (OutputBase of the file). True when a file was
+// written. Errors name the output file. The 24-bit source is only read, so
+// several formats may use it at once. A copy written but not as asked (a
+// byte budget not reached) is added to `warnings`, when it is given.
+bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
+                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr);
 
-// The step of ProcessDroppedFile for one format: writes its copy of `source`
-// beside the other outputs of `outputBase` (OutputBase of the file). True when
-// a file was written. Errors name the output file. The 24-bit source is only
-// read, so several formats may use it at once. A copy that was written but
-// not as asked (a byte budget not reached) adds a line naming the output
-// file to `warnings`, when it is given.
-// With `wholeSource` the source is the whole picture and the format's own
-// window of it is cut first; otherwise the source was cut to 4:3 already.
-bool SaveFormatOutput(const OutputFormat& format, const Bitmap& source, const std::string& outputBase,
-                      std::vector<std::string>* warnings = nullptr, bool wholeSource = false);
-
-// The warning of a copy written at the lowest quality and still over its
-// budget: the output file, the size it reached and the budget.
-std::string BudgetWarning(const std::string& output, std::size_t bytes, int64_t maxBytes);
-
-// Loads the file once, makes the "Zorvik" sub-folder beside it, and lets every
-// format, in order, write its copy. A file whose extension is not supported
-// is skipped in silence. When the sub-folder cannot be made, `showMessage`
-// gets the message in the interface's language and the file is skipped.
-// Errors of loading and writing propagate; outputs already written stay.
+// Loads the file once, makes the "Zorvik" sub-folder beside it, and lets
+// every format write its copy, through `runFormats` when it is given, else
+// one after the other. A file whose extension is not supported is skipped in
+// silence; when the sub-folder cannot be made, nothing is written. Outputs
+// already written stay when another fails. Nothing is thrown.
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     bool useEnglish,
-                                     const std::function<void(const std::string&)>& showMessage,
-                                     const SourceOptions& options = {});
+                                     const SourceOptions& options = {}, const FormatRunner& runFormats = {});
 
 }  // namespace zorvik

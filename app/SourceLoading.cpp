@@ -6,7 +6,6 @@
 #include "imaging/Orientation.h"
 #include "jpeg/JpegMetadata.h"
 #include "jpeg/MyJpeg.h"
-#include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "platform/PictureHeif.h"
@@ -114,15 +113,22 @@ std::optional<SourceKind> ContentKind(const std::string& fileName)
     return std::nullopt;
 }
 
+// A decoded picture and what is left to do to it.
+struct Decoded {
+    Bitmap bitmap;
+    int orientation = 1;           // to be turned upright by; 1: it is upright
+    bool kept = false;             // turned and cut already, as it was decoded
+    std::vector<uint8_t> profile;  // to be converted to sRGB from; empty: none left
+};
+
 // A photo turned upright while it is decoded: each band of rows, while it is
 // fresh in the cache, has the part that reaches the copies converted to sRGB
 // (24-bit pictures) and is moved to where the viewer sees it. The same
 // pixels as turning and converting the whole decoded picture, without it.
 class UprightBands final : public TJpegImage::BandReceiver {
 public:
-    // `whole`: the whole turned picture, for formats that cut their own.
-    UprightBands(int orientation, std::span<const uint8_t> profile, bool whole)
-        : orientation_(orientation), profile_(profile), whole_(whole)
+    UprightBands(const SourcePlan& plan, int orientation, std::span<const uint8_t> profile)
+        : plan_(plan), orientation_(orientation), profile_(profile)
     {
     }
 
@@ -130,11 +136,8 @@ public:
                const std::vector<PaletteEntry>& palette) override
     {
         const bool swap = OrientationSwapsSides(orientation_);
-        const auto [cutWidth, cutHeight] = whole_
-                                               ? (swap ? std::pair(height, width) : std::pair(width, height))
-                                           : swap ? CutSize(height, width)
-                                                  : CutSize(width, height);
-        builder_.emplace(width, height, format, palette, orientation_, cutWidth, cutHeight);
+        const CutRect kept = swap ? plan_.KeptWindow(height, width) : plan_.KeptWindow(width, height);
+        builder_.emplace(width, height, format, palette, orientation_, kept.width, kept.height);
         if (format == PixelFormat::pf24bit)
             transform_ = SrgbTransform::For(profile_, SrgbTransform::Kind::Rgb);
     }
@@ -154,105 +157,85 @@ public:
     Bitmap Result() { return builder_ ? builder_->Take() : Bitmap(); }
 
 private:
+    const SourcePlan& plan_;
     int orientation_;
     std::span<const uint8_t> profile_;
-    bool whole_;
     std::optional<OrientedBuilder> builder_;
     std::shared_ptr<const SrgbTransform> transform_;
 };
 
-// One line for a picture that libjpeg decoded only in part.
+// What libjpeg decoded only in part.
 void ReportDamage(const std::string& fileName, const JpegWarnings& decoded,
-                  std::vector<std::string>* warnings)
+                  std::vector<FileWarning>* warnings)
 {
     if (!warnings || decoded.damage == JpegWarnings::Damage::None)
         return;
-    warnings->push_back(fileName + (decoded.damage == JpegWarnings::Damage::EndsEarly
-                                        ? ": the picture's data end early; the copy is incomplete"
-                                        : ": the picture's data are corrupt; the copy may show it"));
+    warnings->push_back({decoded.damage == JpegWarnings::Damage::EndsEarly ? FileWarning::Kind::EndsEarly
+                                                                           : FileWarning::Kind::Corrupt,
+                         fileName});
 }
 
-// A photo as its viewer sees it, cut to 4:3 or 3:4: colours from its
-// embedded profile to sRGB, turned upright, then cut once. The decoding scale
-// does not depend on the orientation: the framed long side is the same
-// either way. Both steps touch only the pixels the copies are made of.
-//
-// With `whole` (formats that cut their own windows), nothing is cut and the
-// scale serves each of them.
-std::unique_ptr<Bitmap> LoadJpeg(const std::string& fileName, int32_t requestedSize,
-                                 const SourceOptions& options, std::vector<std::string>* warnings,
-                                 const std::vector<OutputFormat>* whole)
+// A photo at the plan's scale, with its orientation and colour profile. A
+// turned one is turned, cut and converted a band at a time as it is decoded,
+// where the decoder can; the scale does not depend on the orientation.
+Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const SourceOptions& options,
+                   std::vector<FileWarning>* warnings)
 {
-    const JpegMetadata metadata =
+    JpegMetadata metadata =
         options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
-    const std::vector<uint8_t> noProfile;
-    const std::vector<uint8_t>& profile = options.convertColours ? metadata.iccProfile : noProfile;
+    Decoded decoded;
+    if (options.convertColours)
+        decoded.profile = std::move(metadata.iccProfile);
 
     TJpegImage jpeg;
     // A CMYK profile works on the inks, before they become blue, green, red.
-    const std::shared_ptr<const SrgbTransform> inks = SrgbTransform::For(profile, SrgbTransform::Kind::Cmyk);
-    if (inks)
+    const std::shared_ptr<const SrgbTransform> inks =
+        SrgbTransform::For(decoded.profile, SrgbTransform::Kind::Cmyk);
+    if (inks) {
         jpeg.CmykConverter = [inks](const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted) {
             inks->ToBgr(cmyk, bgr, width, inverted);
         };
-    const std::span<const uint8_t> rgbProfile = inks ? std::span<const uint8_t>() : profile;
+        decoded.profile.clear();
+    }
     jpeg.LoadFromJpegFile(fileName);
-    if (whole) {
-        jpeg.SetScaleLevel(WholeScaleLevel(*whole, jpeg.GetWidth(), jpeg.GetHeight()));
-    } else {
-        const int32_t framed = FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight());
-        jpeg.SetScaleLevel(ChooseScaleLevel(framed, requestedSize));
+    jpeg.SetScaleLevel(plan.ScaleLevel(jpeg.GetWidth(), jpeg.GetHeight()));
+    if (options.autoOrient && metadata.orientation != 1) {
+        decoded.orientation = metadata.orientation;
+        UprightBands upright(plan, decoded.orientation, decoded.profile);
+        if (jpeg.DecodeInBands(upright)) {
+            ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
+            decoded.bitmap = upright.Result();
+            decoded.kept = true;
+            if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
+                decoded.profile.clear();  // converted band by band; a gray picture's palette is left
+            return decoded;
+        }
     }
-    const bool turn = options.autoOrient && metadata.orientation != 1;
-
-    auto bitmap = std::make_unique<Bitmap>();
-    UprightBands upright(metadata.orientation, rgbProfile, whole != nullptr);
-    if (turn && jpeg.DecodeInBands(upright)) {
-        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-        *bitmap = upright.Result();
-        if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
-            ConvertToSrgb(*bitmap, rgbProfile);  // a gray picture's palette
-        return bitmap;
-    }
-    *bitmap = jpeg.TakePicture();
+    decoded.bitmap = jpeg.TakePicture();
     ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-    if (turn && whole) {
-        *bitmap = Oriented(*bitmap, metadata.orientation);
-    } else if (turn) {
-        // Turned and cut in one copy.
-        const bool swap = OrientationSwapsSides(metadata.orientation);
-        const auto [width, height] =
-            swap ? CutSize(bitmap->Height(), bitmap->Width()) : CutSize(bitmap->Width(), bitmap->Height());
-        *bitmap = Oriented(*bitmap, metadata.orientation, width, height);
-    } else if (!whole) {
-        CutTo4x3(*bitmap);
-    }
-    ConvertToSrgb(*bitmap, rgbProfile);
-    return bitmap;
+    return decoded;
 }
 
 // Bitmaps, icons and metafiles: drawn over white, as they always were.
-std::unique_ptr<Bitmap> LoadOriginalKind(const std::string& fileName, SourceKind kind, bool whole)
+Decoded DecodeOriginalKind(const std::string& fileName, SourceKind kind)
 {
     const PictureKind picture = kind == SourceKind::Bmp   ? PictureKind::Bmp
                                 : kind == SourceKind::Ico ? PictureKind::Ico
                                 : kind == SourceKind::Emf ? PictureKind::Emf
                                                           : PictureKind::Wmf;
-    auto bitmap = std::make_unique<Bitmap>(LoadPictureOverWhite(fileName, picture));
-    if (!whole)
-        CutTo4x3(*bitmap);
-    return bitmap;
+    Decoded decoded;
+    decoded.bitmap = LoadPictureOverWhite(fileName, picture);
+    return decoded;
 }
 
-// PNG, GIF, TIFF, WebP, HEIF, AVIF and JPEG XL: drawn over white, turned
-// upright by their reader, then converted from their colour profile as a
-// JPEG is.
-std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, int32_t requestedSize,
-                                  const SourceOptions& options, bool whole)
+// PNG, GIF, TIFF, WebP, HEIF, AVIF and JPEG XL: drawn over white and turned
+// upright by their reader; their colour profile is converted as a JPEG's is.
+Decoded DecodePhoto(const std::string& fileName, SourceKind kind, const SourcePlan& plan,
+                    const SourceOptions& options)
 {
     ProfiledPicture picture;
     if (kind == SourceKind::Heif) {
-        picture = LoadHeifPicture(fileName, requestedSize, options.autoOrient);
+        picture = LoadHeifPicture(fileName, plan.RequestedSize(), options.autoOrient);
     } else if (kind == SourceKind::Jxl) {
         picture = LoadJxlPicture(fileName, options.autoOrient);
     } else {
@@ -262,58 +245,74 @@ std::unique_ptr<Bitmap> LoadPhoto(const std::string& fileName, SourceKind kind, 
                                                            : PhotoKind::WebP;
         picture = LoadPhotoOverWhite(fileName, photo, options.autoOrient);
     }
+    Decoded decoded;
+    decoded.bitmap = std::move(picture.bitmap);
     if (options.convertColours)
-        ConvertToSrgb(picture.bitmap, picture.iccProfile);
-    if (!whole)
-        CutTo4x3(picture.bitmap);
-    return std::make_unique<Bitmap>(std::move(picture.bitmap));
+        decoded.profile = std::move(picture.iccProfile);
+    return decoded;
 }
 
-std::unique_ptr<Bitmap> LoadKind(const std::string& fileName, SourceKind kind, int32_t requestedSize,
-                                 const SourceOptions& options, std::vector<std::string>* warnings,
-                                 const std::vector<OutputFormat>* whole)
+Decoded DecodeKind(const std::string& fileName, SourceKind kind, const SourcePlan& plan,
+                   const SourceOptions& options, std::vector<FileWarning>* warnings)
 {
     switch (kind) {
-    case SourceKind::Jpeg: return LoadJpeg(fileName, requestedSize, options, warnings, whole);
+    case SourceKind::Jpeg: return DecodeJpeg(fileName, plan, options, warnings);
     case SourceKind::Bmp:
     case SourceKind::Ico:
     case SourceKind::Emf:
-    case SourceKind::Wmf: return LoadOriginalKind(fileName, kind, whole != nullptr);
-    default: return LoadPhoto(fileName, kind, requestedSize, options, whole != nullptr);
+    case SourceKind::Wmf: return DecodeOriginalKind(fileName, kind);
+    default: return DecodePhoto(fileName, kind, plan, options);
     }
 }
 
-std::unique_ptr<Bitmap> LoadAnyKind(const std::string& fileName, int32_t requestedSize,
-                                    const SourceOptions& options, std::vector<std::string>* warnings,
-                                    const std::vector<OutputFormat>* whole)
+// Turns the picture upright and cuts what the plan keeps, in one copy when
+// it turns; a picture that stays as it is keeps its top-left part in place.
+// The cut is made once: a second may take another line off a side that is
+// not a multiple of 3 or 4.
+void OrientAndCut(Decoded& decoded, const SourcePlan& plan)
 {
-    const SourceExtension* extension = FindExtension(fileName);
-    if (!extension)
-        return nullptr;
+    if (decoded.kept)
+        return;
+    Bitmap& bitmap = decoded.bitmap;
+    const bool swap = OrientationSwapsSides(decoded.orientation);
+    const CutRect kept = swap ? plan.KeptWindow(bitmap.Height(), bitmap.Width())
+                              : plan.KeptWindow(bitmap.Width(), bitmap.Height());
+    if (decoded.orientation != 1)
+        bitmap = Oriented(bitmap, decoded.orientation, kept.width, kept.height);
+    else if (kept.width != bitmap.Width())
+        bitmap.SetWidth(kept.width);
+    else if (kept.height != bitmap.Height())
+        bitmap.SetHeight(kept.height);
+}
 
-    WaitCursor cursor;
-    std::unique_ptr<Bitmap> bitmap;
+// The steps after the reader's: upright, cut, colours converted on the
+// pixels kept only.
+Bitmap LoadKind(const std::string& fileName, SourceKind kind, const SourcePlan& plan,
+                const SourceOptions& options, std::vector<FileWarning>* warnings)
+{
+    Decoded decoded = DecodeKind(fileName, kind, plan, options, warnings);
+    OrientAndCut(decoded, plan);
+    ConvertToSrgb(decoded.bitmap, decoded.profile);
+    return std::move(decoded.bitmap);
+}
+
+Bitmap LoadAnyKind(const std::string& fileName, SourceKind named, const SourcePlan& plan,
+                   const SourceOptions& options, std::vector<FileWarning>* warnings)
+{
     try {
         try {
-            bitmap = LoadKind(fileName, extension->kind, requestedSize, options, warnings, whole);
+            return LoadKind(fileName, named, plan, options, warnings);
         } catch (const EInvalidGraphic&) {
             // Misnamed pictures (a PNG saved as .jpg) are read by what they
             // hold; a picture of its named kind that failed keeps its error.
             const std::optional<SourceKind> content = ContentKind(fileName);
-            if (!content || *content == extension->kind)
+            if (!content || *content == named)
                 throw;
-            bitmap = LoadKind(fileName, *content, requestedSize, options, warnings, whole);
+            return LoadKind(fileName, *content, plan, options, warnings);
         }
     } catch (const Exception&) {
         RethrowNamingFile(fileName);
     }
-    // Every kind comes cut to 4:3 or 3:4, once (or whole): a second cut may
-    // take another line off a side that is not a multiple of 3 or 4.
-    // A gray JPEG decodes to 8 bits with a palette; every format reads 24
-    // bits, made once here, after the cut, from the pixels kept.
-    if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
-        bitmap->SetPixelFormat(PixelFormat::pf24bit);
-    return bitmap;
 }
 
 }  // namespace
@@ -332,101 +331,24 @@ std::string SupportedExtensionsText()
     return text;
 }
 
-int32_t FramedLongSide(int32_t w, int32_t h)
+std::unique_ptr<Bitmap> LoadSource(const std::string& fileName, const SourcePlan& plan,
+                                   const SourceOptions& options, std::vector<FileWarning>* warnings)
 {
-    // 64-bit products: the sides come from file headers (up to 65535).
-    const int64_t W = w, H = h;
-    if (W > H)
-        return static_cast<int32_t>(4 * H < 3 * W ? (4 * H) / 3 : W);
-    return static_cast<int32_t>(4 * W < 3 * H ? (4 * W) / 3 : H);
-}
-
-int ChooseScaleLevel(int32_t framedLongSide, int32_t requestedSize)
-{
-    if (requestedSize <= 0)
-        return 0;
-    const int32_t q = framedLongSide / requestedSize;
-    if (q <= 1)
-        return 0;
-    if (q <= 3)
-        return 1;
-    if (q <= 7)
-        return 2;
-    return 3;
-}
-
-std::pair<int32_t, int32_t> CutSize(int32_t width, int32_t height)
-{
-    const int64_t W = width, H = height;
-    if (W > H) {
-        if (3 * W > 4 * H)
-            return {static_cast<int32_t>((4 * H) / 3), height};
-        if (3 * W < 4 * H)
-            return {width, static_cast<int32_t>((3 * W) / 4)};
-    } else {
-        if (4 * W > 3 * H)
-            return {static_cast<int32_t>((3 * H) / 4), height};
-        if (4 * W < 3 * H)
-            return {width, static_cast<int32_t>((4 * W) / 3)};
-    }
-    return {width, height};
-}
-
-void CutTo4x3(Bitmap& bitmap)
-{
-    const auto [width, height] = CutSize(bitmap.Width(), bitmap.Height());
-    if (width != bitmap.Width())
-        bitmap.SetWidth(width);
-    else if (height != bitmap.Height())
-        bitmap.SetHeight(height);
+    const SourceExtension* extension = FindExtension(fileName);
+    if (!extension)
+        return nullptr;
+    auto bitmap = std::make_unique<Bitmap>(LoadAnyKind(fileName, extension->kind, plan, options, warnings));
+    // A gray JPEG decodes to 8 bits with a palette; every format reads 24
+    // bits, made once here, from the pixels kept.
+    if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)
+        bitmap->SetPixelFormat(PixelFormat::pf24bit);
+    return bitmap;
 }
 
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
-                                         const SourceOptions& options, std::vector<std::string>* warnings)
+                                         const SourceOptions& options, std::vector<FileWarning>* warnings)
 {
-    return LoadAnyKind(fileName, requestedSize, options, warnings, nullptr);
-}
-
-bool AllOriginalCuts(const std::vector<OutputFormat>& formats)
-{
-    return std::all_of(formats.begin(), formats.end(),
-                       [](const OutputFormat& format) { return !format.Produces() || format.OriginalCut(); });
-}
-
-int WholeScaleLevel(const std::vector<OutputFormat>& formats, int32_t width, int32_t height)
-{
-    int level = 3;
-    bool any = false;
-    for (const OutputFormat& format : formats)
-        if (format.Produces()) {
-            any = true;
-            level = std::min(
-                level, ChooseScaleLevel(ShapeFramedLongSide(format.shape, width, height), format.longSide));
-        }
-    return any ? level : 0;
-}
-
-int32_t SourceRequestedSize(const std::vector<OutputFormat>& formats)
-{
-    const bool original = AllOriginalCuts(formats);
-    int32_t requested = 0;
-    for (const OutputFormat& format : formats) {
-        if (!format.enabled || format.longSide <= 0)
-            continue;
-        const int32_t size = !original && format.shape == Shape::Square
-                                 ? static_cast<int32_t>((int64_t{format.longSide} * 4 + 2) / 3)
-                                 : format.longSide;
-        requested = std::max(requested, size);
-    }
-    return requested;
-}
-
-std::unique_ptr<Bitmap> LoadWholeSourceBitmap(const std::string& fileName,
-                                              const std::vector<OutputFormat>& formats,
-                                              const SourceOptions& options,
-                                              std::vector<std::string>* warnings)
-{
-    return LoadAnyKind(fileName, SourceRequestedSize(formats), options, warnings, &formats);
+    return LoadSource(fileName, SourcePlan::Original(requestedSize), options, warnings);
 }
 
 }  // namespace zorvik

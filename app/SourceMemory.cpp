@@ -1,6 +1,6 @@
 #include "app/SourceMemory.h"
 
-#include "app/SourceLoading.h"
+#include "app/SourcePlan.h"
 #include "jpeg/JpegMetadata.h"
 
 #include <unistd.h>
@@ -96,8 +96,10 @@ std::size_t EstimatedSourceBytes(const std::string& file, int32_t requestedSize)
         std::size_t height = std::min(size->second, Largest);
         if (jpeg) {
             // libjpeg rounds a scaled side up.
-            const int level = ChooseScaleLevel(
-                FramedLongSide(static_cast<int32_t>(width), static_cast<int32_t>(height)), requestedSize);
+            const int level =
+                ChooseScaleLevel(ShapeFramedLongSide(Shape::Ratio4x3, static_cast<int32_t>(width),
+                                                     static_cast<int32_t>(height)),
+                                 requestedSize);
             width = (width + (std::size_t{1} << level) - 1) >> level;
             height = (height + (std::size_t{1} << level) - 1) >> level;
         }

@@ -3,7 +3,7 @@
 #include "app/SettingsPlace.h"
 
 #include "app/DropJob.h"
-#include "app/Pipeline.h"
+#include "app/OutcomeTextUi.h"
 #include "app/SourceLoading.h"
 #include "app/TranslationsUi.h"
 #include "app/ZorvikMain.h"
@@ -446,10 +446,8 @@ void TZKMainForm::StartNextDrop()
                                 [](const OutputFormat& format) { return format.Produces(); });
     const unsigned id = ++dropId_;
     DropEvents events;
-    events.message = [this, id](const std::string& text) {
-        PostFromDrop(id, [this, text] {
-            ShowMessage(QCoreApplication::translate(PipelineTextContext, text.c_str()).toStdString());
-        });
+    events.folderFailed = [this, id](const std::string&) {
+        PostFromDrop(id, [this] { ShowMessage(SubfolderErrorMessage().toStdString()); });
     };
     events.walking = [this, id](int found) { PostFromDrop(id, [this, found] { ShowWalking(found); }); };
     events.progress = [this, id](int done, int total) {
@@ -462,9 +460,8 @@ void TZKMainForm::StartNextDrop()
     // The wait cursor over the window while it works, set here on the
     // interface's thread (a drop's threads cannot set it).
     setCursor(Qt::WaitCursor);
-    // The drop speaks English, the texts' own language; its message is shown translated.
-    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), true,
-                                      dropThreads_, std::move(events));
+    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), dropThreads_,
+                                      std::move(events));
     waitingDrops_.pop_front();
 }
 
@@ -557,8 +554,8 @@ void TZKMainForm::DropFinished(const DropResult& result)
     unsetCursor();
     dropProgress_->hide();
     ShowDropEnd(result);
-    if (!result.error.empty())
-        hooks_.errorBox(result.error);
+    if (result.error.Failed())
+        hooks_.errorBox(ErrorMessage(result.error).toStdString());
     StartNextDrop();
 }
 
@@ -573,12 +570,11 @@ void TZKMainForm::ShowDropEnd(const DropResult& result)
     QString text;
     QString details;
     if (!result.warnings.empty()) {
-        text = QString::fromStdString(result.warnings.front());
+        text = WarningMessage(result.warnings.front());
         if (result.warnings.size() > 1)
             text = tr("%1 warnings: ").arg(result.warnings.size()) + text;
-        for (const std::string& warning : result.warnings)
-            details +=
-                (details.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(warning);
+        for (const FileWarning& warning : result.warnings)
+            details += (details.isEmpty() ? QString() : QStringLiteral("\n")) + WarningMessage(warning);
     } else if (result.stopped) {
         text = tr("Stopped at %1 / %2").arg(result.done).arg(result.files);
     } else if (!dropProduces_) {
@@ -600,7 +596,7 @@ void TZKMainForm::Guarded(const std::function<void()>& handler) const
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
-        hooks_.errorBox(tr("An unexpected error occurred.").toStdString());
+        hooks_.errorBox(ErrorMessage(FileError::Unknown()).toStdString());
     }
 }
 

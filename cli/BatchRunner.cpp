@@ -1,6 +1,6 @@
 #include "cli/BatchRunner.h"
 
-#include "app/Pipeline.h"
+#include "app/OutcomeText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,17 +68,17 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
         if (!outcome.warnings.empty()) {
             ++totals.warned;
             if (callbacks.warning)
-                for (const std::string& warning : outcome.warnings)
-                    callbacks.warning(FailureMessage(outcome.file, warning));
+                for (const FileWarning& warning : outcome.warnings)
+                    callbacks.warning(FailureMessage(outcome.file, WarningText(warning)));
         }
         std::string failure;
         if (outcome.folderFailed) {
             const std::string folder = OutputFolder(outcome.file);
             const std::string reason = FolderRefusal(folder);
-            failure = FailureMessage(outcome.file, SubfolderErrorText(true) + " (" + folder +
+            failure = FailureMessage(outcome.file, SubfolderErrorText + (" (" + folder) +
                                                        (reason.empty() ? "" : ": " + reason) + ")");
-        } else if (!outcome.error.empty())
-            failure = FailureMessage(outcome.file, outcome.error);
+        } else if (outcome.error.Failed())
+            failure = FailureMessage(outcome.file, ErrorText(outcome.error));
         if (failure.empty())
             return;
         ++totals.failed;

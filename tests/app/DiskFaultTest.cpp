@@ -116,12 +116,10 @@ void ExpectFailedWriteLeavesOldOutput(const Scene& scene)
 {
     const std::vector<OutputFormat> formats = {PanelFormat("B", "640")};
     const std::vector<std::string> before = FileNames(OutputFolder(scene.source));
-    try {
-        ProcessDroppedFile(formats, scene.source, true, nullptr);
-        ADD_FAILURE() << "writing succeeded";
-    } catch (const Exception& e) {  // EWriteError, or the encoder's EJPEG for a write that fell short
-        EXPECT_NE(std::string(e.what()).find(scene.oldOutput), std::string::npos) << e.what();
-    }
+    // EWriteError, or the encoder's EJPEG for a write that fell short.
+    const FileError error = ProcessDroppedFile(formats, scene.source).error;
+    ASSERT_EQ(error.kind, FileError::Kind::Raised) << "writing succeeded";
+    EXPECT_NE(error.message.find(scene.oldOutput), std::string::npos) << error.message;
     EXPECT_EQ(test::ReadFile(scene.oldOutput), OldOutput);
     EXPECT_EQ(FileNames(OutputFolder(scene.source)), before);
 }
@@ -159,7 +157,7 @@ TEST(DiskFaults, FileSizeLimitKeepsOldOutputAndSettings)
         ExpectFailedUpdateLeavesOldSettings(settings, std::string(8192, 'c'));
     }
     // The same writes succeed once the limit is gone.
-    EXPECT_EQ(ProcessDroppedFile({PanelFormat("B", "640")}, scene.source, true, nullptr).outputs, 1);
+    EXPECT_EQ(ProcessDroppedFile({PanelFormat("B", "640")}, scene.source).outputs, 1);
     Bitmap written;
     TJpegImage jpeg;
     jpeg.LoadFromFile(scene.oldOutput);
@@ -192,7 +190,7 @@ TEST(DiskFaults, ReadOnlyFolderKeepsOldOutputAndSettings)
     ExpectFailedUpdateLeavesOldSettings(disk.Path("Zorvik.ini"), "new");
 }
 
-TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderShowsTheMessage)
+TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderFailsTheFileAlone)
 {
     SmallDisk disk("1m");
     if (!disk.Mounted())
@@ -204,15 +202,11 @@ TEST(DiskFaults, ReadOnlyFolderWithoutSubfolderShowsTheMessage)
     ASSERT_TRUE(disk.MakeReadOnly());
 
     const OutputFormat format = PanelFormat("B", "640");
-    for (const bool english : {true, false}) {
-        std::vector<std::string> messages;
-        const DroppedFileResult result = ProcessDroppedFile(
-            {format}, source, english, [&](const std::string& message) { messages.push_back(message); });
-        EXPECT_TRUE(result.supported);
-        EXPECT_TRUE(result.folderFailed);
-        EXPECT_EQ(result.outputs, 0);
-        EXPECT_EQ(messages, std::vector<std::string>{SubfolderErrorText(english)});
-    }
+    const DroppedFileResult result = ProcessDroppedFile({format}, source);
+    EXPECT_TRUE(result.supported);
+    EXPECT_TRUE(result.folderFailed);
+    EXPECT_EQ(result.outputs, 0);
+    EXPECT_FALSE(result.error.Failed());
     EXPECT_EQ(FileNames(disk.Path()), std::vector<std::string>{"photo.jpg"});
 }
 

@@ -125,7 +125,7 @@ TEST(FileLoop, ACallbackThatThrowsFailsItsFileOnly)
             const LoopTotals totals = RunFileLoop(Formats, files, Threads(threads), callbacks);
             EXPECT_EQ(totals.done, 5);
             EXPECT_EQ(totals.failed, 1);
-            EXPECT_EQ(totals.firstError, std::bad_alloc().what());
+            EXPECT_EQ(totals.firstError, FileError::Of(std::bad_alloc().what()));
             EXPECT_EQ(totals.outputs, 15);
         }
     }
@@ -172,11 +172,12 @@ TEST(FileLoop, AnErrorStopsWhatFollowsItInTheListNamesakesIncluded)
             policy.largestFirst = false;
             LoopCallbacks callbacks;
             callbacks.fileDone = [&](const FileOutcome& outcome) {
-                if (outcome.error.empty())
+                if (!outcome.error.Failed())
                     processed.push_back(fs::path(outcome.file).filename().string());
             };
             const LoopTotals totals = RunFileLoop(Formats, files, policy, callbacks);
-            EXPECT_NE(totals.firstError.find(c.failed), std::string::npos) << totals.firstError;
+            EXPECT_NE(totals.firstError.message.find(c.failed), std::string::npos)
+                << totals.firstError.message;
             // Every file before the failing one is processed; on one thread
             // nothing after it is, on several only what had started.
             std::vector<std::string> expected(c.processed.begin(), c.processed.end());
@@ -194,7 +195,7 @@ TEST(FileLoop, AnErrorStopsWhatFollowsItInTheListNamesakesIncluded)
                     continue;
                 fs::create_directories(alone);
                 fs::copy_file(path, alone + "/" + name);
-                ASSERT_EQ(ProcessDroppedFile(Formats, alone + "/" + name, true, nullptr).outputs, 3);
+                ASSERT_EQ(ProcessDroppedFile(Formats, alone + "/" + name).outputs, 3);
             }
             EXPECT_TRUE(Tree(folder + "/Zorvik") == Tree(alone + "/Zorvik"));
         }

@@ -75,7 +75,7 @@ TEST(FramingPipeline, EveryShapeOrientationAndCutKeepsTheRightPart)
             SCOPED_TRACE(what);
             const std::string path = WritePositionPicture(dir, "pic.bmp", c.width, c.height);
             const std::vector<OutputFormat> formats = {Format("N", 160, c.shape, cut)};
-            const DroppedFileResult result = ProcessDroppedFile(formats, path, true, nullptr);
+            const DroppedFileResult result = ProcessDroppedFile(formats, path);
             ASSERT_EQ(result.outputs, 1);
             const QImage copy(QString::fromStdString(dir.Path("Zorvik/pic-N.jpg")));
             ASSERT_EQ(copy.width(), c.copyWidth);
@@ -100,12 +100,12 @@ TEST(FramingPipeline, TheOriginalCutKeepsItsBytesBesideAnotherShape)
     test::TempDir dir;
     const std::string path = WritePositionPicture(dir, "pic.bmp", 500, 300);
     const OutputFormat original = Format("S", 160, Shape::Ratio4x3, Cut::TopLeft);
-    ASSERT_EQ(ProcessDroppedFile({original}, path, true, nullptr).outputs, 1);
+    ASSERT_EQ(ProcessDroppedFile({original}, path).outputs, 1);
     const std::string alone = test::ReadFile(dir.Path("Zorvik/pic-S.jpg"));
     for (const OutputFormat& other :
          {Format("N", 200, Shape::Square, Cut::Centre), Format("N", 200, Shape::Ratio4x3, Cut::Attention),
           Format("N", 200, Shape::Picture, Cut::TopLeft)}) {
-        ASSERT_EQ(ProcessDroppedFile({original, other}, path, true, nullptr).outputs, 2);
+        ASSERT_EQ(ProcessDroppedFile({original, other}, path).outputs, 2);
         EXPECT_EQ(test::ReadFile(dir.Path("Zorvik/pic-S.jpg")), alone) << ShapeName(other.shape);
     }
 }
@@ -143,39 +143,18 @@ TEST(FramingPipeline, TurnedPhotosComeWholeAndUpright)
         test::WriteFile(path, original.substr(0, 2) + ExifOrientation(orientation) + original.substr(2));
         // Turned a band at a time as it is decoded, against turning the
         // whole decoded picture; the scale serves the 16:9 window.
-        const std::unique_ptr<Bitmap> whole = LoadWholeSourceBitmap(path, formats);
+        const SourcePlan plan(formats);
+        ASSERT_TRUE(plan.Whole());
+        const std::unique_ptr<Bitmap> whole = LoadSource(path, plan);
         ASSERT_TRUE(whole);
         TJpegImage jpeg;
         jpeg.LoadFromJpegFile(path);
-        jpeg.SetScaleLevel(static_cast<uint8_t>(WholeScaleLevel(formats, 90, 40)));
+        jpeg.SetScaleLevel(static_cast<uint8_t>(plan.ScaleLevel(90, 40)));
         Bitmap decoded;
         jpeg.AssignTo(decoded);
         const Bitmap expected = Oriented(decoded, orientation);
         EXPECT_TRUE(*whole == expected) << whole->Width() << " x " << whole->Height();
     }
-}
-
-TEST(FramingPipeline, ScaleAndRequestedSizeServeEveryShape)
-{
-    // 4000 x 3000: the original cut is the whole picture; a square is
-    // 3000 x 3000 and may need a larger decode than a 4:3 of the same long
-    // side.
-    EXPECT_EQ(WholeScaleLevel({Format("N", 1000, Shape::Ratio4x3, Cut::Centre)}, 4000, 3000), 2);
-    EXPECT_EQ(WholeScaleLevel({Format("N", 1000, Shape::Square, Cut::Centre)}, 4000, 3000), 1);
-    EXPECT_EQ(WholeScaleLevel({Format("S", 160, Shape::Square, Cut::Centre),
-                               Format("B", 1000, Shape::Picture, Cut::TopLeft)},
-                              4000, 3000),
-              2);
-    EXPECT_EQ(WholeScaleLevel({}, 4000, 3000), 0);
-
-    const std::vector<OutputFormat> original = {Format("S", 160, Shape::Ratio4x3, Cut::TopLeft),
-                                                Format("N", 640, Shape::Ratio4x3, Cut::TopLeft)};
-    EXPECT_TRUE(AllOriginalCuts(original));
-    EXPECT_EQ(SourceRequestedSize(original), RequestedSize(original));
-    const std::vector<OutputFormat> square = {Format("S", 600, Shape::Square, Cut::Centre),
-                                              Format("N", 640, Shape::Ratio16x9, Cut::TopLeft)};
-    EXPECT_FALSE(AllOriginalCuts(square));
-    EXPECT_EQ(SourceRequestedSize(square), 800);
 }
 
 TEST(FramingPipeline, AttentionKeepsTheSubjectThatTheOtherCutsLose)
@@ -193,7 +172,7 @@ TEST(FramingPipeline, AttentionKeepsTheSubjectThatTheOtherCutsLose)
     ASSERT_TRUE(image.save(QString::fromStdString(path), "bmp"));
 
     const auto redInCopy = [&](Cut cut) {
-        EXPECT_EQ(ProcessDroppedFile({Format("S", 100, Shape::Square, cut)}, path, true, nullptr).outputs, 1);
+        EXPECT_EQ(ProcessDroppedFile({Format("S", 100, Shape::Square, cut)}, path).outputs, 1);
         const QImage copy(QString::fromStdString(dir.Path("Zorvik/ball-S.jpg")));
         EXPECT_EQ(copy.size(), QSize(100, 100));
         int red = 0;

@@ -305,7 +305,8 @@ TEST(PhotoLook, TheFramedLongSideIsTheSameTurned)
 {
     for (int w = 1; w < 300; w += 7)
         for (int h = 1; h < 300; h += 5)
-            ASSERT_EQ(FramedLongSide(w, h), FramedLongSide(h, w)) << w << " x " << h;
+            ASSERT_EQ(ShapeFramedLongSide(Shape::Ratio4x3, w, h), ShapeFramedLongSide(Shape::Ratio4x3, h, w))
+                << w << " x " << h;
     for (const int requested : {40, 60, 100}) {
         const std::unique_ptr<Bitmap> turned = LoadSourceBitmap(Photo("orient-6.jpg"), requested);
         const std::unique_ptr<Bitmap> plain = LoadSourceBitmap(Photo("orient-1.jpg"), requested);
@@ -480,11 +481,13 @@ TEST(PhotoLook, TurnedWhileDecodedAsTurnedAfterDecoding)
                                                 bool inverted) { inks->ToBgr(cmyk, bgr, width, inverted); };
                 jpeg.LoadFromJpegFile(path);
                 jpeg.SetScaleLevel(static_cast<uint8_t>(
-                    ChooseScaleLevel(FramedLongSide(jpeg.GetWidth(), jpeg.GetHeight()), size)));
+                    SourcePlan::Original(size).ScaleLevel(jpeg.GetWidth(), jpeg.GetHeight())));
                 Bitmap decoded;
                 jpeg.AssignTo(decoded);
                 Bitmap expected = Oriented(decoded, orientation);
-                CutTo4x3(expected);
+                const CutRect kept =
+                    SourcePlan::Original(size).KeptWindow(expected.Width(), expected.Height());
+                expected.SetSize(kept.width, kept.height);
                 if (!inks)
                     ConvertToSrgb(expected, metadata.iccProfile);
                 expected.SetPixelFormat(PixelFormat::pf24bit);

@@ -63,7 +63,7 @@ TEST(SourceContent, MisnamedPicturesAreReadByWhatTheyHold)
         SCOPED_TRACE(c.misnamed);
         const std::string path = dir.Path(c.misnamed);
         std::filesystem::copy_file(c.source, path);
-        std::vector<std::string> warnings;
+        std::vector<FileWarning> warnings;
         std::unique_ptr<Bitmap> misnamed, named;
         try {
             misnamed = LoadSourceBitmap(path, 640, {}, &warnings);
@@ -131,7 +131,7 @@ TEST(SourceContent, ADamagedJpegGivesItsCopyAndOneWarning)
             SCOPED_TRACE(std::string(photo) + ", " + where);
             const std::string path = dir.Path(where + ".jpg");
             test::WriteFile(path, bytes.substr(0, length));
-            std::vector<std::string> warnings;
+            std::vector<FileWarning> warnings;
             const std::unique_ptr<Bitmap> copy = LoadSourceBitmap(path, 0, {}, &warnings);
             ASSERT_TRUE(copy);
             EXPECT_EQ(copy->Width(), whole->Width());
@@ -140,8 +140,7 @@ TEST(SourceContent, ADamagedJpegGivesItsCopyAndOneWarning)
                 EXPECT_TRUE(warnings.empty());
                 EXPECT_TRUE(SamePixels(*copy, *whole));
             } else {
-                EXPECT_EQ(warnings, std::vector<std::string>{
-                                        path + ": the picture's data end early; the copy is incomplete"});
+                EXPECT_EQ(warnings, (std::vector<FileWarning>{{FileWarning::Kind::EndsEarly, path}}));
             }
         }
     }

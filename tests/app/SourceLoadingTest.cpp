@@ -71,8 +71,10 @@ TEST(SourceLoading, ScaleChoice)
         {4000, 3000, 0, 4000, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FramedLongSide(c.w, c.h), c.framed) << c.w << "x" << c.h;
+        EXPECT_EQ(ShapeFramedLongSide(Shape::Ratio4x3, c.w, c.h), c.framed) << c.w << "x" << c.h;
         EXPECT_EQ(ChooseScaleLevel(c.framed, c.requested), c.level)
+            << c.w << "x" << c.h << " at " << c.requested;
+        EXPECT_EQ(SourcePlan::Original(c.requested).ScaleLevel(c.w, c.h), c.level)
             << c.w << "x" << c.h << " at " << c.requested;
     }
 }
@@ -90,15 +92,20 @@ TEST(SourceLoading, CutKeepsTheTopLeftPart)
                           {480, 640, 480, 640},
                           {1, 1, 0, 1},
                           {2, 1, 1, 1}};
+    test::TempDir dir;
+    const std::string path = dir.Path("picture.bmp");
     for (const Case& c : cases) {
-        Bitmap bitmap = test::Gradient(c.w, c.h);
-        const Bitmap original = bitmap;
-        CutTo4x3(bitmap);
-        ASSERT_EQ(bitmap.Width(), c.cutW) << c.w << "x" << c.h;
-        ASSERT_EQ(bitmap.Height(), c.cutH) << c.w << "x" << c.h;
+        QImage original(c.w, c.h, QImage::Format_RGB888);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                original.setPixelColor(x, y, QColor(x % 256, y % 256, (x + y) % 256));
+        ASSERT_TRUE(original.save(QString::fromStdString(path), "bmp"));
+        const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(path, 0);
+        ASSERT_EQ(bitmap->Width(), c.cutW) << c.w << "x" << c.h;
+        ASSERT_EQ(bitmap->Height(), c.cutH) << c.w << "x" << c.h;
         for (int y = 0; y < c.cutH; y += 7)
             for (int x = 0; x < c.cutW; x += 5)
-                ASSERT_EQ(bitmap.ScanLine(y)[3 * x + 1], original.ScanLine(y)[3 * x + 1]);
+                ASSERT_EQ(bitmap->ScanLine(y)[3 * x + 1], original.pixelColor(x, y).green());
     }
 }
 
@@ -216,7 +223,8 @@ TEST(SourceLoading, BadFilesRaiseErrorsThatNameTheFile)
         } catch (const Exception& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
-        EXPECT_EQ(cursorCalls, (std::vector<int>{crHourGlass, crDefault})) << path;
+        // The wait cursor is the window's, over a whole drop.
+        EXPECT_TRUE(cursorCalls.empty()) << path;
     }
 }
 
@@ -230,7 +238,8 @@ TEST(SourceLoading, GrayJpegComesAs24Bits)
     Bitmap expected;
     jpeg.AssignTo(expected);
     ASSERT_EQ(expected.GetPixelFormat(), PixelFormat::pf8bit);
-    CutTo4x3(expected);
+    const CutRect kept = SourcePlan::Original(0).KeptWindow(expected.Width(), expected.Height());
+    expected.SetSize(kept.width, kept.height);
     expected.SetPixelFormat(PixelFormat::pf24bit);
 
     const auto bitmap = LoadSourceBitmap(path, 0, {.autoOrient = false, .convertColours = false});

@@ -134,7 +134,7 @@ void DropAsTheWindowDoes(const std::string& ini, const std::string& folder,
         formats.push_back(frame.Format());
     }
     for (const std::string& name : names)
-        ProcessDroppedFile(formats, folder + "/" + name, true, nullptr);
+        ProcessDroppedFile(formats, folder + "/" + name);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, StoppingADropLeavesOnlyWholeOutputs)
             std::vector<OutputFormat> formats;
             for (const TZKFormatFrameUi* frame : window->Frames())
                 formats.push_back(frame->Model().Format());
-            ASSERT_EQ(ProcessDroppedFile(formats, reference, false, nullptr).outputs, 3);
+            ASSERT_EQ(ProcessDroppedFile(formats, reference).outputs, 3);
         }
 
         ASSERT_TRUE(SendDrop(*window, {folder}));

@@ -1,0 +1,43 @@
+// What became of a file, as data: the window and zorvik-batch put it into
+// words, each in its own language.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace zorvik {
+
+// A copy written, but not as asked.
+struct FileWarning {
+    enum class Kind {
+        EndsEarly,   // the source's data end early: the copy is incomplete
+        Corrupt,     // the source's data are corrupt: the copy may show it
+        OverBudget,  // the copy is over its byte budget at the lowest quality
+    };
+    Kind kind = Kind::Corrupt;
+    std::string path;       // the source; for OverBudget, the copy
+    std::size_t bytes = 0;  // OverBudget: the copy's size
+    int64_t budget = 0;     // OverBudget: its budget
+
+    bool operator==(const FileWarning&) const = default;
+};
+
+// Why a file, or a drop, failed.
+struct FileError {
+    enum class Kind {
+        None,
+        Raised,      // an error with its own message, which names the file
+        Unexpected,  // something thrown that carries no message
+    };
+    Kind kind = Kind::None;
+    std::string message;  // Raised
+
+    static FileError Of(std::string message) { return {Kind::Raised, std::move(message)}; }
+    static FileError Unknown() { return {Kind::Unexpected, {}}; }
+    bool Failed() const { return kind != Kind::None; }
+    bool operator==(const FileError&) const = default;
+};
+
+}  // namespace zorvik

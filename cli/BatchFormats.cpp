@@ -1,7 +1,7 @@
 #include "cli/BatchFormats.h"
 
 #include "app/SettingsPlace.h"
-#include "formats/ZorvikFrame.h"
+#include "formats/FormatSettings.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Colors.h"
 #include "platform/Errors.h"
@@ -44,13 +44,11 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
         if (given != options.formats.rend()) {
             formats.push_back(FormatFromOverride(*given));
         } else {
-            TZKFormatFrame frame{std::string(name)};
             try {
-                LoadFormatSettings(frame, settings);
+                formats.push_back(ReadFormat(settings, name));
             } catch (const EConvertError& e) {
                 throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
             }
-            formats.push_back(frame.Format());
         }
         if (options.only &&
             std::find(options.only->begin(), options.only->end(), name) == options.only->end())

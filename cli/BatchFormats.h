@@ -15,10 +15,10 @@ namespace zorvik {
 std::string DefaultSettingsPath();
 
 // The formats "S", "N" and "B" of the run, in that order. A format given with
-// -f is that value alone (one -f per name); any other is the value
-// of the window's panel, built as the window builds it and loaded with
-// LoadFormatSettings from the settings file (an empty one when the file does
-// not exist). --only then turns off the formats it leaves out. The file is
+// -f is that value alone (one -f per name); any other is the value that
+// the window's panel, built as the window builds it, holds after reading its
+// section of the settings file (ReadFormat; an empty file when
+// it does not exist). --only then turns off the formats it leaves out. The file is
 // never written. Errors of reading the file, or a colour in a section read
 // that is not a colour, raise naming the file.
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath);

@@ -1,6 +1,7 @@
 // The settings file on arbitrary bytes: read, then every format panel loads
 // its section. At most an EConvertError (a colour that is not a colour) may
-// come out. The text written back must read back as itself.
+// come out, and zorvik-batch's reading of the section (ReadFormat) must give
+// what the panel holds. The text written back must read back as itself.
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "fuzz/FuzzSupport.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         TZKFormatFrame frame{std::string(name)};
         try {
             LoadFormatSettings(frame, settings);
+            fuzz::Require(ReadFormat(settings, name) == frame.Format(), "the codec and the panel differ",
+                          std::string(name));
         } catch (const EConvertError&) {
             // A Color value that is not a colour.
         }

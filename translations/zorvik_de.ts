@@ -39,10 +39,6 @@
         <translation>Breite:</translation>
     </message>
     <message>
-        <source>Height (4x3):</source>
-        <translation>Höhe (4x3):</translation>
-    </message>
-    <message>
         <source>Copyright text to draw</source>
         <translation>Copyright-Vermerk, der ins Bild gesetzt wird</translation>
     </message>
@@ -113,6 +109,16 @@
     <message>
         <source>auto</source>
         <translation>auto</translation>
+    </message>
+    <message>
+        <source>Height (%1):</source>
+        <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
+        <translation>Höhe (%1):</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
+        <translation>Höhe:</translation>
     </message>
 </context>
 <context>

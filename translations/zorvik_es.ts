@@ -39,10 +39,6 @@
         <translation>Ancho:</translation>
     </message>
     <message>
-        <source>Height (4x3):</source>
-        <translation>Alto (4x3):</translation>
-    </message>
-    <message>
         <source>Copyright text to draw</source>
         <translation>Texto de copyright que se inserta en la imagen</translation>
     </message>
@@ -113,6 +109,16 @@
     <message>
         <source>auto</source>
         <translation>auto</translation>
+    </message>
+    <message>
+        <source>Height (%1):</source>
+        <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
+        <translation>Alto (%1):</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
+        <translation>Alto:</translation>
     </message>
 </context>
 <context>

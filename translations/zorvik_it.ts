@@ -39,10 +39,6 @@
         <translation>Larghezza:</translation>
     </message>
     <message>
-        <source>Height (4x3):</source>
-        <translation>Altezza (4x3):</translation>
-    </message>
-    <message>
         <source>Copyright text to draw</source>
         <translation>Testo di copyright da inserire nell&apos;immagine</translation>
     </message>
@@ -113,6 +109,16 @@
     <message>
         <source>auto</source>
         <translation>auto</translation>
+    </message>
+    <message>
+        <source>Height (%1):</source>
+        <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
+        <translation>Altezza (%1):</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
+        <translation>Altezza:</translation>
     </message>
 </context>
 <context>

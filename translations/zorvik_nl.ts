@@ -39,10 +39,6 @@
         <translation>Breedte:</translation>
     </message>
     <message>
-        <source>Height (4x3):</source>
-        <translation>Hoogte (4x3):</translation>
-    </message>
-    <message>
         <source>Copyright text to draw</source>
         <translation>Copyrighttekst die in de afbeelding komt</translation>
     </message>
@@ -113,6 +109,16 @@
     <message>
         <source>auto</source>
         <translation>auto</translation>
+    </message>
+    <message>
+        <source>Height (%1):</source>
+        <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
+        <translation>Hoogte (%1):</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
+        <translation>Hoogte:</translation>
     </message>
 </context>
 <context>

@@ -39,10 +39,6 @@
         <translation>Largura:</translation>
     </message>
     <message>
-        <source>Height (4x3):</source>
-        <translation>Altura (4x3):</translation>
-    </message>
-    <message>
         <source>Copyright text to draw</source>
         <translation>Texto de copyright a ser inserido na imagem</translation>
     </message>
@@ -113,6 +109,16 @@
     <message>
         <source>auto</source>
         <translation>auto</translation>
+    </message>
+    <message>
+        <source>Height (%1):</source>
+        <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
+        <translation>Altura (%1):</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
+        <translation>Altura:</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,118 @@
+#include "formats/FormatSettings.h"
+
+#include "platform/Colors.h"
+#include "platform/IniFile.h"
+#include "platform/SysUtils.h"
+
+#include <utility>
+
+namespace zorvik {
+
+namespace {
+
+// An option's key: when present its value, or the default when the value is
+// unknown; when absent the current value.
+template <typename Value, typename FromName>
+Value ReadOption(const TMemIniFile& settings, std::string_view name, std::string_view key, Value current,
+                 Value fallback, FromName fromName)
+{
+    if (!settings.ValueExists(name, key))
+        return current;
+    return fromName(settings.ReadString(name, key, "")).value_or(fallback);
+}
+
+template <typename Value, typename ToName>
+void WriteOption(TMemIniFile& settings, std::string_view name, std::string_view key, Value value,
+                 Value fallback, ToName toName)
+{
+    if (value != fallback || settings.ValueExists(name, key))
+        settings.WriteString(name, key, toName(value));
+}
+
+}  // namespace
+
+FormatSection DesignSection(std::string_view name)
+{
+    FormatSection design;
+    design.corners = name == FormatNames.front();
+    return design;
+}
+
+std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std::string_view name,
+                                               const FormatSection& current)
+{
+    if (!settings.SectionExists(name))
+        return std::nullopt;
+    return FormatSection{
+        .enabled = settings.ReadBool(name, "Enabled", current.enabled),
+        .corners = settings.ReadBool(name, "Corners", current.corners),
+        .width = settings.ReadString(name, "Width", current.width),
+        .jpegQuality = settings.ReadString(name, "JpegQuality", current.jpegQuality),
+        .copyright = settings.ReadString(name, "Copyright", current.copyright),
+        .color = settings.ReadString(name, "Color", "clWhite"),
+        .kind = ReadOption(settings, name, "Type", current.kind, OutputKind::Jpeg, KindFromName),
+        .maxSize = settings.ReadString(name, "MaxSize", current.maxSize),
+        .shape = ReadOption(settings, name, "Shape", current.shape, Shape::Ratio4x3, ShapeFromName),
+        .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
+        .sharpening =
+            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName)};
+}
+
+void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
+{
+    settings.WriteBool(name, "Enabled", section.enabled);
+    settings.WriteBool(name, "Corners", section.corners);
+    settings.WriteString(name, "Width", section.width);
+    settings.WriteString(name, "JpegQuality", section.jpegQuality);
+    settings.WriteString(name, "Copyright", section.copyright);
+    settings.WriteString(name, "Color", section.color);
+    WriteOption(settings, name, "Type", section.kind, OutputKind::Jpeg, KindName);
+    if (!section.maxSize.empty() || settings.ValueExists(name, "MaxSize"))
+        settings.WriteString(name, "MaxSize", section.maxSize);
+    WriteOption(settings, name, "Shape", section.shape, Shape::Ratio4x3, ShapeName);
+    WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
+    WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
+}
+
+int32_t LongSideFromText(std::string_view text)
+{
+    const int32_t longSide = StrToIntDef(text, -1);
+    return longSide > MaxLongSide ? -1 : longSide;
+}
+
+int32_t QualityFromText(std::string_view text)
+{
+    const int32_t quality = StrToIntDef(text, -1);
+    return quality > 100 ? 100 : quality;
+}
+
+OutputFormat FormatFromSection(std::string name, const FormatSection& section)
+{
+    const int32_t longSide = LongSideFromText(section.width);
+    return {.name = std::move(name),
+            .enabled = section.enabled,
+            .longSide = longSide,
+            .shortSide = longSide < 0 ? 0 : ShapeShortSide(section.shape, longSide),
+            .corners = section.corners,
+            .cornerColor = StringToColor(section.color),
+            .caption = section.copyright,
+            .quality = section.jpegQuality.empty() ? 0 : QualityFromText(section.jpegQuality),
+            .kind = section.kind,
+            .maxBytes = ParseByteSize(section.maxSize).value_or(0),
+            .shape = section.shape,
+            .cut = section.cut,
+            .sharpening = section.sharpening};
+}
+
+OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)
+{
+    const FormatSection design = DesignSection(name);
+    if (const std::optional<FormatSection> section = ReadFormatSection(settings, name, design))
+        return FormatFromSection(std::string(name), *section);
+    OutputFormat format;
+    format.name = std::string(name);
+    format.corners = design.corners;
+    return format;
+}
+
+}  // namespace zorvik

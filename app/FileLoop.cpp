@@ -496,8 +496,9 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vect
     helpers.clear();  // joins
     // The copies' folders on the disk once, at the end of the drop or batch,
     // rather than after each file.
-    SyncWrittenFolders();
-    return runner.Totals();
+    LoopTotals totals = runner.Totals();
+    totals.folderErrors = SyncWrittenFolders();
+    return totals;
 }
 
 }  // namespace zorvik

@@ -82,6 +82,9 @@ struct LoopTotals {
     int threads = 0;            // threads that ran, the calling one included
     std::size_t peakBytes = 0;  // the most estimated bytes held at once
     int peakFiles = 0;          // the most files loaded at once
+    // The copies' folders that could not be put on the disk at the end, each
+    // error naming its folder: a failure of the run, though every file is.
+    std::vector<std::string> folderErrors;
 };
 
 // Runs the files through the per-file job. Files that share output names run

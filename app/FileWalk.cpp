@@ -101,8 +101,13 @@ private:
                 return;
             const std::string path = Join(folder, name);
             struct stat entry {};
-            if (::lstat(path.c_str(), &entry) != 0)
-                continue;  // gone since the listing
+            if (::lstat(path.c_str(), &entry) != 0) {
+                // Gone since the listing is nothing to say; a path too long
+                // for the system, or any other refusal, is a failure.
+                if (errno != ENOENT)
+                    list_.failures.push_back({path, std::strerror(errno), list_.pictures.size()});
+                continue;
+            }
             if (S_ISLNK(entry.st_mode)) {
                 struct stat target {};
                 if (::stat(path.c_str(), &target) != 0 || S_ISDIR(target.st_mode))

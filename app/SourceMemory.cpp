@@ -2,6 +2,7 @@
 
 #include "app/SourcePlan.h"
 #include "jpeg/JpegMetadata.h"
+#include "platform/MemoryLimit.h"
 
 #include <unistd.h>
 
@@ -19,32 +20,6 @@ namespace zorvik {
 namespace {
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
-
-// The memory limit of the process's control group (version 2); 0 when there
-// is none or it cannot be read.
-std::size_t ControlGroupLimit()
-{
-    std::ifstream limit("/sys/fs/cgroup/memory.max");
-    std::string text;
-    if (!(limit >> text) || text.empty() || !std::all_of(text.begin(), text.end(), ::isdigit))
-        return 0;
-    try {
-        return static_cast<std::size_t>(std::stoull(text));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-std::size_t MachineMemory()
-{
-#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0)
-        return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-#endif
-    return 4096 * MiB;
-}
 
 using Size = std::pair<std::size_t, std::size_t>;  // width, height
 
@@ -77,13 +52,7 @@ std::optional<Size> HeaderSize(const std::string& path, bool& jpeg)
 
 }  // namespace
 
-std::size_t DefaultMemoryBudget()
-{
-    std::size_t memory = MachineMemory();
-    if (const std::size_t limit = ControlGroupLimit(); limit > 0)
-        memory = std::min(memory, limit);
-    return std::max(memory / 2, 64 * MiB);
-}
+std::size_t DefaultMemoryBudget() { return std::max(ProcessMemoryLimit() / 2, 64 * MiB); }
 
 std::size_t EstimatedSourceBytes(const std::string& file, int32_t requestedSize)
 {

@@ -8,8 +8,8 @@
 
 namespace zorvik {
 
-// Half the memory of the machine, or of the control group the process runs
-// in when that is less.
+// Half the memory the process may use (ProcessMemoryLimit: the machine's, its
+// control groups', what is left of its address space), at least 64 MiB.
 std::size_t DefaultMemoryBudget();
 
 // The bytes that loading `file` for a largest long side of `requestedSize`

@@ -137,7 +137,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << SummaryText(totals.files, totals.outputs, list.skipped, failed, totals.warned,
                            progress.Seconds())
             << '\n';
-    return failed > 0 ? ExitFailure : ExitSuccess;
+    return failed > 0 || totals.failedFolders > 0 ? ExitFailure : ExitSuccess;
 }
 
 }  // namespace zorvik

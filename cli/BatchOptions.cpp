@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -339,24 +340,55 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
     return options;
 }
 
-std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated)
+namespace {
+
+// The names of a list as SplitNameList takes them, read as they come. A name
+// longer than any path, or a run of empty names that goes on and on (a list
+// fed from /dev/zero), is an error from `failed` rather than memory or time
+// without end.
+template <class Failed>
+std::vector<std::string> ReadNames(std::istream& in, bool nullSeparated, const Failed& failed)
 {
     const char end = nullSeparated ? '\0' : '\n';
     std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t stop = text.find(end, start);
-        if (stop == std::string::npos)
-            stop = text.size();
-        std::size_t nameEnd = stop;
-        // A list written on Windows ends its lines in "\r\n".
-        if (!nullSeparated && nameEnd > start && text[nameEnd - 1] == '\r')
-            --nameEnd;
-        if (nameEnd > start)
-            names.push_back(text.substr(start, nameEnd - start));
-        start = stop + 1;
+    std::string name;
+    std::size_t emptyRun = 0;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof() || static_cast<char>(c) == end) {
+            // A list written on Windows ends its lines in "\r\n".
+            if (!nullSeparated && !name.empty() && name.back() == '\r')
+                name.pop_back();
+            if (name.empty()) {
+                if (++emptyRun > MaxEmptyListNames)
+                    throw failed("more than " + std::to_string(MaxEmptyListNames) +
+                                 " empty names in a row; is it a list of names?");
+            } else {
+                emptyRun = 0;
+                names.push_back(std::move(name));
+                name.clear();
+            }
+            if (c == std::char_traits<char>::eof())
+                break;
+            continue;
+        }
+        if (name.size() == MaxListNameBytes)
+            throw failed("a name is longer than " + std::to_string(MaxListNameBytes) +
+                         " bytes; is it a list of names?");
+        name.push_back(static_cast<char>(c));
     }
+    if (in.bad())
+        throw failed("read error");
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated)
+{
+    std::istringstream in(text);
+    return ReadNames(in, nullSeparated, [](const std::string& reason) { return UsageError(reason); });
 }
 
 std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparated,
@@ -365,26 +397,22 @@ std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparate
     auto failed = [&](const std::string& reason) {
         return UsageError("cannot read the list of --files-from " + Quoted(file) + ": " + reason);
     };
-    std::string text;
-    if (file == "-") {
-        text.assign(std::istreambuf_iterator<char>(standardInput), std::istreambuf_iterator<char>());
-        if (standardInput.bad())
-            throw failed("read error on standard input");
-        return SplitNameList(text, nullSeparated);
-    }
-    // A folder opens like a file, and reads as nothing.
+    if (file == "-")
+        return ReadNames(standardInput, nullSeparated, failed);
+    // A folder opens like a file, and reads as nothing; a device never ends
+    // (/dev/zero) or waits for ever. A fifo is read: it is how a shell hands
+    // over a list (<(find ...)).
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0)
         throw failed(std::strerror(errno));
     if (S_ISDIR(info.st_mode))
         throw failed("it is a folder");
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+        throw failed("it is not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw failed(std::strerror(errno));
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw failed("read error");
-    return SplitNameList(text, nullSeparated);
+    return ReadNames(in, nullSeparated, failed);
 }
 
 namespace {

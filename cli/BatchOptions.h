@@ -65,11 +65,15 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 // `nullSeparated` (as find -print0 writes them), else one per line (a line
 // end is "\n", or "\r\n" as Windows writes it: one carriage return before
 // the "\n" or at the end goes with it; a name is not trimmed otherwise).
-// Empty names are left out.
+// Empty names are left out. A name longer than MaxListNameBytes, or more
+// than MaxEmptyListNames empty names in a row, raise UsageError.
 std::vector<std::string> SplitNameList(const std::string& text, bool nullSeparated);
+inline constexpr std::size_t MaxListNameBytes = 65536;
+inline constexpr std::size_t MaxEmptyListNames = 1 << 20;
 
-// Reads the --files-from list `file` ("-": `standardInput`) and splits it.
-// Raises UsageError naming the file when it cannot be read.
+// Reads the --files-from list `file` ("-": `standardInput`) as it comes and
+// splits it. Raises UsageError naming the file when it cannot be read, is a
+// device or a socket, or breaks the bounds above.
 std::vector<std::string> ReadNameList(const std::string& file, bool nullSeparated,
                                       std::istream& standardInput);
 

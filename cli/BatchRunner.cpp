@@ -89,6 +89,11 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
     const LoopTotals done = RunFileLoop(formats, files, policy, loop);
     totals.files = static_cast<int>(files.size());
     totals.outputs = done.outputs;
+    for (const std::string& error : done.folderErrors) {
+        ++totals.failedFolders;
+        if (callbacks.failure)
+            callbacks.failure(error);
+    }
     return totals;
 }
 

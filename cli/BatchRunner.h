@@ -39,6 +39,9 @@ struct BatchTotals {
     int outputs = 0;  // output files written
     int failed = 0;
     int warned = 0;  // files written with warnings
+    // Folders of copies that could not be put on the disk at the end: the
+    // run fails, though no file is counted as failed.
+    int failedFolders = 0;
 };
 
 // Processes every file through RunFileLoop on up to `jobs` threads, the

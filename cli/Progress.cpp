@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "platform/SysUtils.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -29,28 +31,47 @@ std::string MinutesSeconds(double seconds)
     return text;
 }
 
+// C0 controls, DEL, and the C1 controls U+0080 to U+009F (C2 80 to C2 9F).
+bool IsControl(std::string_view sequence)
+{
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1)
+        return lead < 0x20 || lead == 0x7F;
+    return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text)
 {
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-            continue;
+    auto escape = [&shown](std::string_view bytes) {
+        for (const char c : bytes) {
+            switch (c) {
+            case '\t': shown += "\\t"; break;
+            case '\n': shown += "\\n"; break;
+            case '\r': shown += "\\r"; break;
+            default: {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+                shown += hex;
+            }
+            }
         }
-        switch (c) {
-        case '\t': shown += "\\t"; break;
-        case '\n': shown += "\\n"; break;
-        case '\r': shown += "\\r"; break;
-        default: {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            shown += hex;
-        }
-        }
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        const std::string_view sequence = text.substr(at, length == 0 ? 1 : length);
+        // A terminal takes C0 and C1 controls (and, in its 8-bit mode, the
+        // lone byte 0x9B) as commands, and bytes that are not UTF-8 as
+        // anything: all of them are shown as escapes.
+        if (length == 0 || IsControl(sequence))
+            escape(sequence);
+        else
+            shown += sequence;
+        at += sequence.size();
     }
     return shown;
 }

@@ -8,9 +8,10 @@
 
 namespace zorvik {
 
-// The text with its control characters escaped (\t, \n, \r, \x1B...), so that
-// a file name holding one cannot break a line or move the terminal's cursor.
-// Every other byte, those of UTF-8 letters included, stays as it is.
+// The text with its control characters escaped (\t, \n, \r, \x1B, the C1
+// controls as \xC2\x9B...) and every byte that is not part of a UTF-8 letter
+// as \xE9, so that a file name cannot break a line or drive the terminal.
+// UTF-8 letters stay as they are.
 std::string Printable(std::string_view text);
 
 // "37/120 files, 4.2 files/s, 0:20 left"; no rate and time before the first

@@ -50,7 +50,7 @@ public:
         folders_.insert(std::move(folder));
     }
 
-    void SyncAll()
+    std::vector<std::string> SyncAll()
     {
         std::set<std::string> folders;
         {
@@ -58,10 +58,13 @@ public:
             folders.swap(folders_);
         }
         // The new files are in place whatever a flush returns: there is
-        // nothing left to undo.
-        for (const std::string& folder : folders) {
-            [[maybe_unused]] const int synced = diskCalls.syncFolder(folder.c_str());
-        }
+        // nothing left to undo, only the failure to say.
+        std::vector<std::string> failures;
+        for (const std::string& folder : folders)
+            if (diskCalls.syncFolder(folder.c_str()) != 0)
+                failures.push_back("Error writing folder \"" + folder + "\". " +
+                                   std::strerror(errno ? errno : EIO));
+        return failures;
     }
 
 private:
@@ -169,7 +172,11 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(Follo
     // not only access(): the owner of every file may otherwise replace it.
     struct stat existing;
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
-    if (exists && S_ISREG(existing.st_mode) &&
+    // Renaming onto a device, a fifo or a socket would replace it with a
+    // file (as root, /dev/null itself through a link); a folder cannot be.
+    if (exists && !S_ISREG(existing.st_mode))
+        FailToCreate(path_, "\"" + target_ + "\" is not a regular file; it is left as it is.");
+    if (exists &&
         ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target_.c_str(), W_OK) != 0))
         FailToCreate(path_, std::strerror(EACCES));
 
@@ -181,7 +188,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(Follo
     }
     if (fd_ < 0)
         FailToCreate(path_, std::strerror(errno));
-    if (exists && S_ISREG(existing.st_mode)) {
+    if (exists) {
         // The replacement keeps the old file's mode, and its owner where the
         // process may set it; where it may not, at least its group (a member
         // of the group may give it), so that those who shared it still do.
@@ -251,9 +258,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes)
     AtomicFile file(path);
     file.Write(bytes.data(), bytes.size());
     file.Commit();
-    SyncWrittenFolders();
+    if (const std::vector<std::string> failures = SyncWrittenFolders(); !failures.empty())
+        throw EWriteError(failures.front());
 }
 
-void SyncWrittenFolders() { pendingFolders.SyncAll(); }
+std::vector<std::string> SyncWrittenFolders() { return pendingFolders.SyncAll(); }
 
 }  // namespace zorvik

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace zorvik {
@@ -54,8 +55,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Puts on the disk, once each, the folders that committed files were renamed
 // into since the last call: for the end of a batch of files. Done anyway when
-// the program ends.
-void SyncWrittenFolders();
+// the program ends. Returns an error text naming each folder whose flush
+// failed: its new files are in place but may not survive a power cut.
+std::vector<std::string> SyncWrittenFolders();
 
 // The system calls that put a file on the disk and in place, replaceable so
 // that a test can see their order or make one fail. `syncFolder` receives the

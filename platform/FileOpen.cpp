@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvik {
 
@@ -16,17 +18,54 @@ namespace {
     throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
 }
 
+// "a fifo", "a device"...: what a name holds that is not a regular file.
+std::string NonRegularKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a fifo";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
 }  // namespace
+
+int OpenRegularFile(const std::string& fileName)
+{
+    // Without O_NONBLOCK, opening a fifo waits for a writer that may never
+    // come; a device or a socket is no picture. Only a regular file is read,
+    // checked on the open file itself so that nothing can be swapped in
+    // between.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        CannotOpen(fileName, errno ? errno : EIO);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        if (S_ISDIR(info.st_mode))
+            CannotOpen(fileName, EISDIR);
+        if (info.st_mode == 0)
+            CannotOpen(fileName, error ? error : EIO);
+        throw EInOutError("Cannot open file \"" + fileName + "\". It is " + NonRegularKind(info.st_mode) +
+                          ", not a regular file.");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
 
 std::FILE* OpenFileForReading(const std::string& fileName)
 {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file)
-        CannotOpen(fileName, errno ? errno : EIO);
-    struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        CannotOpen(fileName, EISDIR);
+    const int fd = OpenRegularFile(fileName);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        CannotOpen(fileName, error ? error : EIO);
     }
     return file;
 }

@@ -7,10 +7,14 @@
 
 namespace zorvik {
 
-// The file opened for reading in binary mode. EInOutError
-// "Cannot open file "NAME". REASON" when it cannot be opened, or when it is a
+// The file opened for reading, as a descriptor the caller closes. EInOutError
+// "Cannot open file "NAME". REASON" when it cannot be opened, when it is a
 // folder (which the system would otherwise open, and reading it would fail
-// later with a less helpful error).
+// later with a less helpful error), or when it is a fifo, a device or a
+// socket, which are never waited on nor read.
+int OpenRegularFile(const std::string& fileName);
+
+// The same, as a stream in binary mode.
 std::FILE* OpenFileForReading(const std::string& fileName);
 
 // Whether the path names a folder (links followed).

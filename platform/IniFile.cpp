@@ -2,52 +2,19 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileOpen.h"
 #include "platform/SysUtils.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvik {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of `s`, 0 when it is not
-// one (overlong forms, surrogates and values above U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view s)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
 
 bool IsValidUtf8(std::string_view s)
 {
@@ -93,29 +60,36 @@ std::string Cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string ReadWholeFile(const std::string& fileName)
+std::string ReadSettingsBytes(const std::string& fileName)
 {
-    const std::filesystem::path path(std::u8string(fileName.begin(), fileName.end()));
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
     // A folder in place of the file reads as no settings at all: the window
     // falls back to that when it could not create its settings folder.
-    if (status.type() == std::filesystem::file_type::not_found ||
-        status.type() == std::filesystem::file_type::directory)
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                               : S_ISDIR(status.st_mode))
         return {};
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + std::strerror(errno ? errno : EIO));
-    // istream::read turns a failing read into the bad state (a stream buffer
-    // iterator would let it escape as a bare ios_base::failure).
+    struct Descriptor {
+        int fd;
+        ~Descriptor() { ::close(fd); }
+    } const file{OpenRegularFile(fileName)};
+    const int fd = file.fd;
+    // Settings are a few hundred bytes; a link to /dev/zero or a huge file
+    // must not fill the memory.
     std::string bytes;
     std::array<char, 65536> buffer;
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0)
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        throw EInOutError("Cannot read file \"" + fileName + "\". " + std::strerror(errno ? errno : EIO));
-    return bytes;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EInOutError("Cannot read file \"" + fileName + "\". " + std::strerror(errno));
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        if (bytes.size() > MaxSettingsBytes)
+            throw EInOutError("Cannot read file \"" + fileName + "\". It is larger than " +
+                              std::to_string(MaxSettingsBytes >> 20) + " MiB, which no settings file is.");
+    }
 }
 
 // The first section or entry line of that name, for const and non-const
@@ -152,7 +126,7 @@ std::string DecodeSettingsText(std::string_view bytes)
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName))
 {
-    Load(DecodeSettingsText(ReadWholeFile(fileName_)));
+    Load(DecodeSettingsText(ReadSettingsBytes(fileName_)));
 }
 
 void TMemIniFile::Load(std::string_view text)

@@ -22,6 +22,7 @@
 // file renamed into place, so a failed write leaves the old file whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,11 +30,16 @@
 
 namespace zorvik {
 
+// The largest settings file read, far above any real one (a few hundred
+// bytes; a caption may be long); a larger one, or a device that never ends,
+// is refused with EInOutError naming it.
+inline constexpr std::size_t MaxSettingsBytes = std::size_t{16} << 20;
+
 class TMemIniFile {
 public:
     // Reads `fileName` when it is a file. A missing path or a folder gives an
-    // empty settings object; a file that cannot be read raises EInOutError
-    // naming it.
+    // empty settings object; a file that cannot be read, a fifo, a device or
+    // a file larger than MaxSettingsBytes raises EInOutError naming it.
     explicit TMemIniFile(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }

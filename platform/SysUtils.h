@@ -2,6 +2,7 @@
 // parsing with its exact syntax, trimming and ASCII case-insensitive matching.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,5 +32,10 @@ std::string Trim(std::string_view text);
 
 // Equality with the ASCII letters compared without regard to case.
 bool SameText(std::string_view a, std::string_view b);
+
+// The length of the well-formed UTF-8 sequence at the start of `s` (not
+// empty), 0 when it is not one (overlong forms, surrogates and values above
+// U+10FFFF included).
+std::size_t Utf8SequenceLength(std::string_view s);
 
 }  // namespace zorvik

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,4 +177,30 @@ TEST(FileWalk, AWalkToldToStopEndsWhereItIs)
     EXPECT_TRUE(dropped.stopped);
     EXPECT_EQ(dropped.files.size(), 15u);
     EXPECT_TRUE(dropped.error.empty());
+}
+
+TEST(FileWalk, APictureWhosePathIsTooLongIsAFailureNamingIt)
+{
+    test::TempDir dir;
+    // Folders whose path stays within the system's bound, holding a picture
+    // whose path does not: the system refuses to look at it.
+    std::string folder = dir.Path();
+    const std::string step(200, 'd');
+    while (folder.size() + step.size() + 1 < 4090) {
+        folder += "/" + step;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << std::strerror(errno);
+    }
+    const std::string name(250, 'p');
+    const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    const int file = ::openat(at, (name + ".jpg").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ::close(at);
+
+    const FileList list = CollectFiles({dir.Path()}, true);
+    EXPECT_TRUE(list.pictures.empty());
+    ASSERT_EQ(list.failures.size(), 1u);
+    EXPECT_EQ(list.failures[0].path, folder + "/" + name + ".jpg");
+    EXPECT_EQ(list.failures[0].reason, std::strerror(ENAMETOOLONG));
 }

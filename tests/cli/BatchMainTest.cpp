@@ -1,6 +1,7 @@
 // RunBatch in-process: when the fonts (the application object) are asked for.
 #include "TestSupport.h"
 #include "cli/BatchMain.h"
+#include "cli/BatchOptions.h"
 #include "jpeg/MyJpeg.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,14 @@ TEST(BatchMain, FilesFromReadsAListOrStandardInputAndRejectsAnUnreadableOne)
         std::string list;
         const char* reason;
     };
+    // A list that never ends must not take the memory or the time without end.
+    test::WriteFile(dir.Path("long.txt"), std::string(MaxListNameBytes + 1, 'a'));
+    test::WriteFile(dir.Path("empty.txt"), std::string(MaxEmptyListNames + 1, '\n'));
     const Bad bad[] = {{dir.Path("no-list.txt"), "No such file or directory"},
-                       {dir.Path("pictures"), "it is a folder"}};
+                       {dir.Path("pictures"), "it is a folder"},
+                       {"/dev/zero", "it is not a file"},
+                       {dir.Path("long.txt"), "a name is longer than 65536 bytes"},
+                       {dir.Path("empty.txt"), "more than 1048576 empty names in a row"}};
     for (const Bad& b : bad) {
         EXPECT_EQ(run({"--files-from", b.list}, "", err), ExitUsage) << b.list;
         EXPECT_NE(err.find("cannot read the list of --files-from '" + b.list + "': " + b.reason),
@@ -88,6 +95,9 @@ TEST(BatchMain, FilesFromReadsAListOrStandardInputAndRejectsAnUnreadableOne)
             << err;
         EXPECT_NE(err.find("Try 'zorvik-batch --help'"), std::string::npos) << err;
     }
+    // The same bounds on standard input, which may be a device too.
+    EXPECT_EQ(run({"-0", "--files-from", "-"}, std::string(MaxEmptyListNames + 1, '\0'), err), ExitUsage);
+    EXPECT_NE(err.find("cannot read the list of --files-from '-': more than"), std::string::npos) << err;
 }
 
 namespace {

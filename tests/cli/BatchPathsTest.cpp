@@ -66,7 +66,7 @@ TEST(BatchPaths, FolderRefusalIsTheSystemsReason)
     EXPECT_EQ(FolderRefusal(dir.Path("new")), "");  // nothing in the way now
 }
 
-TEST(BatchPaths, PrintableEscapesControlCharactersOnly)
+TEST(BatchPaths, PrintableEscapesControlsAndBytesThatAreNotUtf8)
 {
     struct Case {
         std::string text;
@@ -81,6 +81,15 @@ TEST(BatchPaths, PrintableEscapesControlCharactersOnly)
         {"/p/\x1b[2Jclear.jpg", "/p/\\x1B[2Jclear.jpg"},
         {std::string("/p/nul\0.jpg", 11), "/p/nul\\x00.jpg"},
         {"/p/del\x7f.jpg", "/p/del\\x7F.jpg"},
+        {"/p/csi\xc2\x9b"
+         "2J.jpg",
+         "/p/csi\\xC2\\x9B2J.jpg"},  // U+009B, the C1 control sequence introducer
+        {"/p/raw\x9b"
+         "2J.jpg",
+         "/p/raw\\x9B2J.jpg"},                   // the same as one byte, which is not UTF-8
+        {"/p/caf\xe9.png", "/p/caf\\xE9.png"},   // a Latin-1 name
+        {"/p/cut\xe2\x82", "/p/cut\\xE2\\x82"},  // a sequence cut short
+        {"/p/\xc2\xa0nbsp \xf0\x9f\x93\xb7.jpg", "/p/\xc2\xa0nbsp \xf0\x9f\x93\xb7.jpg"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Printable(c.text), c.shown) << c.shown;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -193,6 +195,12 @@ int RecordSyncFolder(const char* folder)
     diskLog.push_back(std::string("sync folder ") + folder);
     return 0;
 }
+int FailSyncFolder(const char* folder)
+{
+    diskLog.push_back(std::string("sync folder ") + folder);
+    errno = EIO;
+    return -1;
+}
 int FailSyncFile(int)
 {
     diskLog.push_back("sync file");
@@ -278,6 +286,73 @@ TEST(AtomicFile, AFlushThatFailsKeepsTheOldFile)
     EXPECT_EQ(diskLog, std::vector<std::string>{"sync file"});
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(AtomicFile, AFolderFlushThatFailsIsReportedNamingTheFolder)
+{
+    test::TempDir dir;
+    const std::string path = dir.Path("out.jpg");
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &FailSyncFolder});
+    {
+        AtomicFile file(path);
+        file.Write("new", 3);
+        file.Commit();
+    }
+    const std::vector<std::string> failures = SyncWrittenFolders();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Error writing folder \"" + dir.Path() + "/\". " + std::strerror(EIO));
+    EXPECT_EQ(test::ReadFile(path), "new");  // the file is in place all the same
+    EXPECT_TRUE(SyncWrittenFolders().empty());
+
+    // The settings file's own write says it as an error.
+    EXPECT_THROW(WriteFileAtomically(dir.Path("Zorvik.ini"), "[S]"), EWriteError);
+}
+
+TEST(AtomicFile, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path("folder"));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.Path("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A device is what a planted link would aim at (/dev/null, as root); the
+    // check is the same for every kind that is not a regular file, and a
+    // test that failed on a device would destroy it.
+    const std::string targets[] = {dir.Path("fifo"), dir.Path("folder"), socketPath};
+    for (const std::string& target : targets) {
+        const std::string link =
+            dir.Path("out-" + std::filesystem::path(target).filename().string() + ".jpg");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        for (const std::string& path : {link, target}) {
+            try {
+                AtomicFile file(path);
+                file.Write("x", 1);
+                file.Commit();
+                ADD_FAILURE() << path << " was written";
+            } catch (const EInOutError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos) << e.what();
+            }
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << target;
+        EXPECT_EQ(after.st_ino, before.st_ino) << target;
+        struct stat linkInfo {};
+        ASSERT_EQ(::lstat(link.c_str(), &linkInfo), 0);
+        EXPECT_TRUE(S_ISLNK(linkInfo.st_mode)) << link;
+    }
+    ::close(socket);
+    EXPECT_TRUE(
+        QDir(QString::fromStdString(dir.Path())).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 namespace {

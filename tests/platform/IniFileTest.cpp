@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -308,6 +310,36 @@ TEST(TMemIniFile, UnreadableFileRaisesAnErrorNamingIt)
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(TMemIniFile, AFifoADeviceOrAHugeFileIsRefusedWithoutWaitingOrFillingTheMemory)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.Path("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing, so that a reader that waited for a writer would
+    // not wait here: only the refusal makes the test pass.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string zero = dir.Path("zero.ini");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string huge = dir.Path("huge.ini");
+    test::WriteFile(huge, "[S]\nCopyright=" + std::string(MaxSettingsBytes, 'x') + "\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "It is a fifo, not a regular file."},
+        {zero, "It is a device, not a regular file."},
+        {huge, "It is larger than 16 MiB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            TMemIniFile ini(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + path + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+    ::close(writer);
 }
 
 TEST(TMemIniFile, FailedWriteRaisesAnErrorAndLeavesTheOldFile)

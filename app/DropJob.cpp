@@ -110,8 +110,8 @@ void DropJob::Run()
         result.error = totals.firstError;
         result.done = totals.done;
         result.outputs = totals.outputs;
-        if (result.error.empty() && !totals.folderErrors.empty())
-            result.error = totals.folderErrors.front();
+        if (!result.error.Failed() && !totals.folderErrors.empty())
+            result.error = FileError::Of(totals.folderErrors.front());
         // The walk stopped at an unreadable folder: the files before it were
         // all processed when nothing else stopped the drop.
         if (!result.error.Failed() && !stop_.load() && !list.error.empty())

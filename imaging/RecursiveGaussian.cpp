@@ -44,27 +44,39 @@ enum class Pass { Rows, Columns };
 // apart, `state` holds for each term its last output and the one before, each
 // `count` lanes long (count a multiple of kLanes).
 template <Pass pass>
-inline __attribute__((always_inline)) void StepLanes(const float* before, const float* after, float* state,
-                                                     float* out, int count)
+inline __attribute__((always_inline)) float Term(int k, float sum, float& last, float& beforeLast)
 {
     const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    float term;
+    if constexpr (pass == Pass::Rows) {
+        term = std::fma(-g.d1[k], last, g.n2[k] * sum - beforeLast);
+    } else {
+        term = std::fma(g.n2[k], sum, std::fma(-g.d1[k], last, -beforeLast));
+    }
+    beforeLast = last;
+    last = term;
+    return term;
+}
+
+template <Pass pass>
+inline __attribute__((always_inline)) void StepLanes(const float* __restrict before,
+                                                     const float* __restrict after, float* __restrict state,
+                                                     float* __restrict out, int count)
+{
+    float* __restrict last1 = state;
+    float* __restrict beforeLast1 = state + count;
+    float* __restrict last3 = state + 2 * count;
+    float* __restrict beforeLast3 = state + 3 * count;
+    float* __restrict last5 = state + 4 * count;
+    float* __restrict beforeLast5 = state + 5 * count;
     for (int block = 0; block < count; block += kLanes) {
         for (int lane = 0; lane < kLanes; ++lane) {
             const int i = block + lane;
             const float sum = before[i] + after[i];
-            float terms[kTerms];
-            for (int k = 0; k < kTerms; ++k) {
-                float* last = state + (2 * k) * count;
-                float* beforeLast = state + (2 * k + 1) * count;
-                if constexpr (pass == Pass::Rows) {
-                    terms[k] = std::fma(-g.d1[k], last[i], g.n2[k] * sum - beforeLast[i]);
-                } else {
-                    terms[k] = std::fma(g.n2[k], sum, std::fma(-g.d1[k], last[i], -beforeLast[i]));
-                }
-                beforeLast[i] = last[i];
-                last[i] = terms[k];
-            }
-            out[i] = terms[0] + (terms[1] + terms[2]);
+            const float term1 = Term<pass>(0, sum, last1[i], beforeLast1[i]);
+            const float term3 = Term<pass>(1, sum, last3[i], beforeLast3[i]);
+            const float term5 = Term<pass>(2, sum, last5[i], beforeLast5[i]);
+            out[i] = term1 + (term3 + term5);
         }
     }
 }

@@ -3,9 +3,10 @@
 // Functions", 2016), three terms, with zero outside the picture: the local
 // means and variances of SSIMULACRA 2 are defined with it, at sigma 1.5.
 //
-// Single precision, plain additions and multiplications in a fixed order (no
-// fused multiply-adds, each lane on its own), so that every machine gives the
-// same samples to the bit.
+// Single precision, each lane on its own, in a fixed order, with fused
+// multiply-adds where the metric's own implementation has them: those are
+// rounded exactly once (std::fma) with or without the processor's
+// instruction, so that every machine gives the same samples to the bit.
 #pragma once
 
 #include <array>

@@ -4,9 +4,10 @@
 // below 0 for very strong distortion. The original is the reference: the
 // score is not symmetric.
 //
-// Computed from the metric's published definition with plain IEEE single and
-// double precision operations in a fixed order, so that a score is the same
-// to the bit on every machine.
+// Computed from the metric's published definition with IEEE single and double
+// precision operations in a fixed order, each rounded as the standard says
+// (fused multiply-adds only as std::fma, our own elementary functions), so
+// that a score is the same to the bit on every machine.
 #pragma once
 
 #include "platform/Bitmap.h"

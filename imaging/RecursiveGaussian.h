@@ -1,0 +1,67 @@
+// A Gaussian blur as a recursive filter of truncated cosines (Charalampidis,
+// "Recursive Implementation of the Gaussian Filter Using Truncated Cosine
+// Functions", 2016), three terms, with zero outside the picture: the local
+// means and variances of SSIMULACRA 2 are defined with it, at sigma 1.5.
+//
+// Single precision, each lane on its own, in a fixed order, with fused
+// multiply-adds where the metric's own implementation has them: those are
+// rounded exactly once (std::fma) with or without the processor's
+// instruction, so that every machine gives the same samples to the bit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace zorvik {
+
+// One channel of floating-point samples; rows are padded to a whole number of
+// FloatPlane::kLanes samples, so that loops over a row run on whole blocks
+// (the padding's values are never read as samples of the picture).
+struct FloatPlane {
+    static constexpr int kLanes = 8;
+
+    FloatPlane() = default;
+    FloatPlane(int width, int height);
+
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // samples from one row to the next
+    std::vector<float> samples;
+
+    float* Row(int y) { return samples.data() + static_cast<std::ptrdiff_t>(y) * stride; }
+    const float* Row(int y) const { return samples.data() + static_cast<std::ptrdiff_t>(y) * stride; }
+};
+
+// The filter's constants: output n of term k is
+//   y_k(n) = n2_k * (x(n - radius - 1) + x(n + radius - 1)) - d1_k * y_k(n - 1) - y_k(n - 2)
+// and the blurred sample the sum of the three terms.
+struct RecursiveGaussianCoefficients {
+    int radius = 0;
+    std::array<float, 3> n2{};
+    std::array<float, 3> d1{};
+};
+
+// Sigma 1.5, as the paper's equations give them in double precision, rounded
+// to single (the tests derive them again).
+extern const RecursiveGaussianCoefficients kSigma15Gaussian;
+
+// Blurs planes with kSigma15Gaussian, rows then columns; it keeps its scratch
+// memory from one plane to the next.
+class RecursiveGaussian {
+public:
+    // `out` takes the size of `in`.
+    void Blur(const FloatPlane& in, FloatPlane& out);
+
+private:
+    void BlurRows(const FloatPlane& in, FloatPlane& out);
+    void BlurColumns(const FloatPlane& in, FloatPlane& out);
+
+    FloatPlane rows_;
+    std::vector<float> block_;    // kLanes rows side by side, padded with zeros
+    std::vector<float> blurred_;  // the block's output, side by side
+    std::vector<float> state_;    // the two previous outputs of each term
+    std::vector<float> zeros_;    // a row outside the picture
+};
+
+}  // namespace zorvik

@@ -1,0 +1,435 @@
+#include "imaging/Ssimulacra2.h"
+
+#include "imaging/RecursiveGaussian.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace zorvik {
+
+namespace {
+
+// Three channels of one picture: linear R, G, B, or X, Y, B.
+using Channels = std::array<FloatPlane, 3>;
+
+constexpr int kScales = 6;
+constexpr int kSmallestSide = 8;  // a scale is measured while both sides reach this
+
+// Elementary functions of our own, made of additions, multiplications and
+// divisions only: a library's may round otherwise on another machine.
+constexpr double kLn2 = 0.693147180559945309417232121458176568;
+
+// ln x for x > 0: x = m 2^e with m in [sqrt(1/2), sqrt(2)), and ln m =
+// 2 atanh((m - 1) / (m + 1)) as its series, which converges fast there.
+double Log(double x)
+{
+    int exponent = 0;
+    double m = std::frexp(x, &exponent);
+    if (m < 0.70710678118654752440) {
+        m *= 2.0;
+        --exponent;
+    }
+    const double z = (m - 1.0) / (m + 1.0);
+    const double z2 = z * z;
+    double power = z, sum = 0.0;
+    for (int k = 1; k < 40; k += 2) {
+        sum += power / k;
+        power *= z2;
+    }
+    return 2.0 * sum + exponent * kLn2;
+}
+
+// e^x for the small |x| used here: x = k ln 2 + r, e^r as its series.
+double Exp(double x)
+{
+    const double k = std::round(x / kLn2);
+    const double r = x - k * kLn2;
+    double term = 1.0, sum = 1.0;
+    for (int i = 1; i < 24; ++i) {
+        term *= r / i;
+        sum += term;
+    }
+    return std::ldexp(sum, static_cast<int>(k));
+}
+
+double Pow(double x, double y) { return Exp(y * Log(x)); }
+
+// The cube root of x > 0: a first guess from the bits (a third of the
+// exponent), then two of Halley's steps, each of which triples the digits.
+float CubeRoot(float x)
+{
+    const double guess = std::bit_cast<float>(std::bit_cast<uint32_t>(x) / 3u + 0x2a514067u);
+    const double value = x;
+    double root = guess;
+    for (int i = 0; i < 2; ++i) {
+        const double cube = root * root * root;
+        root = root * (cube + value + value) / (cube + cube + value);
+    }
+    return static_cast<float>(root);
+}
+
+// The sRGB curve undone, per 8-bit level.
+const std::array<float, 256>& LinearLevels()
+{
+    static const std::array<float, 256> levels = [] {
+        std::array<float, 256> table{};
+        for (int level = 0; level < 256; ++level) {
+            const double v = level / 255.0;
+            table[level] = static_cast<float>(v <= 0.04045 ? v / 12.92 : Pow((v + 0.055) / 1.055, 2.4));
+        }
+        return table;
+    }();
+    return levels;
+}
+
+Channels Linearise(const PixelView& view)
+{
+    const std::array<float, 256>& linear = LinearLevels();
+    const int red = view.order == ChannelOrder::Rgb ? 0 : 2;
+    Channels rgb;
+    for (FloatPlane& plane : rgb) {
+        plane = FloatPlane(view.width, view.height);
+    }
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t* pixel = view.first + y * view.rowDistance;
+        float* r = rgb[0].Row(y);
+        float* g = rgb[1].Row(y);
+        float* b = rgb[2].Row(y);
+        for (int x = 0; x < view.width; ++x, pixel += 3) {
+            r[x] = linear[pixel[red]];
+            g[x] = linear[pixel[1]];
+            b[x] = linear[pixel[2 - red]];
+        }
+    }
+    return rgb;
+}
+
+// The next scale: each sample the mean of a 2 x 2 square, the last row and
+// column repeated where the side is odd.
+Channels Halved(const Channels& in)
+{
+    const int width = (in[0].width + 1) / 2, height = (in[0].height + 1) / 2;
+    Channels out;
+    for (int c = 0; c < 3; ++c) {
+        out[c] = FloatPlane(width, height);
+        for (int y = 0; y < height; ++y) {
+            const float* upper = in[c].Row(2 * y);
+            const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
+            float* row = out[c].Row(y);
+            for (int x = 0; x < width; ++x) {
+                const int left = 2 * x, right = std::min(2 * x + 1, in[c].width - 1);
+                float sum = 0.0f;
+                sum += upper[left];
+                sum += upper[right];
+                sum += lower[left];
+                sum += lower[right];
+                row[x] = sum * 0.25f;
+            }
+        }
+    }
+    return out;
+}
+
+// Linear sRGB to XYB (the opsin absorbances, their cube roots, and X, Y, B
+// from those), then moved and scaled to about 0..1 with B taken as B - Y, as
+// the metric's SSIM expects.
+Channels Xyb(const Channels& rgb)
+{
+    constexpr float kM00 = 0.30f, kM02 = 0.078f, kM01 = 1.0f - kM02 - kM00;
+    constexpr float kM10 = 0.23f, kM12 = 0.078f, kM11 = 1.0f - kM12 - kM10;
+    constexpr float kM20 = 0.24342268924547819f, kM21 = 0.20476744424496821f, kM22 = 1.0f - kM20 - kM21;
+    constexpr float kBias = 0.0037930732552754493f;
+    const float biasRoot = CubeRoot(kBias);
+    Channels xyb;
+    for (FloatPlane& plane : xyb) {
+        plane = FloatPlane(rgb[0].width, rgb[0].height);
+    }
+    for (int y = 0; y < rgb[0].height; ++y) {
+        const float* r = rgb[0].Row(y);
+        const float* g = rgb[1].Row(y);
+        const float* b = rgb[2].Row(y);
+        float* xRow = xyb[0].Row(y);
+        float* yRow = xyb[1].Row(y);
+        float* bRow = xyb[2].Row(y);
+        for (int x = 0; x < rgb[0].width; ++x) {
+            const float mixed0 = std::max(kM00 * r[x] + (kM01 * g[x] + (kM02 * b[x] + kBias)), 0.0f);
+            const float mixed1 = std::max(kM10 * r[x] + (kM11 * g[x] + (kM12 * b[x] + kBias)), 0.0f);
+            const float mixed2 = std::max(kM20 * r[x] + (kM21 * g[x] + (kM22 * b[x] + kBias)), 0.0f);
+            const float l = CubeRoot(mixed0) - biasRoot;
+            const float m = CubeRoot(mixed1) - biasRoot;
+            const float s = CubeRoot(mixed2) - biasRoot;
+            const float xValue = 0.5f * (l - m);
+            const float yValue = 0.5f * (l + m);
+            xRow[x] = xValue * 14.0f + 0.42f;
+            yRow[x] = yValue + 0.01f;
+            bRow[x] = (s - yValue) + 0.55f;
+        }
+    }
+    return xyb;
+}
+
+// What one scale gives per channel, each as the 1-norm and the 4-norm of
+// its map: 1 - SSIM, the edges the distorted picture has where the original
+// has none (ringing, blocks, banding), and the original's edges it lost
+// (blur, smearing).
+struct ScaleNorms {
+    std::array<std::array<double, 2>, 3> ssim{}, ringing{}, blurring{};
+};
+
+double Fourth(double x)
+{
+    x *= x;
+    return x * x;
+}
+
+struct NormSums {
+    double sum = 0.0, sumOfFourths = 0.0;
+
+    void Add(double value)
+    {
+        sum += value;
+        sumOfFourths += Fourth(value);
+    }
+    std::array<double, 2> Norms(double onePerPixels) const
+    {
+        return {onePerPixels * sum, std::sqrt(std::sqrt(onePerPixels * sumOfFourths))};
+    }
+};
+
+FloatPlane Product(const FloatPlane& a, const FloatPlane& b)
+{
+    FloatPlane product(a.width, a.height);
+    for (int y = 0; y < a.height; ++y) {
+        const float* rowA = a.Row(y);
+        const float* rowB = b.Row(y);
+        float* row = product.Row(y);
+        for (int x = 0; x < a.width; ++x) {
+            row[x] = rowA[x] * rowB[x];
+        }
+    }
+    return product;
+}
+
+ScaleNorms MeasureScale(const Channels& original, const Channels& distorted, RecursiveGaussian& gaussian)
+{
+    // SSIM's stabilising constant for the variances; the means' one is not
+    // needed, as the means' term is 1 - (mu1 - mu2)^2 without a denominator.
+    constexpr float kC2 = 0.0009f;
+    const double onePerPixels = 1.0 / (static_cast<double>(original[0].width) * original[0].height);
+    ScaleNorms norms;
+    FloatPlane sigma11, sigma22, sigma12, mu1, mu2;
+    for (int c = 0; c < 3; ++c) {
+        const FloatPlane& image1 = original[c];
+        const FloatPlane& image2 = distorted[c];
+        gaussian.Blur(Product(image1, image1), sigma11);
+        gaussian.Blur(Product(image2, image2), sigma22);
+        gaussian.Blur(Product(image1, image2), sigma12);
+        gaussian.Blur(image1, mu1);
+        gaussian.Blur(image2, mu2);
+        NormSums ssim, ringing, blurring;
+        for (int y = 0; y < image1.height; ++y) {
+            for (int x = 0; x < image1.width; ++x) {
+                const float m1 = mu1.Row(y)[x], m2 = mu2.Row(y)[x];
+                const float m11 = m1 * m1, m22 = m2 * m2, m12 = m1 * m2;
+                const float difference = m1 - m2;
+                const float meanTerm = static_cast<float>(1.0 - difference * difference);
+                const float covariance = 2.0f * (sigma12.Row(y)[x] - m12) + kC2;
+                const float variances = (sigma11.Row(y)[x] - m11) + (sigma22.Row(y)[x] - m22) + kC2;
+                ssim.Add(std::max(1.0 - meanTerm * covariance / variances, 0.0));
+
+                const double edge =
+                    (1.0 + std::abs(image2.Row(y)[x] - m2)) / (1.0 + std::abs(image1.Row(y)[x] - m1)) - 1.0;
+                ringing.Add(std::max(edge, 0.0));
+                blurring.Add(std::max(-edge, 0.0));
+            }
+        }
+        norms.ssim[c] = ssim.Norms(onePerPixels);
+        norms.ringing[c] = ringing.Norms(onePerPixels);
+        norms.blurring[c] = blurring.Norms(onePerPixels);
+    }
+    return norms;
+}
+
+// The metric's weights as published, in the order the sum takes them: for
+// each channel (X, Y, B), each scale measured and each norm (1, 4), the
+// weights of 1 - SSIM, ringing and blurring.
+constexpr std::array<double, 108> kWeights = {
+    0.0,
+    0.0007376606707406586,
+    0.0,  //
+    0.0,
+    0.0007793481682867309,
+    0.0,  //
+    0.0,
+    0.0004371155730107379,
+    0.0,  //
+    1.1041726426657346,
+    0.00066284834129271,
+    0.00015231632783718752,  //
+    0.0,
+    0.0016406437456599754,
+    0.0,  //
+    1.8422455520539298,
+    11.441172603757666,
+    0.0,  //
+    0.0007989109436015163,
+    0.000176816438078653,
+    0.0,  //
+    1.8787594979546387,
+    10.94906990605142,
+    0.0,  //
+    0.0007289346991508072,
+    0.9677937080626833,
+    0.0,  //
+    0.00014003424285435884,
+    0.9981766977854967,
+    0.00031949755934435053,  //
+    0.0004550992113792063,
+    0.0,
+    0.0,  //
+    0.0013648766163243398,
+    0.0,
+    0.0,  //
+    0.0,
+    0.0,
+    0.0,  //
+    7.466890328078848,
+    0.0,
+    17.445833984131262,  //
+    0.0006235601634041466,
+    0.0,
+    0.0,  //
+    6.683678146179332,
+    0.00037724407979611296,
+    1.027889937768264,  //
+    225.20515300849274,
+    0.0,
+    0.0,  //
+    19.213238186143016,
+    0.0011401524586618361,
+    0.001237755635509985,  //
+    176.39317598450694,
+    0.0,
+    0.0,  //
+    24.43300999870476,
+    0.28520802612117757,
+    0.0004485436923833408,  //
+    0.0,
+    0.0,
+    0.0,  //
+    34.77906344483772,
+    44.835625328877896,
+    0.0,  //
+    0.0,
+    0.0,
+    0.0,  //
+    0.0,
+    0.0,
+    0.0,  //
+    0.0,
+    0.0008680556573291698,
+    0.0,  //
+    0.0,
+    0.0,
+    0.0,  //
+    0.0,
+    0.0005313191874358747,
+    0.0,  //
+    0.00016533814161379112,
+    0.0,
+    0.0,  //
+    0.0,
+    0.0,
+    0.0,  //
+    0.0004179171803251336,
+    0.0017290828234722833,
+    0.0,  //
+    0.0020827005846636437,
+    0.0,
+    0.0,  //
+    8.826982764996862,
+    23.19243343998926,
+    0.0,  //
+    95.1080498811086,
+    0.9863978034400682,
+    0.9834382792465353,  //
+    0.0012286405048278493,
+    171.2667255897307,
+    0.9807858872435379,  //
+    0.0,
+    0.0,
+    0.0,  //
+    0.0005130064588990679,
+    0.0,
+    0.00010854057858411537,  //
+};
+
+// The weighted sum mapped to the score's range. A picture with fewer than six
+// scales takes the weights in the same order without the missing scales' ones,
+// so that the Y channel's begin where the X channel's ended: the metric's own
+// implementation does so, and its scores are the reference.
+double Score(const std::vector<ScaleNorms>& scales)
+{
+    double sum = 0.0;
+    std::size_t i = 0;
+    for (int c = 0; c < 3; ++c) {
+        for (const ScaleNorms& scale : scales) {
+            for (int norm = 0; norm < 2; ++norm) {
+                sum += kWeights[i++] * std::abs(scale.ssim[c][norm]);
+                sum += kWeights[i++] * std::abs(scale.ringing[c][norm]);
+                sum += kWeights[i++] * std::abs(scale.blurring[c][norm]);
+            }
+        }
+    }
+    const double scaled = sum * 0.9562382616834844;
+    const double error = 2.326765642916932 * scaled - 0.020884521182843837 * scaled * scaled +
+                         6.248496625763138e-05 * scaled * scaled * scaled;
+    return error > 0.0 ? 100.0 - 10.0 * Pow(error, 0.6276336467831387) : 100.0;
+}
+
+}  // namespace
+
+double Ssimulacra2(const PixelView& original, const PixelView& distorted)
+{
+    if (original.width != distorted.width || original.height != distorted.height) {
+        throw std::invalid_argument("Ssimulacra2: the pictures differ in size");
+    }
+    if (original.width < kSmallestSide || original.height < kSmallestSide) {
+        return 100.0;
+    }
+    Channels rgb1 = Linearise(original), rgb2 = Linearise(distorted);
+    RecursiveGaussian gaussian;
+    std::vector<ScaleNorms> scales;
+    for (int scale = 0; scale < kScales; ++scale) {
+        // The size is checked before halving: the last scale measured may
+        // have a side under kSmallestSide.
+        if (rgb1[0].width < kSmallestSide || rgb1[0].height < kSmallestSide) {
+            break;
+        }
+        if (scale > 0) {
+            rgb1 = Halved(rgb1);
+            rgb2 = Halved(rgb2);
+        }
+        scales.push_back(MeasureScale(Xyb(rgb1), Xyb(rgb2), gaussian));
+    }
+    return Score(scales);
+}
+
+double Ssimulacra2(const Bitmap& original, const Bitmap& distorted)
+{
+    if (original.GetPixelFormat() != PixelFormat::pf24bit ||
+        distorted.GetPixelFormat() != PixelFormat::pf24bit) {
+        throw std::invalid_argument("Ssimulacra2: the pictures must have 24 bits per pixel");
+    }
+    auto view = [](const Bitmap& bitmap) {
+        return PixelView{bitmap.Empty() ? nullptr : bitmap.ScanLine(0), bitmap.RowDistance(), bitmap.Width(),
+                         bitmap.Height(), ChannelOrder::Bgr};
+    };
+    return Ssimulacra2(view(original), view(distorted));
+}
+
+}  // namespace zorvik

@@ -1,7 +1,7 @@
 #include "app/SourceMemory.h"
 
 #include "app/SourceLoading.h"
-#include "jpeg/JpegMetadata.h"
+#include "codecs/JpegMetadata.h"
 
 #include <unistd.h>
 

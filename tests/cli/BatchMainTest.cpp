@@ -1,7 +1,7 @@
 // RunBatch in-process: when the fonts (the application object) are asked for.
 #include "TestSupport.h"
 #include "cli/BatchMain.h"
-#include "jpeg/MyJpeg.h"
+#include "codecs/MyJpeg.h"
 
 #include <gtest/gtest.h>
 

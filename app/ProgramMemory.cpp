@@ -46,9 +46,6 @@ void PrepareHeap()
 
 }  // namespace
 
-void PrepareProgramMemory()
-{
-    PrepareHeap();
-}
+void PrepareProgramMemory() { PrepareHeap(); }
 
 }  // namespace zorvik

@@ -9,7 +9,8 @@ namespace zorvik {
 
 // Turns a row of `width` CMYK samples into blue, green, red; `inverted` for
 // Adobe's files, where 0 is full ink.
-using CmykRowConverter = std::function<void(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted)>;
+using CmykRowConverter =
+    std::function<void(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted)>;
 
 // The plain conversion, ink times black, used when no colour profile says
 // otherwise: each of blue, green, red is (255 - ink) x (255 - black) / 255,

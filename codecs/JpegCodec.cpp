@@ -164,9 +164,8 @@ Bitmap DecodeRows(JpegInput& input, const JpegDecodeOptions& options, JpegBandRe
     decompressor.ReadHeader();
     const OutputLayout layout = ConfigureOutput(decompressor, options.scaleLevel);
     const jpeg_decompress_struct& info = decompressor.Info();
-    Bitmap band =
-        StartPicture(decompressor, layout.format,
-                     receiver ? static_cast<JDIMENSION>(JpegBandRows) : info.output_height);
+    Bitmap band = StartPicture(decompressor, layout.format,
+                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : info.output_height);
     BandFilled handOn = [](JDIMENSION, JDIMENSION) {};
     if (receiver) {
         receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),

@@ -1,6 +1,5 @@
 #include "codecs/JpegGlue.h"
 
-
 #include <cstring>
 #include <type_traits>
 

@@ -29,7 +29,10 @@ std::FILE* OpenForReading(const std::string& fileName)
 class OwnedFileInput final : public JpegInput {
 public:
     explicit OwnedFileInput(FilePtr file) : file_(std::move(file)), input_(file_.get()) {}
-    std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override { return input_.Read(buffer, size); }
+    std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override
+    {
+        return input_.Read(buffer, size);
+    }
 
 private:
     FilePtr file_;
@@ -122,7 +125,8 @@ void TJpegImage::SetHeight(int32_t height)
 
 void TJpegImage::SizeBitmapAsReported()
 {
-    CheckJpegDecodedSize(uint64_t(reportedWidth_), uint64_t(reportedHeight_), decodedBitmap_.GetPixelFormat());
+    CheckJpegDecodedSize(uint64_t(reportedWidth_), uint64_t(reportedHeight_),
+                         decodedBitmap_.GetPixelFormat());
     decodedBitmap_.SetSize(reportedWidth_, reportedHeight_);
 }
 

@@ -36,7 +36,8 @@ int32_t EffectiveQuality(OutputKind kind, int32_t quality);
 // several qualities before anything reaches the disk: 8-bit sRGB without
 // metadata. A JPEG carries `comment` as every output does; WebP and AVIF carry
 // none. Raises EInvalidGraphic when the encoder fails.
-std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment);
+std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality,
+                          const std::string& comment);
 
 // The largest byte budget taken: a web copy of a gigabyte is a typing error.
 inline constexpr int64_t MaxByteBudget = int64_t{1} << 30;

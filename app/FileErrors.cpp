@@ -1,6 +1,6 @@
 #include "app/FileErrors.h"
 
-#include "jpeg/MyJpeg.h"
+#include "codecs/JpegCodec.h"
 #include "platform/Errors.h"
 
 #include <string_view>

@@ -1,14 +1,13 @@
 #include "app/ProgramMemory.h"
 
-#include "jpeg/MyJpeg.h"
+// Before the test of __GLIBC__, which the C library's headers define.
+#include <cstdint>
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
-
-#include <cstdint>
-#include <cstdlib>
 
 namespace zorvik {
 
@@ -47,13 +46,6 @@ void PrepareHeap()
 
 }  // namespace
 
-void PrepareProgramMemory()
-{
-    PrepareHeap();
-    // One photo after another: a JPEG is decoded from its file rather than
-    // from a whole copy in memory, which libjpeg's coefficients of a
-    // progressive photo would otherwise join at the peak.
-    TJpegImage::SetSourcesStayInFiles(true);
-}
+void PrepareProgramMemory() { PrepareHeap(); }
 
 }  // namespace zorvik

@@ -2,14 +2,14 @@
 
 #include "app/FileErrors.h"
 #include "app/FileNames.h"
+#include "codecs/JpegMetadata.h"
+#include "codecs/MyJpeg.h"
+#include "codecs/Picture.h"
+#include "codecs/PictureHeif.h"
+#include "codecs/PictureJxl.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
-#include "jpeg/JpegMetadata.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/Errors.h"
-#include "platform/Picture.h"
-#include "platform/PictureHeif.h"
-#include "platform/PictureJxl.h"
 
 #include <algorithm>
 #include <array>

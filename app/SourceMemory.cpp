@@ -1,7 +1,7 @@
 #include "app/SourceMemory.h"
 
 #include "app/SourcePlan.h"
-#include "jpeg/JpegMetadata.h"
+#include "codecs/JpegMetadata.h"
 #include "platform/MemoryLimit.h"
 
 #include <unistd.h>

@@ -18,10 +18,11 @@
 // pixels, the usual constants (0.01 x 255)^2 and (0.03 x 255)^2; 1 is the
 // same picture.
 #include "app/SourceLoading.h"
+#include "codecs/AvifEncoder.h"
+#include "codecs/MyJpeg.h"
 #include "formats/ByteBudget.h"
 #include "formats/FormatRendering.h"
-#include "formats/PictureEncoders.h"
-#include "jpeg/MyJpeg.h"
+#include "formats/OutputKind.h"
 
 #include <avif/avif.h>
 #include <webp/decode.h>

@@ -1,11 +1,11 @@
 #include "formats/FormatRendering.h"
 
+#include "codecs/MyJpeg.h"
 #include "formats/ByteBudget.h"
 #include "formats/FontFaces.h"
-#include "formats/PictureEncoders.h"
+#include "formats/OutputKind.h"
 #include "imaging/Sharpen.h"
 #include "imaging/ZorvikProcs.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/AtomicFile.h"
 #include "platform/Colors.h"
 

@@ -1,5 +1,9 @@
 #include "formats/OutputKind.h"
 
+#include "codecs/AvifEncoder.h"
+#include "codecs/JpegCodec.h"
+#include "codecs/WebpEncoder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -111,6 +115,16 @@ std::string ByteSizeText(int64_t bytes)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / KiB);
     return text;
+}
+
+std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment)
+{
+    switch (kind) {
+    case OutputKind::Webp: return EncodeWebp(picture, quality);
+    case OutputKind::Avif: return EncodeAvif(picture, quality, AvifEncoderChoice, AvifSpeed);
+    case OutputKind::Jpeg: break;
+    }
+    return EncodeJpegToMemory(picture, std::clamp(quality, 1, 100), comment);
 }
 
 }  // namespace zorvik

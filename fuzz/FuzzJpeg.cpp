@@ -2,8 +2,8 @@
 // at each scale level, each on a fresh object as the loader uses it. Every
 // failure must be an EJPEG; a decoded picture must have the size reported
 // before decoding.
+#include "codecs/MyJpeg.h"
 #include "fuzz/FuzzSupport.h"
-#include "jpeg/MyJpeg.h"
 
 #include <sstream>
 

@@ -2,8 +2,8 @@
 // scan (EXIF orientation, ICC chunks), the EXIF block alone, and the profile
 // handed to Little CMS. None may crash or hang; the orientation is always
 // 1..8, and a profile that converts changes a picture without resizing it.
+#include "codecs/JpegMetadata.h"
 #include "imaging/ColourProfile.h"
-#include "jpeg/JpegMetadata.h"
 
 #include <cstdlib>
 

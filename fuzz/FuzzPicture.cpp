@@ -3,12 +3,12 @@
 // a zorvik::Exception that names the file; a picture must be 24-bit. Bitmaps
 // and icons also go straight to our own readers, which the loader gives only
 // the variants Qt cannot read.
+#include "codecs/BmpReader.h"
+#include "codecs/IcoReader.h"
+#include "codecs/Metafile.h"
+#include "codecs/Picture.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/BmpReader.h"
 #include "platform/Errors.h"
-#include "platform/IcoReader.h"
-#include "platform/Metafile.h"
-#include "platform/Picture.h"
 
 #include <array>
 #include <string>

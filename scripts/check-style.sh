@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 
-mapfile -t files < <(find app cli formats imaging jpeg platform tests fuzz bench -path tests/data -prune -o \
+mapfile -t files < <(find app cli codecs formats imaging platform tests fuzz bench -path tests/data -prune -o \
   -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 unformatted=()
 for f in "${files[@]}"; do
@@ -27,7 +27,7 @@ if [[ ! -f $BUILD/compile_commands.json ]]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! run-clang-tidy -p "$BUILD" -j "$(nproc)" -quiet "$(pwd)/(app|cli|formats|imaging|jpeg|platform)/.*\.cpp$" >"$log" 2>&1; then
+if ! run-clang-tidy -p "$BUILD" -j "$(nproc)" -quiet "$(pwd)/(app|cli|codecs|formats|imaging|platform)/.*\.cpp$" >"$log" 2>&1; then
   grep -E "(error|warning): " "$log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u >&2 || true
   echo "check-style: clang-tidy found the faults above" >&2
   exit 1

@@ -3,8 +3,8 @@
 // tests/data/bmp-reference/README.md); and damaged files, which must be refused
 // with an error that names them.
 #include "TestSupport.h"
+#include "codecs/Picture.h"
 #include "platform/Errors.h"
-#include "platform/Picture.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

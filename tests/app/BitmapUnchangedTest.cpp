@@ -5,8 +5,8 @@
 // that older code (see tests/data/bmp-reference/README.md); set
 // ZORVIK_WRITE_PICTURE_CHECKSUMS to a path to write the list anew.
 #include "TestSupport.h"
+#include "codecs/Picture.h"
 #include "platform/Errors.h"
-#include "platform/Picture.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

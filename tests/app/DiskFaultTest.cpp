@@ -7,9 +7,9 @@
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/ZorvikMain.h"
+#include "codecs/MyJpeg.h"
 #include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 

@@ -9,8 +9,8 @@
 #include "app/Pipeline.h"
 #include "app/SourceMemory.h"
 #include "app/ZorvikMain.h"
+#include "codecs/MyJpeg.h"
 #include "formats/ZorvikFrame.h"
-#include "jpeg/MyJpeg.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

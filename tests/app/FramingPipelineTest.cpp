@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
+#include "codecs/MyJpeg.h"
 #include "imaging/Orientation.h"
-#include "jpeg/MyJpeg.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // crashes, nothing tries to allocate what the header claims.
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
+#include "codecs/MyJpeg.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"

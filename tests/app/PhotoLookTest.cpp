@@ -1,14 +1,14 @@
 // Photos as their viewers see them: turned upright as their EXIF orientation
 // says, and converted to sRGB from an embedded ICC profile.
 #include "TestSupport.h"
+#include "app/ProgramMemory.h"
+#include "app/SourceLoading.h"
 #include "app/ZorvikMain.h"
+#include "codecs/JpegMetadata.h"
+#include "codecs/MyJpeg.h"
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
 #include "imaging/OrientationDefinition.h"
-#include "app/SourceLoading.h"
-#include "app/ProgramMemory.h"
-#include "jpeg/JpegMetadata.h"
-#include "jpeg/MyJpeg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their content, damaged JPEG files copied and reported.
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
-#include "jpeg/MyJpeg.h"
+#include "codecs/MyJpeg.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

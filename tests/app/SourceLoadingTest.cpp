@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
-#include "jpeg/MyJpeg.h"
+#include "codecs/MyJpeg.h"
+#include "codecs/Picture.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
-#include "platform/Picture.h"
 
 #include <QDirIterator>
 #include <filesystem>

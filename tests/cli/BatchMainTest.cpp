@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "cli/BatchMain.h"
 #include "cli/BatchOptions.h"
-#include "jpeg/MyJpeg.h"
+#include "codecs/MyJpeg.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/SettingsPlace.h"
+#include "codecs/MyJpeg.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/IniFile.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 // A stand-in for the vendor JPEG codec, built as a shared library that the
 // jpeg tests load by file name. It never codes anything: it records what it
 // is handed and returns what the test chose.
+#include "codecs/IJL.h"
 #include "fakeijl/FakeIjl.h"
-#include "jpeg/IJL.h"
 
 #include <cstdio>
 #include <cstring>

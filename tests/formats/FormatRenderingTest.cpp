@@ -1,7 +1,7 @@
 #include "TestSupport.h"
+#include "codecs/MyJpeg.h"
 #include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/Colors.h"
 
 #include <gtest/gtest.h>

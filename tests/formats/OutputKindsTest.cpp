@@ -1,11 +1,11 @@
 // The output kinds beyond JPEG and the byte budget: the words that name
 // them, the budget's search, and real files of each kind at each budget.
 #include "TestSupport.h"
+#include "codecs/AvifEncoder.h"
+#include "codecs/MyJpeg.h"
 #include "formats/ByteBudget.h"
 #include "formats/FormatRendering.h"
 #include "formats/OutputKind.h"
-#include "formats/PictureEncoders.h"
-#include "jpeg/MyJpeg.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "jpeg/MyJpeg.h"
+#include "codecs/MyJpeg.h"
 
 #include <QApplication>
 #include <QDir>

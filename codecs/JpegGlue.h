@@ -1,0 +1,97 @@
+// libjpeg driven through its own hooks: an error manager that leaves the
+// library by longjmp to a setjmp at the C boundary (no C++ exception ever
+// unwinds through libjpeg's frames), a data source and a data destination on
+// our own byte streams with 4096-byte buffers, and RAII owners for the
+// decompressor and the compressor whose calls raise EJPEG.
+#pragma once
+
+#include <array>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "codecs/CodecWarnings.h"
+#include "codecs/JpegCodec.h"
+
+namespace zorvik {
+
+inline constexpr std::size_t JpegBufferSize = 4096;
+
+// Raises EJPEG for a libjpeg message code found by our own checks.
+[[noreturn]] void RaiseJpegError(int code);
+
+// The error manager of one coder: its routines, the jump back to the guarded
+// call that is running, and the warnings of the image being read.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    JpegWarnings warnings;
+};
+
+struct JpegStreamSource {
+    jpeg_source_mgr pub;
+    JpegInput* input;
+    boolean startOfFile;
+    std::array<JOCTET, JpegBufferSize> buffer;
+};
+
+struct JpegStreamDestination {
+    jpeg_destination_mgr pub;
+    JpegOutput* output;
+    std::array<JOCTET, JpegBufferSize> buffer;
+};
+
+// A decompressor reading from `input`, which must outlive it. Every call
+// raises EJPEG when libjpeg gives up; the decompressor is destroyed with the
+// object.
+class JpegDecompressor {
+public:
+    explicit JpegDecompressor(JpegInput& input);
+    ~JpegDecompressor();
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    jpeg_decompress_struct& Info() { return info_; }
+
+    void ReadHeader();            // jpeg_read_header with require_image TRUE
+    void CalcOutputDimensions();  // jpeg_calc_output_dimensions
+    void Start();                 // jpeg_start_decompress
+    JDIMENSION ReadScanlines(JSAMPARRAY rows, JDIMENSION count);
+    void Finish();  // jpeg_finish_decompress
+
+    // The warnings of the image read so far; each header read starts afresh.
+    JpegWarnings Warnings() const;
+
+private:
+    JpegErrorManager error_;
+    JpegStreamSource source_;
+    jpeg_decompress_struct info_;
+};
+
+// A compressor writing to `output`, which must outlive it; as above.
+class JpegCompressor {
+public:
+    explicit JpegCompressor(JpegOutput& output);
+    ~JpegCompressor();
+    JpegCompressor(const JpegCompressor&) = delete;
+    JpegCompressor& operator=(const JpegCompressor&) = delete;
+
+    jpeg_compress_struct& Info() { return info_; }
+
+    void SetDefaults();
+    void SetQuality(int quality, bool forceBaseline);
+    void Start(bool writeAllTables);
+    void WriteMarker(int marker, const uint8_t* data, unsigned length);
+    void WriteScanlines(JSAMPARRAY rows, JDIMENSION count);
+    void Finish();
+
+private:
+    JpegErrorManager error_;
+    JpegStreamDestination destination_;
+    jpeg_compress_struct info_;
+};
+
+}  // namespace zorvik

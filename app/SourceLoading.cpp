@@ -10,6 +10,7 @@
 #include "imaging/ColourProfile.h"
 #include "imaging/Orientation.h"
 #include "platform/Errors.h"
+#include "platform/FileOpen.h"
 
 #include <algorithm>
 #include <array>
@@ -102,9 +103,9 @@ constexpr std::array<ContentSignature, 21> SignatureTable = {{
 std::optional<SourceKind> ContentKind(const std::string& fileName)
 {
     std::array<char, 16> bytes{};
-    std::ifstream file(fileName, std::ios::binary);
-    file.read(bytes.data(), bytes.size());
-    const std::string_view head(bytes.data(), static_cast<std::size_t>(file.gcount()));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(TryOpenFileForReading(fileName), &std::fclose);
+    const std::size_t count = file ? std::fread(bytes.data(), 1, bytes.size(), file.get()) : 0;
+    const std::string_view head(bytes.data(), count);
     for (const ContentSignature& signature : SignatureTable)
         if (head.starts_with(signature.head) &&
             (signature.tail.empty() ||

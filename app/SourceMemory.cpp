@@ -2,6 +2,7 @@
 
 #include "app/SourcePlan.h"
 #include "codecs/JpegMetadata.h"
+#include "platform/FileOpen.h"
 #include "platform/MemoryLimit.h"
 
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -33,9 +36,9 @@ uint32_t BigEndian32(const unsigned char* bytes)
 // runs on the loop's own threads before each file. Others: none.
 std::optional<Size> HeaderSize(const std::string& path, bool& jpeg)
 {
-    std::ifstream file(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(TryOpenFileForReading(path), &std::fclose);
     std::array<unsigned char, 24> head{};
-    if (!file.read(reinterpret_cast<char*>(head.data()), head.size()))
+    if (!file || std::fread(head.data(), 1, head.size(), file.get()) != head.size())
         return std::nullopt;
     jpeg = head[0] == 0xFF && head[1] == 0xD8;
     if (jpeg) {

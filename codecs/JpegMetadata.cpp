@@ -1,5 +1,7 @@
 #include "codecs/JpegMetadata.h"
 
+#include "platform/FileOpen.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -101,9 +103,7 @@ private:
 // A file, read front to back; what is skipped is never read.
 class FileSource {
 public:
-    explicit FileSource(const std::string& fileName) : file_(std::fopen(fileName.c_str(), "rb"), &CloseFile)
-    {
-    }
+    explicit FileSource(const std::string& fileName) : file_(TryOpenFileForReading(fileName), &CloseFile) {}
     int Byte() { return file_ ? std::fgetc(file_.get()) : EOF; }
     bool Skip(std::size_t n) { return file_ && std::fseek(file_.get(), static_cast<long>(n), SEEK_CUR) == 0; }
     bool Read(std::size_t n, std::vector<uint8_t>& into)

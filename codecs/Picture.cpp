@@ -9,6 +9,7 @@
 
 #include <QColorSpace>
 #include <QFile>
+#include <unistd.h>
 #include <QList>
 #include <QImageReader>
 #include <QPainter>
@@ -126,13 +127,23 @@ QImage ReadIconOrFail(QFile& file, const std::string& fileName, const std::strin
     }
 }
 
+// Qt's readers get the file opened here, by its bytes (a name that is not
+// UTF-8 would not survive a QString) and only when it is a regular file (a
+// fifo would block the open, a device never end).
+void OpenForQt(QFile& file, const std::string& fileName)
+{
+    const int fd = OpenRegularFile(fileName);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
+    }
+}
+
 QImage ReadWithQt(const std::string& fileName, PictureKind kind)
 {
     RaiseQtAllocationLimit();
-    const QString path = QString::fromStdString(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
+    QFile file;
+    OpenForQt(file, fileName);
 
     const QByteArray head = file.peek(128);
     // Bitmap variants that Qt refuses or draws wrongly go to our own reader;
@@ -282,10 +293,8 @@ Bitmap OverWhite(const std::string& fileName, const QImage& image)
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient)
 {
     RaiseQtAllocationLimit();
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
-    RefuseFolder(fileName);
+    QFile file;
+    OpenForQt(file, fileName);
 
     if (kind == PhotoKind::Gif && !GifFirstFrameComplete(file.peek(file.size())))
         Fail(fileName, "not a valid GIF picture (the file is cut short)");

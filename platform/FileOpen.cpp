@@ -70,6 +70,15 @@ std::FILE* OpenFileForReading(const std::string& fileName)
     return file;
 }
 
+std::FILE* TryOpenFileForReading(const std::string& fileName)
+{
+    try {
+        return OpenFileForReading(fileName);
+    } catch (const EInOutError&) {
+        return nullptr;
+    }
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat info {};

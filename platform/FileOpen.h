@@ -17,6 +17,10 @@ int OpenRegularFile(const std::string& fileName);
 // The same, as a stream in binary mode.
 std::FILE* OpenFileForReading(const std::string& fileName);
 
+// The same, or nullptr where OpenFileForReading raises an error: for a look
+// at a file's first bytes, whose reader reports the file's faults.
+std::FILE* TryOpenFileForReading(const std::string& fileName);
+
 // Whether the path names a folder (links followed).
 bool IsFolder(const std::string& path);
 

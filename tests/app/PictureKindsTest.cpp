@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <set>
 #include <string>
 
@@ -294,4 +297,47 @@ TEST(PictureKinds, TheExtensionListIsOneList)
         EXPECT_TRUE(IsSupportedPicture(name)) << name;
     for (const char* name : {"a.jxlx", "a.psd", "a.svg", "a.raw"})
         EXPECT_FALSE(IsSupportedPicture(name)) << name;
+}
+
+namespace {
+
+std::string SampleOf(const std::string& kind)
+{
+    if (kind == "png" || kind == "tif")
+        return "rgb." + kind;
+    if (kind == "webp")
+        return "lossy.webp";
+    return "photo." + kind;
+}
+
+}  // namespace
+
+TEST(PictureKinds, NamesAreBytesAndAFifoInAPicturesPlaceIsRefusedAtOnce)
+{
+    test::TempDir dir;
+    // A name written on a Latin-1 system: its bytes are not UTF-8.
+    for (const std::string kind : {"png", "tif", "webp", "jpg", "heic", "jxl"}) {
+        const std::string source =
+            kind == "jpg" ? test::TestData("photos/orient-1.jpg") : Kind(SampleOf(kind));
+        const std::string name = dir.Path("caf\xe9." + kind);
+        std::filesystem::copy_file(source, name);
+        EXPECT_FALSE(LoadSourceBitmap(name, 0)->Empty()) << kind;
+        std::filesystem::remove(name);  // the temporary folder's own clean-up takes names as text
+    }
+    for (const std::string kind : {"png", "gif", "bmp", "ico", "jpg", "webp"}) {
+        const std::string fifo = dir.Path("pipe." + kind);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Held open for writing, so that a reader waiting for a writer would
+        // go on and wait for data instead: only a refusal passes at once.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        try {
+            LoadSourceBitmap(fifo, 0);
+            ADD_FAILURE() << fifo << " was read";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot open file \"" + fifo + "\". It is a fifo, not a regular file.");
+        }
+        ::close(writer);
+    }
 }

@@ -1,11 +1,13 @@
 #include "app/ZorvikMainUi.h"
 
-#include "app/SettingsPlace.h"
-
+#include "app/DropController.h"
 #include "app/DropJob.h"
 #include "app/OutcomeTextUi.h"
+#include "app/SettingsPlace.h"
 #include "app/SourceLoading.h"
+#include "app/StatusLineUi.h"
 #include "app/TranslationsUi.h"
+#include "app/WindowFiltersUi.h"
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
@@ -23,26 +25,16 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QProgressBar>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStyleFactory>
 #include <QThread>
-#include <QTimer>
-#include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,9 +54,6 @@ std::string TranslatePanelText(const char* english)
     return QCoreApplication::translate(FrameTextContext, english).toStdString();
 }
 
-// How long the status after a drop stays before the credit line returns.
-constexpr int StatusSeconds = 10;
-
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
 {
     // No owner window; kept on top so that it does not open behind the
@@ -76,15 +65,15 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& te
 
 // The sub-folder message comes while a drop runs: the window stays usable
 // behind it, so that Esc and closing the window still stop the drop.
-void ShowModelessBox(const std::string& text)
+void ShowModelessBox(const std::string& text, std::function<void()> answered)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setWindowModality(Qt::NonModal);
-    QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-    box.show();
-    loop.exec();
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)] { answered(); });
+    box->show();
 }
 
 std::vector<std::string> ChoosePictures(bool folder)
@@ -107,63 +96,12 @@ std::vector<std::string> ChoosePictures(bool folder)
     return paths;
 }
 
-// While installed, every Esc pressed in the application, in a box too, calls
-// `onEscape`, and still goes where it was going.
-class EscapeWatcher final : public QObject {
-public:
-    explicit EscapeWatcher(std::function<void()> onEscape) : onEscape_(std::move(onEscape))
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~EscapeWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
-    EscapeWatcher(const EscapeWatcher&) = delete;
-    EscapeWatcher& operator=(const EscapeWatcher&) = delete;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            onEscape_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onEscape_;
-};
-
 // Closes the boxes of a drop that is being stopped with the window.
 void CloseOpenBoxes()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
             box->done(QMessageBox::Ok);
-}
-
-// The configuration folder need not exist yet (a new account, a container):
-// its missing levels are made private (0700), as the XDG base-directory rules
-// ask; the settings folder itself takes the usual mode.
-void CreateSettingsFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_directory(folder, error))
-        return;
-    fs::path target = fs::path(folder);
-    if (!target.has_filename())
-        target = target.parent_path();
-    std::vector<fs::path> missing;
-    for (fs::path level = target.parent_path(); !level.empty() && !fs::exists(level, error);
-         level = level.parent_path()) {
-        missing.push_back(level);
-        if (level == level.parent_path())
-            break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (!fs::create_directory(*it, error) && error)
-            throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
-        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, error);
-    }
-    if (!fs::create_directory(target, error) && error)
-        throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
 }
 
 std::string ProgramPath()
@@ -249,7 +187,7 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       hooks_(std::move(hooks)),
-      dropThreads_(EveryCore())
+      drops_(std::make_unique<DropController>([this] { return Formats(); }, EveryCore()))
 {
     setWindowTitle(QStringLiteral(" Zorvik"));
     setFixedSize(270, 540);
@@ -267,36 +205,31 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     label2_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label2_->setFont(WindowFont(9, true));
     label2_->setCursor(Qt::PointingHandCursor);
-    label2_->installEventFilter(this);
 
     // The panels place themselves where the window's design puts them.
     for (const std::string_view name : FormatNames)
         (new TZKFormatFrameUi(std::string(name), this))->ApplyMainWindowLayout();
 
-    // Over the credit line, which it hides while it shows.
-    dropProgress_ = new QProgressBar(this);
-    dropProgress_->setObjectName(QStringLiteral("DropProgress"));
-    dropProgress_->setGeometry(8, 516, 254, 18);
-    dropProgress_->setFormat(QStringLiteral("%v / %m"));
-    dropProgress_->setFont(WindowFont(11, false));
-    dropProgress_->hide();
+    statusLine_ = new StatusLineUi(label2_);
+    connect(statusLine_, &StatusLineUi::creditClicked, this, [this] { Guarded([this] { Label2Click(); }); });
+    connect(statusLine_, &StatusLineUi::resultClicked, this,
+            [this](const QString& folder) { Guarded([this, folder] { DropStatusClick(folder); }); });
 
-    dropStatus_ = new QLabel(this);
-    dropStatus_->setObjectName(QStringLiteral("DropStatus"));
-    dropStatus_->setGeometry(8, 516, 254, 18);
-    dropStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    dropStatus_->setFont(WindowFont(11, false));
-    dropStatus_->hide();
-    statusTimer_ = new QTimer(this);
-    statusTimer_->setSingleShot(true);
-    statusTimer_->setInterval(StatusSeconds * 1000);
-    connect(statusTimer_, &QTimer::timeout, this, &TZKMainForm::HideStatus);
+    connect(drops_.get(), &DropController::started, this, &TZKMainForm::DropStarted);
+    connect(drops_.get(), &DropController::walking, this,
+            [this](int found) { statusLine_->ShowWalking(WalkingText(found)); });
+    connect(drops_.get(), &DropController::progress, statusLine_, &StatusLineUi::ShowProgress);
+    connect(drops_.get(), &DropController::message, this, &TZKMainForm::DropMessage);
+    connect(drops_.get(), &DropController::finished, this, &TZKMainForm::DropFinished);
 
     // Files dropped on an edit, a button or a label belong to the window as
-    // much as those dropped between them; Esc reaches it from any of them.
+    // much as those dropped between them.
+    auto* files =
+        new FileDropFilter([this](std::vector<std::string> paths) { WMDropFiles(std::move(paths)); }, this);
+    installEventFilter(files);
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    dropStatus_->setCursor(Qt::PointingHandCursor);
+        child->installEventFilter(files);
+    new EscapeFilter(this, [this](bool inWindow) { return EscapePressed(inWindow); });
 
     // For whoever cannot or will not drag: the same as a drop.
     auto* addPictures = new QAction(this);
@@ -315,8 +248,8 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
 
 TZKMainForm::~TZKMainForm()
 {
-    // Before the widgets go: the drop's thread posts to this window.
-    drop_.reset();
+    // Before the widgets go: the drop's end would show in them.
+    drops_.reset();
 }
 
 std::vector<TZKFormatFrameUi*> TZKMainForm::Frames() const
@@ -333,6 +266,22 @@ std::vector<const TZKFormatFrame*> TZKMainForm::FrameModels() const
         models.push_back(&frame->Model());
     return models;
 }
+
+std::vector<OutputFormat> TZKMainForm::Formats() const
+{
+    std::vector<OutputFormat> formats;
+    for (const TZKFormatFrame* frame : FrameModels())
+        formats.push_back(frame->Format());
+    return formats;
+}
+
+QProgressBar* TZKMainForm::DropProgress() const { return statusLine_->Progress(); }
+
+QLabel* TZKMainForm::DropStatus() const { return statusLine_->Status(); }
+
+void TZKMainForm::SetDropThreads(int threads) { drops_->SetThreads(threads); }
+
+bool TZKMainForm::Busy() const { return drops_->Busy(); }
 
 void TZKMainForm::FormCreate()
 {
@@ -408,7 +357,7 @@ void TZKMainForm::AddPictures(bool folder)
         return;
     std::vector<std::string> paths = hooks_.choosePictures(folder);
     if (!paths.empty())
-        QueueDrop(std::move(paths));
+        WMDropFiles(std::move(paths));
 }
 
 void TZKMainForm::contextMenuEvent(QContextMenuEvent* event)
@@ -418,155 +367,52 @@ void TZKMainForm::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-void TZKMainForm::DropStatusClick()
+void TZKMainForm::WMDropFiles(std::vector<std::string> paths) { drops_->Queue(std::move(paths)); }
+
+bool TZKMainForm::EscapePressed(bool inWindow)
 {
-    // Only what a drop has written is opened; a walk's count is no link.
-    if (statusTimer_->isActive() && !lastOutputFolder_.empty())
-        hooks_.openUrl(QUrl::fromLocalFile(QFile::decodeName(lastOutputFolder_.c_str())));
+    if (!drops_->Busy() || !(inWindow || drops_->MessageShowing()))
+        return false;
+    drops_->Stop();
+    return inWindow;  // a box's Esc still closes the box
 }
 
-bool TZKMainForm::Busy() const { return drop_ != nullptr || !waitingDrops_.empty() || showingMessage_; }
-
-void TZKMainForm::QueueDrop(std::vector<std::string> paths)
+void TZKMainForm::DropStarted()
 {
-    waitingDrops_.push_back(std::move(paths));
-    // After the drag: the file manager waits for the drop event to return
-    // before it ends its side of the drag.
-    QMetaObject::invokeMethod(this, &TZKMainForm::StartNextDrop, Qt::QueuedConnection);
-}
-
-void TZKMainForm::StartNextDrop()
-{
-    if (drop_ || waitingDrops_.empty())
-        return;  // a drop waits for the one before it
-    std::vector<OutputFormat> formats;
-    for (const TZKFormatFrame* frame : FrameModels())
-        formats.push_back(frame->Format());
-    dropProduces_ = std::any_of(formats.begin(), formats.end(),
-                                [](const OutputFormat& format) { return format.Produces(); });
-    const unsigned id = ++dropId_;
-    DropEvents events;
-    events.folderFailed = [this, id](const std::string&) {
-        PostFromDrop(id, [this] { ShowMessage(SubfolderErrorMessage().toStdString()); });
-    };
-    events.walking = [this, id](int found) { PostFromDrop(id, [this, found] { ShowWalking(found); }); };
-    events.progress = [this, id](int done, int total) {
-        PostFromDrop(id, [this, done, total] { ShowDropProgress(done, total); });
-    };
-    events.finished = [this, id](const DropResult& result) {
-        PostFromDrop(id, [this, result] { DropFinished(result); });
-    };
-    HideStatus();
+    statusLine_->ShowCredit();
     // The wait cursor over the window while it works, set here on the
     // interface's thread (a drop's threads cannot set it).
     setCursor(Qt::WaitCursor);
-    drop_ = std::make_unique<DropJob>(std::move(formats), std::move(waitingDrops_.front()), dropThreads_,
-                                      std::move(events));
-    waitingDrops_.pop_front();
 }
 
-void TZKMainForm::PostFromDrop(unsigned id, std::function<void()> action)
+void TZKMainForm::DropMessage(const std::string&)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, action = std::move(action)] {
-            if (id == dropId_ && drop_)
-                action();
-        },
-        Qt::QueuedConnection);
+    const QPointer<DropController> drops = drops_.get();
+    hooks_.messageBox(SubfolderErrorMessage().toStdString(), [drops] {
+        if (drops)
+            drops->MessageAnswered();
+    });
 }
 
-void TZKMainForm::StopDrops()
+void TZKMainForm::DropFinished(const DropResult& result, bool formatsWrite)
 {
-    waitingDrops_.clear();
-    if (drop_)
-        drop_->Stop();
-}
-
-void TZKMainForm::ShowWalking(int found)
-{
-    ShowStatus(tr("Looking for pictures: %1 found").arg(found), QString());
-}
-
-void TZKMainForm::ShowStatus(const QString& text, const QString& details)
-{
-    statusTimer_->stop();
-    dropStatus_->setText(text);
-    dropStatus_->setToolTip(details);
-    label2_->hide();
-    dropStatus_->show();
-}
-
-void TZKMainForm::HideStatus()
-{
-    statusTimer_->stop();
-    dropStatus_->hide();
-    dropStatus_->clear();
-    dropStatus_->setToolTip(QString());
-    if (dropProgress_->isHidden())
-        label2_->show();
-}
-
-void TZKMainForm::ShowDropProgress(int done, int total)
-{
-    if (!dropStatus_->isHidden() && !statusTimer_->isActive())
-        HideStatus();  // the walk is over
-    if (total <= 1)
-        return;
-    dropProgress_->setRange(0, total);
-    dropProgress_->setValue(done);
-    if (dropProgress_->isHidden()) {
-        label2_->hide();
-        dropProgress_->show();
-    }
-}
-
-void TZKMainForm::ShowMessage(const std::string& text)
-{
-    waitingMessages_.push_back(text);
-    if (showingMessage_)
-        return;  // the box open now shows it next
-    showingMessage_ = true;
-    {
-        // Esc stops the drop from the box too, which it also closes.
-        const EscapeWatcher escape([this] { StopDrops(); });
-        while (!waitingMessages_.empty()) {
-            const std::string next = std::move(waitingMessages_.front());
-            waitingMessages_.pop_front();
-            hooks_.messageBox(next);
-        }
-    }
-    showingMessage_ = false;
-    if (finishAfterMessages_) {
-        const std::unique_ptr<DropResult> result = std::move(finishAfterMessages_);
-        DropFinished(*result);
-    }
-}
-
-void TZKMainForm::DropFinished(const DropResult& result)
-{
-    if (showingMessage_) {
-        // One box at a time, in the order they came.
-        finishAfterMessages_ = std::make_unique<DropResult>(result);
-        return;
-    }
-    drop_.reset();  // its thread has ended
     unsetCursor();
-    dropProgress_->hide();
-    ShowDropEnd(result);
+    const auto [text, details] = DropEndText(result, formatsWrite);
+    statusLine_->ShowResult(text, details, QFile::decodeName(result.lastOutputFolder.c_str()));
     if (result.error.Failed())
         hooks_.errorBox(ErrorMessage(result.error).toStdString());
-    StartNextDrop();
 }
 
+void TZKMainForm::DropStatusClick(const QString& folder) { hooks_.openUrl(QUrl::fromLocalFile(folder)); }
+
+QString TZKMainForm::WalkingText(int found) { return tr("Looking for pictures: %1 found").arg(found); }
+
 // For a while after a drop, the line at the bottom says what it wrote, or
-// what went wrong without stopping it; a click then opens the folder of the
-// copies. The first warning says what the others are like; all of them show
-// when the pointer rests on it.
-void TZKMainForm::ShowDropEnd(const DropResult& result)
+// what went wrong without stopping it. The first warning says what the others
+// are like; all of them show when the pointer rests on it, else the folder of
+// the copies does.
+std::pair<QString, QString> TZKMainForm::DropEndText(const DropResult& result, bool formatsWrite)
 {
-    HideStatus();
-    lastOutputFolder_ = result.lastOutputFolder;
     QString text;
     QString details;
     if (!result.warnings.empty()) {
@@ -577,16 +423,15 @@ void TZKMainForm::ShowDropEnd(const DropResult& result)
             details += (details.isEmpty() ? QString() : QStringLiteral("\n")) + WarningMessage(warning);
     } else if (result.stopped) {
         text = tr("Stopped at %1 / %2").arg(result.done).arg(result.files);
-    } else if (!dropProduces_) {
+    } else if (!formatsWrite) {
         text = tr("No format is ticked: nothing written");
     } else {
         // The singular and plural forms of each language are its translation's.
         text = tr("%n copies written", nullptr, result.outputs);
     }
-    if (!lastOutputFolder_.empty() && details.isEmpty())
-        details = QFile::decodeName(lastOutputFolder_.c_str());
-    ShowStatus(text, details);
-    statusTimer_->start();
+    if (!result.lastOutputFolder.empty() && details.isEmpty())
+        details = QFile::decodeName(result.lastOutputFolder.c_str());
+    return {text, details};
 }
 
 void TZKMainForm::Guarded(const std::function<void()>& handler) const
@@ -612,109 +457,12 @@ void TZKMainForm::showEvent(QShowEvent* event)
 void TZKMainForm::closeEvent(QCloseEvent* event)
 {
     // The files in flight finish: none is left half done behind the window.
-    StopDrops();
-    drop_.reset();
-    finishAfterMessages_.reset();
-    waitingMessages_.clear();
+    drops_->Abandon();
     CloseOpenBoxes();
     unsetCursor();
-    dropProgress_->hide();
-    HideStatus();
+    statusLine_->ShowCredit();
     Guarded([this] { FormClose(); });
     event->accept();  // unsaved settings are not worth keeping the window open for
-}
-
-namespace {
-
-// The answer to a drag: a copy when the source offers one, else a link; a
-// source that only lets its files be moved is refused, since accepting a
-// move would have the file manager delete the originals.
-Qt::DropAction HarmlessAction(Qt::DropActions offered)
-{
-    if (offered.testFlag(Qt::CopyAction))
-        return Qt::CopyAction;
-    if (offered.testFlag(Qt::LinkAction))
-        return Qt::LinkAction;
-    return Qt::IgnoreAction;
-}
-
-// The local files of a drag, in the order given; none when it cannot be
-// taken harmlessly.
-std::vector<std::string> DroppedFiles(const QDropEvent& event)
-{
-    std::vector<std::string> fileNames;
-    const QMimeData* mime = event.mimeData();
-    if (mime == nullptr || HarmlessAction(event.possibleActions()) == Qt::IgnoreAction)
-        return fileNames;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    return fileNames;
-}
-
-}  // namespace
-
-bool TZKMainForm::TakeDrag(QEvent* event)
-{
-    auto* drag = static_cast<QDropEvent*>(event);  // QDragEnterEvent and QDragMoveEvent are QDropEvents
-    std::vector<std::string> fileNames = DroppedFiles(*drag);
-    if (fileNames.empty())
-        return false;
-    drag->setDropAction(HarmlessAction(drag->possibleActions()));
-    drag->accept();
-    if (event->type() == QEvent::Drop)
-        QueueDrop(std::move(fileNames));
-    return true;
-}
-
-void TZKMainForm::dragEnterEvent(QDragEnterEvent* event) { TakeDrag(event); }
-
-void TZKMainForm::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event); }
-
-void TZKMainForm::dropEvent(QDropEvent* event) { TakeDrag(event); }
-
-void TZKMainForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && Busy()) {
-        StopDrops();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool TZKMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        // Text dragged without files still goes to the edits.
-        if (watched != this && TakeDrag(event))
-            return true;
-        break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && Busy()) {
-            StopDrops();
-            return true;
-        }
-        break;
-    default: break;
-    }
-    if (watched == dropStatus_ && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && dropStatus_->rect().contains(mouse->position().toPoint())) {
-            Guarded([this] { DropStatusClick(); });
-            return true;
-        }
-    }
-    if (watched == label2_ && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && label2_->rect().contains(mouse->position().toPoint())) {
-            Guarded([this] { Label2Click(); });
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TZKMainForm::ShowError(const std::exception& error) const { hooks_.errorBox(error.what()); }

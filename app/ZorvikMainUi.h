@@ -2,28 +2,30 @@
 // the credit line. It chooses the interface language (the translation of
 // hooks.systemLocale's) when first shown, keeps
 // the settings file in the user's configuration folder, and hands the files
-// and folders dropped anywhere on it to a DropJob, one drop after another,
-// showing how far it is.
+// and folders dropped anywhere on it to its DropController, which runs them
+// one drop after another; the line at the bottom (StatusLineUi) shows how far
+// a drop is and what it did.
 #pragma once
 
 #include <QLocale>
 #include <QUrl>
 #include <QWidget>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
 class QProgressBar;
-class QTimer;
 
 namespace zorvik {
 
-class DropJob;
+class DropController;
 struct DropResult;
+struct OutputFormat;
+class StatusLineUi;
 class TZKFormatFrame;
 class TZKFormatFrameUi;
 
@@ -35,8 +37,9 @@ inline constexpr const char* ApplicationTitle = "Zorvik";
 struct TZKMainFormHooks {
     // The error box: title "Zorvik", error icon, OK, the error's text.
     std::function<void(const std::string& text)> errorBox;
-    // The sub-folder message: no icon, OK, no title of its own.
-    std::function<void(const std::string& text)> messageBox;
+    // The sub-folder message: no icon, OK, no title of its own. It does not
+    // hold the window up: `answered` is called once the user has closed it.
+    std::function<void(const std::string& text, std::function<void()> answered)> messageBox;
     // The locale whose language chooses the interface's.
     std::function<QLocale()> systemLocale;
     // Opens an address in the default browser, or a folder in the file manager.
@@ -87,14 +90,16 @@ public:
     QLabel* Label2() const { return label2_; }
     // Files done of the drop's total, shown in place of the credit line
     // while a drop of more than one file runs.
-    QProgressBar* DropProgress() const { return dropProgress_; }
+    QProgressBar* DropProgress() const;
     // In place of the credit line: how many pictures a dropped folder's walk
-    // has found, and after a drop what went wrong without stopping it (a
-    // copy written from a picture that is not whole) for a while.
-    QLabel* DropStatus() const { return dropStatus_; }
+    // has found, and after a drop what it wrote, or what went wrong without
+    // stopping it (a copy written from a picture that is not whole), for a
+    // while.
+    QLabel* DropStatus() const;
+    StatusLineUi* StatusLine() const { return statusLine_; }
 
     // Threads a drop's files run on: every core unless set.
-    void SetDropThreads(int threads) { dropThreads_ = threads; }
+    void SetDropThreads(int threads);
     // Whether a drop is waiting, running, or has a box or its end still to
     // show: the window is idle when not.
     bool Busy() const;
@@ -107,12 +112,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -120,24 +120,22 @@ private:
     void FormClose();
     void Label2Click();
     void SetActionTexts();
-    // A drag or drop event carrying local files is answered (and a drop
-    // queued) here, wherever on the window it happens; false for any other.
-    bool TakeDrag(QEvent* event);
-    void QueueDrop(std::vector<std::string> paths);
-    void StartNextDrop();
-    void StopDrops();
-    void ShowDropProgress(int done, int total);
-    void ShowWalking(int found);
-    void ShowStatus(const QString& text, const QString& details);
-    void HideStatus();
-    void DropFinished(const DropResult& result);
-    void ShowDropEnd(const DropResult& result);
-    void DropStatusClick();
-    void ShowMessage(const std::string& text);
-    // Runs `action` on the user-interface thread, unless another drop has
-    // begun since drop `id`.
-    void PostFromDrop(unsigned id, std::function<void()> action);
+    // The files and folders of one drop on the window (or chosen through
+    // "Add pictures…"), in their order: processed after the drops before it.
+    void WMDropFiles(std::vector<std::string> paths);
+    // Esc stops a drop when pressed in the window, or anywhere while its box
+    // shows; whether the key is used up.
+    bool EscapePressed(bool inWindow);
+    void DropStarted();
+    void DropMessage(const std::string& text);
+    void DropFinished(const DropResult& result, bool formatsWrite);
+    void DropStatusClick(const QString& folder);
+    // What the window says about a drop, all in one place.
+    static QString WalkingText(int found);
+    static std::pair<QString, QString> DropEndText(const DropResult& result, bool formatsWrite);
     std::vector<const TZKFormatFrame*> FrameModels() const;
+    // The panels' formats as they stand now, for the drop about to start.
+    std::vector<OutputFormat> Formats() const;
     // Runs an event's handler; an error that reaches its top is shown in the
     // error box, as Qt lets no exception through its event loop.
     void Guarded(const std::function<void()>& handler) const;
@@ -146,22 +144,12 @@ private:
     TZKMainFormHooks hooks_;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
-    QProgressBar* dropProgress_ = nullptr;
-    QLabel* dropStatus_ = nullptr;
-    QTimer* statusTimer_ = nullptr;
+    StatusLineUi* statusLine_ = nullptr;
     std::string settingsFileName_;
     bool useEnglish_ = false;
     bool shown_ = false;
-
-    int dropThreads_;
-    bool dropProduces_ = false;     // some format of the drop running writes copies
-    std::string lastOutputFolder_;  // opened by a click on the status after a drop
-    std::deque<std::vector<std::string>> waitingDrops_;
-    std::unique_ptr<DropJob> drop_;
-    unsigned dropId_ = 0;  // of the drop running, or the last one
-    std::deque<std::string> waitingMessages_;
-    bool showingMessage_ = false;
-    std::unique_ptr<DropResult> finishAfterMessages_;  // a drop's end, held while its boxes show
+    // Last, so that it goes first: a drop's thread reports to it.
+    std::unique_ptr<DropController> drops_;
 };
 
 }  // namespace zorvik

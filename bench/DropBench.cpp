@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,10 @@ int main(int argc, char* argv[])
             status = 1;
         };
         hooks.errorBox = report;
-        hooks.messageBox = report;
+        hooks.messageBox = [&report](const std::string& text, const std::function<void()>& answered) {
+            report(text);
+            answered();
+        };
         zorvik::TZKMainForm window(hooks);
         if (threads > 0)
             window.SetDropThreads(threads);

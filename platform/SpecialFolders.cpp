@@ -1,6 +1,11 @@
 #include "platform/SpecialFolders.h"
 
+#include "platform/Errors.h"
+
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -68,5 +73,30 @@ std::string GetSpecialFolderPath(int csidl)
 }
 
 std::string GetAppDataPath() { return GetSpecialFolderPath(CSIDL_APPDATA); }
+
+void CreateSettingsFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return;
+    fs::path target = fs::path(folder);
+    if (!target.has_filename())
+        target = target.parent_path();
+    std::vector<fs::path> missing;
+    for (fs::path level = target.parent_path(); !level.empty() && !fs::exists(level, error);
+         level = level.parent_path()) {
+        missing.push_back(level);
+        if (level == level.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, error) && error)
+            throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
+        fs::permissions(*it, fs::perms::owner_all, fs::perm_options::replace, error);
+    }
+    if (!fs::create_directory(target, error) && error)
+        throw EInOutError("Cannot create the settings folder " + folder + ": " + error.message());
+}
 
 }  // namespace zorvik

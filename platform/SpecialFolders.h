@@ -20,4 +20,11 @@ std::string GetSpecialFolderPath(int csidl);
 // GetSpecialFolderPath(CSIDL_APPDATA).
 std::string GetAppDataPath();
 
+// Makes the settings folder `folder` (a path that may end in a separator)
+// when it is missing. The configuration folder need not exist yet (a new
+// account, a container): its missing levels are made private (0700), as the
+// XDG base-directory rules ask; the settings folder itself takes the usual
+// mode. Throws EInOutError, naming the folder, when the system refuses.
+void CreateSettingsFolder(const std::string& folder);
+
 }  // namespace zorvik

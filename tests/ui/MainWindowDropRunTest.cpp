@@ -366,13 +366,14 @@ TEST_F(MainWindowTest, AFolderThatCannotTakeCopiesShowsOneBoxThatCannotHoldTheDr
                     count += entry.path().filename().string().starts_with('.') ? 0 : 1;
             return count;
         };
-        hooks.messageBox = [&](const std::string& text) {
+        hooks.messageBox = [&](const std::string& text, const std::function<void()>& answered) {
             messages.push_back(text);
             copiesAtAnswer = copies();
             if (escape)
                 PressEscape(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form);
             else
                 form->close();
+            answered();
         };
         auto window = std::make_unique<TZKMainForm>(hooks);
         window->show();
@@ -401,7 +402,10 @@ TEST_F(MainWindowTest, TheWaitCursorShowsWhileADropRuns)
     TZKMainForm* form = nullptr;
     std::vector<Qt::CursorShape> seen;
     TZKMainFormHooks hooks = RecordingHooks();
-    hooks.messageBox = [&](const std::string&) { seen.push_back(form->cursor().shape()); };
+    hooks.messageBox = [&](const std::string&, const std::function<void()>& answered) {
+        seen.push_back(form->cursor().shape());
+        answered();
+    };
     {
         TZKMainForm boxed(hooks);
         boxed.show();

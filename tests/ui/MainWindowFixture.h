@@ -50,7 +50,10 @@ protected:
     {
         TZKMainFormHooks hooks;
         hooks.errorBox = [this](const std::string& text) { errors.push_back(text); };
-        hooks.messageBox = [this](const std::string& text) { messages.push_back(text); };
+        hooks.messageBox = [this](const std::string& text, const std::function<void()>& answered) {
+            messages.push_back(text);
+            answered();
+        };
         hooks.systemLocale = [this] { return locale; };
         hooks.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         return hooks;

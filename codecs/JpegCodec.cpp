@@ -3,6 +3,7 @@
 #include "codecs/JpegGlue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -231,7 +232,11 @@ std::size_t MemoryJpegInput::Read(uint8_t* buffer, std::size_t size) noexcept
 
 std::size_t FileJpegInput::Read(uint8_t* buffer, std::size_t size) noexcept
 {
-    return std::fread(buffer, 1, size, file_);
+    errno = 0;
+    const std::size_t count = std::fread(buffer, 1, size, file_);
+    if (count < size && std::ferror(file_))
+        error_ = errno != 0 ? errno : EIO;
+    return count;
 }
 
 std::size_t StreamJpegOutput::Write(const uint8_t* data, std::size_t size) noexcept

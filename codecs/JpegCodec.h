@@ -47,6 +47,9 @@ class JpegInput {
 public:
     virtual ~JpegInput() = default;
     virtual std::size_t Read(uint8_t* buffer, std::size_t size) noexcept = 0;
+    // The system's error number when the last Read came short because the
+    // read failed (not because the data ended); 0 otherwise.
+    virtual int ReadError() const noexcept { return 0; }
 };
 
 // Where compressed bytes go. Write never throws: it returns how many bytes
@@ -73,9 +76,11 @@ class FileJpegInput final : public JpegInput {
 public:
     explicit FileJpegInput(std::FILE* file) : file_(file) {}
     std::size_t Read(uint8_t* buffer, std::size_t size) noexcept override;
+    int ReadError() const noexcept override { return error_; }
 
 private:
     std::FILE* file_;
+    int error_ = 0;
 };
 
 // Appends to a stream; a stream that fails takes nothing more.

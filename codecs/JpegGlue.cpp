@@ -85,8 +85,11 @@ void Guarded(JpegErrorManager& error, Step&& step)
 {
     using StepType = std::remove_reference_t<Step>;
     const JpegStep trampoline = [](void* context) { (*static_cast<StepType*>(context))(); };
-    if (!RunGuarded(error, trampoline, &step))
+    if (!RunGuarded(error, trampoline, &step)) {
+        if (!error.ownMessage.empty())
+            throw EJPEG::Own(error.pub.msg_code, error.ownMessage);
         throw EJPEG(error.pub.msg_code, LibraryMessage(error.pub));
+    }
 }
 
 // --- stream source -------------------------------------------------------------
@@ -102,6 +105,12 @@ boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     JpegStreamSource& source = SourceOf(cinfo);
     std::size_t count = source.input->Read(source.buffer.data(), JpegBufferSize);
+    if (count == 0 && source.input->ReadError() != 0) {
+        // A read that failed is no picture cut short: nothing is made of it.
+        auto& error = *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+        error.ownMessage = std::string("Error reading the file. ") + std::strerror(source.input->ReadError());
+        ERREXIT(cinfo, JERR_FILE_READ);
+    }
     if (count == 0) {
         if (source.startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -131,6 +140,21 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
 }
 
 void TermSource(j_decompress_ptr) {}
+
+// Called by libjpeg as it reads each part of the picture: stops one whose
+// scans go on past any encoder's.
+void WatchScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (info->input_scan_number > MaxJpegScans) {
+        auto& error = *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+        error.ownMessage = "JPEG picture of more than " + std::to_string(MaxJpegScans) +
+                           " scans, far more than any picture needs; it is not decoded";
+        ERREXIT(cinfo, JERR_NOT_COMPILED);
+    }
+}
 
 // --- stream destination ------------------------------------------------------
 
@@ -166,6 +190,21 @@ void TermDestination(j_compress_ptr cinfo)
 
 }  // namespace
 
+uint64_t WholeCoefficientBytes(const jpeg_decompress_struct& info)
+{
+    uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        // libjpeg rounds each component's blocks up to whole sampling units.
+        const auto RoundUp = [](uint64_t value, uint64_t unit) {
+            return unit == 0 ? value : (value + unit - 1) / unit * unit;
+        };
+        bytes += RoundUp(component.width_in_blocks, component.h_samp_factor) *
+                 RoundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
 void RaiseJpegError(int code)
 {
     jpeg_error_mgr error;
@@ -196,6 +235,12 @@ JpegDecompressor::JpegDecompressor(JpegInput& input)
     source_.input = &input;
     source_.startOfFile = TRUE;
     info_.src = &source_.pub;
+    std::memset(&progress_, 0, sizeof progress_);
+    progress_.progress_monitor = WatchScans;
+    info_.progress = &progress_;
+    // libjpeg's own arrays within the bound the decoded pixels keep: past it
+    // a picture fails with libjpeg's error rather than taking the memory.
+    info_.mem->max_memory_to_use = static_cast<long>(MaxDecodedBytes);
 }
 
 JpegDecompressor::~JpegDecompressor() { jpeg_destroy_decompress(&info_); }
@@ -212,6 +257,12 @@ void JpegDecompressor::CalcOutputDimensions()
 
 void JpegDecompressor::Start()
 {
+    // A multi-scan picture's coefficients are held whole before the first
+    // row comes out: a few hundred bytes of header can ask for gigabytes.
+    if (jpeg_has_multiple_scans(&info_) && WholeCoefficientBytes(info_) > uint64_t(MaxDecodedBytes))
+        throw EJPEG::Own(JERR_IMAGE_TOO_BIG,
+                         "JPEG picture too large to decode: " + std::to_string(info_.image_width) + " x " +
+                             std::to_string(info_.image_height) + " pixels");
     Guarded(error_, [this] { jpeg_start_decompress(&info_); });
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -29,7 +30,20 @@ struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     JpegWarnings warnings;
+    // Our own reason for a failure our hooks raised, which libjpeg's message
+    // for the code would not say (the system's error of a read); empty for
+    // libjpeg's own failures.
+    std::string ownMessage;
 };
+
+// Past this many scans a picture is refused: encoders write ten or so (a
+// few dozen at most), and each scan of a progressive picture costs a pass
+// over all its coefficients.
+inline constexpr int MaxJpegScans = 500;
+
+// The memory a picture's coefficients take when libjpeg keeps them whole (a
+// progressive or otherwise multi-scan picture), from its header.
+uint64_t WholeCoefficientBytes(const jpeg_decompress_struct& info);
 
 struct JpegStreamSource {
     jpeg_source_mgr pub;
@@ -68,6 +82,7 @@ public:
 private:
     JpegErrorManager error_;
     JpegStreamSource source_;
+    jpeg_progress_mgr progress_;
     jpeg_decompress_struct info_;
 };
 

@@ -2,18 +2,17 @@
 
 namespace zorvik {
 
-void HorizontalRowPlain(const uint8_t* source, const PlainTaps& taps, int first, int last, uint8_t* out)
+void HorizontalRowPlain(const uint8_t* source, const FlatTaps& taps, int first, int last, uint8_t* out)
 {
-    const int n = taps.count;
-    const int32_t* offset = taps.offsets.data() + static_cast<std::size_t>(first) * n;
-    const int32_t* weight = taps.weights.data() + static_cast<std::size_t>(first) * n;
-    for (int x = first; x < last; ++x, offset += n, weight += n, out += 3) {
+    const int32_t* sources = taps.sources.data();
+    const int32_t* weights = taps.weights.data();
+    for (int x = first; x < last; ++x, out += 3) {
         int32_t blue = 0, green = 0, red = 0;
-        for (int t = 0; t < n; ++t) {
-            const uint8_t* pixel = source + offset[t];
-            blue += weight[t] * pixel[0];
-            green += weight[t] * pixel[1];
-            red += weight[t] * pixel[2];
+        for (int32_t t = taps.begin[x]; t < taps.begin[x + 1]; ++t) {
+            const uint8_t* pixel = source + 3 * sources[t];
+            blue += weights[t] * pixel[0];
+            green += weights[t] * pixel[1];
+            red += weights[t] * pixel[2];
         }
         out[0] = ClampToByte(blue);
         out[1] = ClampToByte(green);

@@ -14,7 +14,7 @@ namespace zorvik {
 inline constexpr int PlainBlockBytes = 64;
 
 // Destination columns [first, last) of one source row, clamped to bytes.
-void HorizontalRowPlain(const uint8_t* source, const PlainTaps& taps, int first, int last, uint8_t* out);
+void HorizontalRowPlain(const uint8_t* source, const FlatTaps& taps, int first, int last, uint8_t* out);
 
 // One destination row from `count` rows of the horizontal pass with their
 // weights; `bytes` is a multiple of PlainBlockBytes.

@@ -63,17 +63,18 @@ private:
 // staging buffer from the rows of destination row y's taps, in the order of
 // its list. Rows are padded to whole multiples of `block` bytes.
 template <typename Horizontal, typename Vertical>
-void RunPasses(const Bitmap& source, Bitmap& dest, const RowTaps& down, std::size_t block,
+void RunPasses(const Bitmap& source, Bitmap& dest, const WeightLayout& vertical, std::size_t block,
                Horizontal horizontalRow, Vertical verticalRow)
 {
     const int destWidth = dest.Width();
     const int destHeight = dest.Height();
     const int fitting =
-        static_cast<int>(RowCacheBudget / 3 / static_cast<std::size_t>(down.heldRows)) - PlainBlockBytes;
+        static_cast<int>(RowCacheBudget / 3 / static_cast<std::size_t>(vertical.heldRows)) - PlainBlockBytes;
     const int stripWidth = std::clamp(fitting, 1, destWidth);
     const std::size_t stride = PaddedBytes(stripWidth, block);
 
-    RowCache cache(down.heldRows, stride);
+    RowCache cache(vertical.heldRows, stride);
+    const FlatTaps& down = vertical.taps;
     std::vector<uint8_t> staging(stride);
     std::vector<const uint8_t*> rows;
 
@@ -89,7 +90,7 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const RowTaps& down, std::siz
         for (int y = 0; y < destHeight; ++y) {
             rows.clear();
             for (int32_t t = down.begin[y]; t < down.begin[y + 1]; ++t) {
-                const int32_t sourceRow = down.sourceRows[t];
+                const int32_t sourceRow = down.sources[t];
                 bool missing = false;
                 uint8_t* row = cache.Slot(sourceRow, missing);
                 if (missing)
@@ -107,10 +108,10 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const RowTaps& down, std::siz
 void RunPlain(const Bitmap& source, Bitmap& dest, const WeightLayout& horizontal,
               const WeightLayout& vertical)
 {
-    const PlainTaps& across = horizontal.plainAcross;
-    const RowTaps& down = vertical.down;
+    const FlatTaps& across = horizontal.taps;
+    const FlatTaps& down = vertical.taps;
     RunPasses(
-        source, dest, down, PlainBlockBytes,
+        source, dest, vertical, PlainBlockBytes,
         [&](const uint8_t* row, int first, int last, uint8_t* out) {
             HorizontalRowPlain(row, across, first, last, out);
         },
@@ -130,8 +131,8 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
         RunPlain(source, dest, horizontal.Layout(), vertical.Layout());
         return;
     }
-    const VectorTaps& across = horizontal.Layout().vectorAcross;
-    const RowTaps& down = vertical.Layout().down;
+    const VectorTaps& across = horizontal.Layout().across;
+    const RowPairs& down = vertical.Layout().down;
     // Rows padded to whole vectors, and never less than the plain loops'
     // block, so that the bytes of a row do not depend on the target.
     const std::size_t block = std::max<std::size_t>(PlainBlockBytes, ChosenVectorBytes());
@@ -139,13 +140,13 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
     const VerticalKernel verticalRow = ChosenVerticalKernel();
     std::vector<RowPair> pairs;
     RunPasses(
-        source, dest, down, block,
+        source, dest, vertical.Layout(), block,
         [&](const uint8_t* row, int first, int last, uint8_t* out) {
             horizontalRow(row, across, first, last, out);
         },
         [&](int y, const uint8_t* const* rows, std::size_t bytes, uint8_t* out) {
             pairs.clear();
-            for (int32_t p = down.pairBegin[y]; p < down.pairBegin[y + 1]; ++p) {
+            for (int32_t p = down.begin[y]; p < down.begin[y + 1]; ++p) {
                 const TapPair& pair = down.pairs[p];
                 pairs.push_back({rows[pair.first], rows[pair.second], pair.weights});
             }

@@ -28,59 +28,72 @@ bool SplitWeight(int32_t weight, int16_t& first, int16_t& second)
     return true;
 }
 
-bool VectorUsable(std::span<const ContributorList> lists)
+// What the layouts depend on, from one pass over the table.
+struct Facts {
+    int longest = 1;       // taps of the longest list, at least 1
+    std::size_t taps = 0;  // of all the lists
+    bool vectorUsable = true;
+    bool wide = false;  // some weight does not fit 16 bits
+};
+
+Facts Survey(std::span<const ContributorList> lists)
 {
+    Facts facts;
     for (const ContributorList& list : lists) {
+        const auto items = list.Contributors();
+        facts.longest = std::max(facts.longest, static_cast<int>(items.size()));
+        facts.taps += items.size();
         int64_t sum = 0;
-        for (const Contributor& item : list.Contributors()) {
+        for (const Contributor& item : items) {
             int16_t a = 0, b = 0;
-            if (!SplitWeight(item.Weight, a, b))
-                return false;
+            facts.wide = facts.wide || !FitsInt16(item.Weight);
+            facts.vectorUsable = facts.vectorUsable && SplitWeight(item.Weight, a, b);
             sum += std::abs(int64_t{item.Weight});
         }
-        if (sum >= WeightSumBound)
-            return false;
+        facts.vectorUsable = facts.vectorUsable && sum < WeightSumBound;
     }
-    return true;
+    return facts;
 }
 
-int LongestList(std::span<const ContributorList> lists)
+FlatTaps LayOutFlat(std::span<const ContributorList> lists, const Facts& facts)
 {
-    int count = 1;
-    for (const ContributorList& list : lists)
-        count = std::max(count, static_cast<int>(list.Contributors().size()));
-    return count;
-}
-
-PlainTaps LayOutPlain(std::span<const ContributorList> lists)
-{
-    PlainTaps taps;
-    taps.count = LongestList(lists);
-    const std::size_t size = lists.size() * static_cast<std::size_t>(taps.count);
-    taps.offsets.assign(size, 0);
-    taps.weights.assign(size, 0);
-    std::size_t at = 0;
+    FlatTaps taps;
+    taps.begin.reserve(lists.size() + 1);
+    taps.sources.reserve(facts.taps);
+    taps.weights.reserve(facts.taps);
+    taps.begin.push_back(0);
     for (const ContributorList& list : lists) {
-        std::size_t tap = at;
         for (const Contributor& item : list.Contributors()) {
-            taps.offsets[tap] = 3 * item.SourceIndex;
-            taps.weights[tap] = item.Weight;
-            ++tap;
+            taps.sources.push_back(item.SourceIndex);
+            taps.weights.push_back(item.Weight);
         }
-        at += static_cast<std::size_t>(taps.count);
+        taps.begin.push_back(static_cast<int32_t>(taps.sources.size()));
     }
     return taps;
 }
 
-// For lists that VectorUsable accepts.
-VectorTaps LayOutVector(std::span<const ContributorList> lists, int32_t sourceWidth)
+int HeldRows(std::span<const ContributorList> lists)
+{
+    int spread = 0;
+    for (const ContributorList& list : lists) {
+        const auto items = list.Contributors();
+        if (items.empty())
+            continue;
+        const auto [low, high] = std::minmax_element(
+            items.begin(), items.end(),
+            [](const Contributor& a, const Contributor& b) { return a.SourceIndex < b.SourceIndex; });
+        spread = std::max(spread, high->SourceIndex - low->SourceIndex);
+    }
+    return spread + 1;
+}
+
+// For tables whose facts say vectorUsable.
+VectorTaps LayOutVector(std::span<const ContributorList> lists, const Facts& facts, int32_t sourceWidth)
 {
     VectorTaps taps;
-    for (const ContributorList& list : lists)
-        for (const Contributor& item : list.Contributors())
-            taps.wide = taps.wide || !FitsInt16(item.Weight);
+    taps.wide = facts.wide;
     const int perStep = taps.wide ? 2 : 4;
-    taps.steps = (LongestList(lists) + perStep - 1) / perStep;
+    taps.steps = (facts.longest + perStep - 1) / perStep;
     taps.stride = 3 * perStep;
     taps.windowBytes = taps.stride * (taps.steps - 1) + 16;
     taps.tapSlots = taps.steps * perStep;
@@ -123,7 +136,7 @@ int32_t PackWeights(int16_t first, int16_t second)
                                 (static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
 }
 
-// The pairs of one list (for lists that VectorUsable accepts), in order:
+// The pairs of one list (of a table whose facts say vectorUsable), in order:
 // neighbours whose weights fit 16 bits share a pair, any other tap has one
 // of its own.
 void AppendPairs(std::span<const Contributor> items, std::vector<TapPair>& pairs)
@@ -149,33 +162,17 @@ void AppendPairs(std::span<const Contributor> items, std::vector<TapPair>& pairs
     }
 }
 
-RowTaps LayOutRows(std::span<const ContributorList> lists, bool withPairs)
+// For tables whose facts say vectorUsable.
+RowPairs LayOutPairs(std::span<const ContributorList> lists, const Facts& facts)
 {
-    RowTaps rows;
+    RowPairs rows;
     rows.begin.reserve(lists.size() + 1);
+    rows.pairs.reserve(facts.taps);
     rows.begin.push_back(0);
-    if (withPairs)
-        rows.pairBegin.push_back(0);
-    int spread = 0;
     for (const ContributorList& list : lists) {
-        const auto items = list.Contributors();
-        for (const Contributor& item : items) {
-            rows.sourceRows.push_back(item.SourceIndex);
-            rows.weights.push_back(item.Weight);
-        }
-        rows.begin.push_back(static_cast<int32_t>(rows.sourceRows.size()));
-        if (withPairs) {
-            AppendPairs(items, rows.pairs);
-            rows.pairBegin.push_back(static_cast<int32_t>(rows.pairs.size()));
-        }
-        if (!items.empty()) {
-            const auto [low, high] = std::minmax_element(
-                items.begin(), items.end(),
-                [](const Contributor& a, const Contributor& b) { return a.SourceIndex < b.SourceIndex; });
-            spread = std::max(spread, high->SourceIndex - low->SourceIndex);
-        }
+        AppendPairs(list.Contributors(), rows.pairs);
+        rows.begin.push_back(static_cast<int32_t>(rows.pairs.size()));
     }
-    rows.heldRows = spread + 1;
     return rows;
 }
 
@@ -183,12 +180,15 @@ RowTaps LayOutRows(std::span<const ContributorList> lists, bool withPairs)
 
 WeightLayout LayOutWeights(std::span<const ContributorList> lists, int32_t sourceSize)
 {
+    const Facts facts = Survey(lists);
     WeightLayout layout;
-    layout.vectorUsable = VectorUsable(lists);
-    layout.plainAcross = LayOutPlain(lists);
-    if (layout.vectorUsable)
-        layout.vectorAcross = LayOutVector(lists, sourceSize);
-    layout.down = LayOutRows(lists, layout.vectorUsable);
+    layout.vectorUsable = facts.vectorUsable;
+    layout.taps = LayOutFlat(lists, facts);
+    layout.heldRows = HeldRows(lists);
+    if (facts.vectorUsable) {
+        layout.across = LayOutVector(lists, facts, sourceSize);
+        layout.down = LayOutPairs(lists, facts);
+    }
     return layout;
 }
 

@@ -45,13 +45,13 @@ namespace zorvik {
 // after the shift is the same as clamping before it.
 inline uint8_t ClampToByte(int32_t acc) { return static_cast<uint8_t>(std::clamp(acc >> 16, 0, 255)); }
 
-// The table as the plain horizontal pass reads it: the same number of taps
-// for every destination column, short lists padded with zero weights on
-// pixel 0 (which add nothing), so that the inner loop has no per-column
-// length.
-struct PlainTaps {
-    int count = 1;
-    std::vector<int32_t> offsets;  // byte offset of the source pixel in its row
+// Every tap of the table in one run, as the plain loops of both passes read
+// it and as the driver finds the rows a vertical list needs: the taps of
+// destination pixel i are [begin[i], begin[i + 1]) in sources and weights,
+// in the order of its list.
+struct FlatTaps {
+    std::vector<int32_t> begin;    // one per destination pixel, and the end
+    std::vector<int32_t> sources;  // the source pixel (column or row)
     std::vector<int32_t> weights;
 };
 
@@ -86,19 +86,11 @@ struct TapPair {
     int32_t weights;  // the two 16-bit weights, first in the low half
 };
 
-// The table as the vertical passes read it: the taps of destination row y
-// are [begin[y], begin[y + 1]) in sourceRows and weights (the plain pass),
-// and its pairs [pairBegin[y], pairBegin[y + 1]) in pairs (the vector ones).
-struct RowTaps {
+// The table as the vector vertical passes read it: the pairs of destination
+// row y are [begin[y], begin[y + 1]) in pairs.
+struct RowPairs {
     std::vector<int32_t> begin;
-    std::vector<int32_t> sourceRows;
-    std::vector<int32_t> weights;
-    std::vector<int32_t> pairBegin;
     std::vector<TapPair> pairs;
-    // Rows of the horizontal pass to hold at once: one more than the widest
-    // spread of source rows in any list, so that rows kept by index modulo
-    // this number never push out one that the same list needs.
-    int heldRows = 1;
 };
 
 struct WeightLayout {
@@ -106,9 +98,14 @@ struct WeightLayout {
     // could overflow a vector lane (none that the table builder makes): both
     // passes then take the plain loops, and the vector layouts stay empty.
     bool vectorUsable = true;
-    PlainTaps plainAcross;
-    VectorTaps vectorAcross;
-    RowTaps down;
+    FlatTaps taps;
+    // Rows of the horizontal pass to hold at once when the table is the
+    // vertical one: one more than the widest spread of source rows in any
+    // list, so that rows kept by index modulo this number never push out one
+    // that the same list needs.
+    int heldRows = 1;
+    VectorTaps across;
+    RowPairs down;
 };
 
 // The layouts of the lists of a table from sourceSize pixels.

@@ -167,7 +167,8 @@ RowPairs LayOutPairs(std::span<const ContributorList> lists, const Facts& facts)
 {
     RowPairs rows;
     rows.begin.reserve(lists.size() + 1);
-    rows.pairs.reserve(facts.taps);
+    // Enough for any list whose weights all fit 16 bits, the most common.
+    rows.pairs.reserve(facts.taps / 2 + lists.size());
     rows.begin.push_back(0);
     for (const ContributorList& list : lists) {
         AppendPairs(list.Contributors(), rows.pairs);

@@ -9,7 +9,8 @@ namespace zorvik {
 // Writes every pixel of dest from source: each source row is resampled along
 // the row with `horizontal` (one list per destination column) and clamped to
 // bytes, then the destination rows are formed from those rows with `vertical`
-// (one list per destination row). The sizes must match the tables. Runs on
+// (one list per destination row), both read in the layouts the tables keep
+// (imaging/WeightLayout.h). The sizes must match the tables. Runs on
 // the vector target ChosenSimdTarget() names (imaging/SimdTargets.h); every
 // target gives the same bytes.
 void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,

@@ -2,6 +2,7 @@
 
 #include "imaging/Extended.h"
 #include "imaging/ResamplePasses.h"
+#include "imaging/WeightLayout.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -146,9 +147,9 @@ template <typename Real>
 WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
 {
     const float s = ToFloat(Ratio<Real>(src, dst));
-    WeightTable table(static_cast<std::size_t>(dst));
+    std::vector<ContributorList> lists(static_cast<std::size_t>(dst));
     for (int32_t i = 0; i < dst; ++i) {
-        ContributorList& list = table[static_cast<std::size_t>(i)];
+        ContributorList& list = lists[static_cast<std::size_t>(i)];
         list = NewList(EnlargeCapacity);
         const float c = ToFloat(Real(int64_t{i}) * Real(s));
         const int64_t first = (int64_t{i} * src - 3 * int64_t{dst} + 1) / dst;
@@ -160,7 +161,7 @@ WeightTable BuildEnlargeTable(int32_t src, int32_t dst)
             Append(list, Reflect(j, src), RoundWeight(Mitchell<Real>(x)));
         }
     }
-    return table;
+    return WeightTable(std::move(lists), src);
 }
 
 // Distances are measured in destination pixels, and the filter is stretched
@@ -171,9 +172,9 @@ WeightTable BuildShrinkTable(int32_t src, int32_t dst)
     const float s = ToFloat(Ratio<Real>(dst, src));
     const Real scale(s);
     const int32_t capacity = static_cast<int32_t>((4 * int64_t{src}) / dst + 1);
-    WeightTable table(static_cast<std::size_t>(dst));
+    std::vector<ContributorList> lists(static_cast<std::size_t>(dst));
     for (int32_t i = 0; i < dst; ++i) {
-        ContributorList& list = table[static_cast<std::size_t>(i)];
+        ContributorList& list = lists[static_cast<std::size_t>(i)];
         list = NewList(capacity);
         const int64_t first = ((int64_t{i} - 2) * src - dst + 1) / dst;
         const int64_t last = ((int64_t{i} + 2) * src + dst - 1) / dst;
@@ -185,7 +186,7 @@ WeightTable BuildShrinkTable(int32_t src, int32_t dst)
             Append(list, Reflect(j, src), RoundWeight(Mitchell<Real>(x) * scale));
         }
     }
-    return table;
+    return WeightTable(std::move(lists), src);
 }
 
 template <typename Real>
@@ -198,6 +199,16 @@ WeightTable BuildTable(int32_t src, int32_t dst)
 }
 
 }  // namespace
+
+WeightTable::WeightTable(std::vector<ContributorList> lists, int32_t sourceSize)
+    : lists_(std::move(lists)),
+      layout_(std::make_unique<const WeightLayout>(LayOutWeights(lists_, sourceSize)))
+{
+}
+
+WeightTable::WeightTable(WeightTable&&) noexcept = default;
+WeightTable& WeightTable::operator=(WeightTable&&) noexcept = default;
+WeightTable::~WeightTable() = default;
 
 Extended MitchellFilter(float x) { return Mitchell<Extended>(x); }
 

@@ -2,8 +2,8 @@
 // and the process-wide cache of its fixed-point weight tables.
 //
 // The weights of one axis depend only on the pair (source size, destination
-// size); they are computed once per pair in extended precision and kept until
-// FreeWeightTables. The pixel work is integer only.
+// size); they are computed once per pair in extended precision, laid out for
+// the passes and kept until FreeWeightTables. The pixel work is integer only.
 #pragma once
 
 #include "imaging/Extended.h"
@@ -38,8 +38,30 @@ struct ContributorList {
     }
 };
 
-// One list per destination pixel along the axis.
-using WeightTable = std::vector<ContributorList>;
+struct WeightLayout;  // imaging/WeightLayout.h
+
+// One list per destination pixel along the axis, read as a vector of lists,
+// and the same weights laid out once, when the table is made, in the arrays
+// the passes read (Layout). Neither changes afterwards.
+class WeightTable {
+public:
+    // The lists of a table from sourceSize pixels.
+    WeightTable(std::vector<ContributorList> lists, int32_t sourceSize);
+    WeightTable(WeightTable&&) noexcept;
+    WeightTable& operator=(WeightTable&&) noexcept;
+    ~WeightTable();
+
+    std::size_t size() const { return lists_.size(); }
+    const ContributorList& operator[](std::size_t i) const { return lists_[i]; }
+    std::vector<ContributorList>::const_iterator begin() const { return lists_.begin(); }
+    std::vector<ContributorList>::const_iterator end() const { return lists_.end(); }
+
+    const WeightLayout& Layout() const { return *layout_; }
+
+private:
+    std::vector<ContributorList> lists_;
+    std::unique_ptr<const WeightLayout> layout_;
+};
 
 // The cubic for a distance x >= 0, in extended precision; 0 from 2 on (where
 // the table builder makes no entry at all).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/SourceMemory.h"
+#include "app/TaskPool.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
 
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zorvik {
@@ -62,7 +62,7 @@ struct LoopPolicy {
     std::size_t memoryBudget = 0;
     // Starts one helper thread. A thread that cannot be started (a process
     // limit) leaves the work to those that did; tests make it fail here.
-    std::function<std::jthread(std::function<void()> work)> startThread;
+    ThreadStarter startThread;
 };
 
 struct LoopCallbacks {

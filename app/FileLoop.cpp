@@ -466,7 +466,7 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vect
     const std::size_t tasks = std::max<std::size_t>(files.size() * formats.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
     Runner runner(formats, files, std::move(units), std::move(predecessors), threads, policy, callbacks);
-    const LoopTotals totals = runner.Run();
+    LoopTotals totals = runner.Run();
     // The copies' folders on the disk once, at the end of the drop or batch,
     // rather than after each file.
     SyncWrittenFolders();

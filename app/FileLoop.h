@@ -1,6 +1,8 @@
 // The loop over a job's files, shared by the window's drops and zorvik-batch:
-// every file through the per-file job of Pipeline.h (load once, then one
-// output per format), on one thread or several.
+// every file through the per-file job (FileSteps: load once, then one output
+// per format), on the threads of a TaskPool, the decoded pictures held at
+// once bounded by a MemoryGate; here, the job's order and what waits for or
+// stops what.
 #pragma once
 
 #include "app/SourceMemory.h"

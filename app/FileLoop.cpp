@@ -1,16 +1,16 @@
 #include "app/FileLoop.h"
 
-#include "app/Pipeline.h"
-#include "app/SourceLoading.h"
-#include "app/ZorvikMain.h"
+#include "app/FileNames.h"
+#include "app/FileSteps.h"
+#include "app/MemoryGate.h"
+#include "app/SourceMemory.h"
+#include "app/TaskPool.h"
 #include "platform/AtomicFile.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <map>
@@ -18,7 +18,6 @@
 #include <mutex>
 #include <numeric>
 #include <set>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -126,80 +125,142 @@ std::vector<std::size_t> Predecessors(std::size_t fileCount, const std::vector<G
     return before;
 }
 
-std::jthread StartThread(std::function<void()> work) { return std::jthread(std::move(work)); }
+// The first file in the list known to have failed, whichever thread met it.
+class FirstFailure {
+public:
+    void Note(std::size_t index)
+    {
+        std::size_t seen = first_.load();
+        while (index < seen && !first_.compare_exchange_weak(seen, index)) {
+        }
+    }
+    bool AtOrBefore(std::size_t index) const { return first_.load() <= index; }
+
+private:
+    std::atomic<std::size_t> first_{None};
+};
+
+// The folders whose "Zorvik" sub-folder could not be made: their other
+// files are not tried again.
+class FailedFolders {
+public:
+    bool Contains(const std::string& folder) const
+    {
+        const std::lock_guard lock(mutex_);
+        return folders_.contains(folder);
+    }
+    void Add(const std::string& folder)
+    {
+        const std::lock_guard lock(mutex_);
+        folders_.insert(folder);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string> folders_;
+};
+
+// Counts each file's outcome and tells the caller, one file at a time.
+class Reports {
+public:
+    Reports(const LoopCallbacks& callbacks, std::size_t files, FirstFailure& failure)
+        : callbacks_(callbacks), files_(static_cast<int>(files)), failure_(failure)
+    {
+    }
+
+    // What the callbacks throw (a memory shortage in a handler) becomes
+    // this file's error.
+    void Report(std::size_t index, const FileOutcome& outcome)
+    {
+        const std::lock_guard lock(mutex_);
+        ++totals_.done;
+        totals_.outputs += outcome.outputs;
+        if (!outcome.warnings.empty())
+            ++totals_.warned;
+        FileError error = outcome.error;
+        try {
+            if (callbacks_.fileDone)
+                callbacks_.fileDone(outcome);
+            if (callbacks_.progress)
+                callbacks_.progress(totals_.done, files_);
+        } catch (const std::exception& e) {
+            if (!error.Failed())
+                error = FileError::Of(e.what());
+        } catch (...) {
+            if (!error.Failed())
+                error = FileError::Unknown();
+        }
+        if (!error.Failed())
+            return;
+        failure_.Note(index);
+        ++totals_.failed;
+        if (index < firstErrorIndex_) {
+            firstErrorIndex_ = index;
+            totals_.firstError = error;
+        }
+    }
+
+    // Once every thread is done.
+    const LoopTotals& Totals() const { return totals_; }
+
+private:
+    const LoopCallbacks& callbacks_;
+    const int files_;
+    FirstFailure& failure_;
+    std::mutex mutex_;
+    LoopTotals totals_;
+    std::size_t firstErrorIndex_ = None;
+};
 
 // One loaded file whose formats are being written, possibly by several
 // threads: each format is a task that only reads the shared source.
 struct FileInFlight {
-    std::size_t index = 0;  // in the list of files
-    const WriteFormat* write = nullptr;
-    std::atomic<bool> failed{false};  // some format failed
-    std::size_t pending = 0;          // tasks not finished, under the queue's lock
+    std::size_t index = 0;                // in the list of files
+    const WriteFormat* write = nullptr;   // the per-file job's writer of one format
+    std::atomic<bool> failed{false};      // some format failed
+    std::atomic<std::size_t> pending{0};  // format tasks not finished
 };
 
-struct FormatTask {
-    FileInFlight* file;
-    std::size_t format;
-};
-
+// The job's policy over the pool and the memory gate: which file starts
+// when, what waits for what, and what an error stops.
 class Runner {
 public:
     Runner(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
            std::vector<Group> units, std::vector<std::size_t> predecessors, std::size_t threads,
            const LoopPolicy& policy, const LoopCallbacks& callbacks)
-        : formats_(formats),
+        : steps_(formats, policy.source),
           files_(files),
           units_(std::move(units)),
           predecessors_(std::move(predecessors)),
           policy_(policy),
-          callbacks_(callbacks),
           shared_(threads > 1),
-          budget_(policy.memoryBudget > 0 ? policy.memoryBudget : DefaultMemoryBudget()),
-          requestedSize_(SourcePlan(formats).RequestedSize()),
-          loaders_(threads),
-          finished_(files.size(), 0)
+          pool_(threads, policy.startThread),
+          gate_(policy.memoryBudget > 0 ? policy.memoryBudget : DefaultMemoryBudget()),
+          finished_(files.size()),
+          reports_(callbacks, files.size(), firstFailure_)
     {
-        totals_.threads = static_cast<int>(threads);
     }
 
-    // Helper threads that could not be started: the others do their share.
-    void ThreadsNotStarted(std::size_t count)
+    LoopTotals Run()
     {
-        const std::lock_guard lock(queueMutex_);
-        loaders_ -= count;
-        totals_.threads -= static_cast<int>(count);
-        changed_.notify_all();
-    }
-
-    // Takes units until none is left, then helps with the formats of the
-    // files still in flight until every file is done.
-    void Work()
-    {
-        for (std::size_t u = next_++; u < units_.size(); u = next_++)
-            for (const std::size_t file : units_[u])
-                TakeFile(file);
-        if (!shared_)
-            return;
-        std::unique_lock lock(queueMutex_);
-        if (--loaders_ == 0)
-            changed_.notify_all();
-        for (;;) {
-            changed_.wait(lock, [&] { return !queue_.empty() || loaders_ == 0; });
-            if (queue_.empty())
-                return;
-            RunQueued(lock);
-        }
-    }
-
-    LoopTotals Totals() const
-    {
-        LoopTotals totals = totals_;
-        totals.peakBytes = peakBytes_;
-        totals.peakFiles = shared_ ? peakFiles_ : std::min(totals.done, 1);
+        const int threads = pool_.Run([this] { TakeFiles(); });
+        LoopTotals totals = reports_.Totals();
+        totals.threads = threads;
+        totals.peakBytes = gate_.PeakBytes();
+        totals.peakFiles = shared_ ? gate_.PeakHolders() : std::min(totals.done, 1);
         return totals;
     }
 
 private:
+    // Takes units until none is left; the pool then has this thread help
+    // with the formats of the files still in flight.
+    void TakeFiles()
+    {
+        for (std::size_t u = next_++; u < units_.size(); u = next_++)
+            for (const std::size_t file : units_[u])
+                TakeFile(file);
+    }
+
     // Whether file `index` may start: nothing stopped the run, and no file
     // before it in the list has failed (under the window's rule). Files
     // before a failing one are all processed.
@@ -207,7 +268,7 @@ private:
     {
         if (policy_.stop != nullptr && policy_.stop->load())
             return false;
-        return !policy_.stopAtFirstError || firstFailed_.load() > index;
+        return !policy_.stopAtFirstError || !firstFailure_.AtOrBefore(index);
     }
 
     void TakeFile(std::size_t index)
@@ -219,7 +280,7 @@ private:
                 // An earlier file may have failed during the wait.
                 if (MayStart(index)) {
                     // On one thread nothing else is held: no need to ask.
-                    if (shared_ && IsSupportedPicture(files_[index]))
+                    if (shared_ && FileSteps::IsPicture(files_[index]))
                         bytes = Reserve(index);
                     ProcessOne(index);
                 }
@@ -227,21 +288,19 @@ private:
         } catch (...) {
             // Only the waiting above can throw (a memory shortage): the file
             // is reported as failed and the run goes on.
-            NoteError(index);
+            firstFailure_.Note(index);
             try {
                 FileOutcome outcome;
                 outcome.file = files_[index];
                 outcome.error = FileError::Unknown();
-                Report(index, outcome);
+                reports_.Report(index, outcome);
             } catch (...) {
             }
         }
-        const std::lock_guard lock(queueMutex_);
-        budgetUsed_ -= bytes;
         if (bytes > 0)
-            --filesLoaded_;
-        finished_[index] = 1;
-        changed_.notify_all();
+            gate_.Give(bytes);
+        finished_[index].store(true);
+        pool_.Notify();
     }
 
     // Waits, helping with queued formats meanwhile, until the earlier file
@@ -249,49 +308,17 @@ private:
     void WaitForPredecessor(std::size_t index)
     {
         const std::size_t before = predecessors_[index];
-        if (before == None)
-            return;
-        std::unique_lock lock(queueMutex_);
-        while (!finished_[before]) {
-            changed_.wait(lock, [&] { return finished_[before] || !queue_.empty(); });
-            if (!finished_[before])
-                RunQueued(lock);
-        }
+        if (before != None)
+            pool_.HelpUntil([&] { return finished_[before].load(); });
     }
 
-    // Waits until the file's estimated bytes fit the budget, or no other
-    // file is loaded, helping with queued formats meanwhile; returns them.
+    // Waits until the file's estimated bytes pass the gate, helping with
+    // queued formats meanwhile; returns them.
     std::size_t Reserve(std::size_t index)
     {
-        const std::size_t bytes =
-            std::max<std::size_t>(EstimatedSourceBytes(files_[index], requestedSize_), 1);
-        std::unique_lock lock(queueMutex_);
-        for (;;) {
-            if (filesLoaded_ == 0 || budgetUsed_ + bytes <= budget_)
-                break;
-            changed_.wait(
-                lock, [&] { return filesLoaded_ == 0 || budgetUsed_ + bytes <= budget_ || !queue_.empty(); });
-            if (filesLoaded_ != 0 && budgetUsed_ + bytes > budget_ && !queue_.empty())
-                RunQueued(lock);
-        }
-        budgetUsed_ += bytes;
-        ++filesLoaded_;
-        peakBytes_ = std::max(peakBytes_, budgetUsed_);
-        peakFiles_ = std::max(peakFiles_, filesLoaded_);
+        const std::size_t bytes = steps_.EstimatedBytes(files_[index]);
+        pool_.HelpUntil([&] { return gate_.TryTake(bytes); });
         return bytes;
-    }
-
-    void NoteError(std::size_t index)
-    {
-        std::size_t seen = firstFailed_.load();
-        while (index < seen && !firstFailed_.compare_exchange_weak(seen, index)) {
-        }
-    }
-
-    bool FolderFailedBefore(const std::string& folder)
-    {
-        const std::lock_guard lock(folderMutex_);
-        return failedFolders_.contains(folder);
     }
 
     void ProcessOne(std::size_t index)
@@ -300,161 +327,90 @@ private:
         try {
             outcome.file = files_[index];
             const std::string folder = OutputFolder(outcome.file);
-            if (IsSupportedPicture(outcome.file) && FolderFailedBefore(folder)) {
+            if (FileSteps::IsPicture(outcome.file) && failedFolders_.Contains(folder)) {
                 outcome.folderFailed = true;
                 outcome.folderFailedBefore = true;
-                Report(index, outcome);
+                reports_.Report(index, outcome);
                 return;
             }
-            DroppedFileResult done = ProcessDroppedFile(formats_, outcome.file, policy_.source,
-                                                        [&](std::size_t, const WriteFormat& write) {
-                                                            FileInFlight inFlight;
-                                                            inFlight.index = index;
-                                                            inFlight.write = &write;
-                                                            WriteFormats(inFlight);
-                                                        });
+            DroppedFileResult done =
+                steps_.Process(outcome.file, [this, index](std::size_t count, const WriteFormat& write) {
+                    FileInFlight file;
+                    file.index = index;
+                    file.write = &write;
+                    WriteFormats(file, count);
+                });
             outcome.folderFailed = done.folderFailed;
             outcome.outputs = done.outputs;
             outcome.warnings = std::move(done.warnings);
             outcome.error = std::move(done.error);
-            if (done.folderFailed) {
-                const std::lock_guard lock(folderMutex_);
-                failedFolders_.insert(folder);
-            }
+            if (done.folderFailed)
+                failedFolders_.Add(folder);
         } catch (const std::exception& e) {
             outcome.error = FileError::Of(e.what());
         } catch (...) {
             outcome.error = FileError::Unknown();
         }
         if (outcome.error.Failed())
-            NoteError(index);
-        Report(index, outcome);
-    }
-
-    // Counts the file and tells the caller. What the callbacks throw (a
-    // memory shortage in a handler) becomes this file's error.
-    void Report(std::size_t index, const FileOutcome& outcome)
-    {
-        const std::lock_guard lock(reportMutex_);
-        ++totals_.done;
-        totals_.outputs += outcome.outputs;
-        if (!outcome.warnings.empty())
-            ++totals_.warned;
-        FileError error = outcome.error;
-        try {
-            if (callbacks_.fileDone)
-                callbacks_.fileDone(outcome);
-            if (callbacks_.progress)
-                callbacks_.progress(totals_.done, static_cast<int>(files_.size()));
-        } catch (const std::exception& e) {
-            if (!error.Failed())
-                error = FileError::Of(e.what());
-        } catch (...) {
-            if (!error.Failed())
-                error = FileError::Unknown();
-        }
-        if (!error.Failed())
-            return;
-        NoteError(index);
-        ++totals_.failed;
-        if (index < firstErrorIndex_) {
-            firstErrorIndex_ = index;
-            totals_.firstError = error;
-        }
+            firstFailure_.Note(index);
+        reports_.Report(index, outcome);
     }
 
     // Runs the file's first format here and offers the others to idle
     // threads; until they are all done, this thread runs queued tasks too.
-    void WriteFormats(FileInFlight& file)
+    void WriteFormats(FileInFlight& file, std::size_t formats)
     {
-        if (!shared_ || formats_.size() < 2) {
-            for (std::size_t f = 0; f < formats_.size(); ++f)
-                RunTask({&file, f});
+        if (!shared_ || formats < 2) {
+            for (std::size_t f = 0; f < formats; ++f)
+                WriteOne(file, f);
             return;
         }
-        std::unique_lock lock(queueMutex_);
-        file.pending = formats_.size();
-        try {
-            for (std::size_t f = 1; f < formats_.size(); ++f)
-                queue_.push_back({&file, f});
-        } catch (...) {
-            // Nothing has taken them yet (the lock is held): no task may
-            // outlive the file it points at.
-            std::erase_if(queue_, [&](const FormatTask& task) { return task.file == &file; });
-            throw;
-        }
-        changed_.notify_all();
-        lock.unlock();
-        RunTask({&file, 0});
-        lock.lock();
+        file.pending.store(formats);
+        std::vector<TaskPool::Task> tasks;
+        tasks.reserve(formats - 1);
+        for (std::size_t f = 1; f < formats; ++f)
+            tasks.emplace_back([this, &file, f] {
+                WriteOne(file, f);
+                Finished(file);
+            });
+        // All or none are queued: no task may outlive the file it points at.
+        pool_.Post(std::move(tasks));
+        WriteOne(file, 0);
         Finished(file);
-        for (;;) {
-            changed_.wait(lock, [&] { return !queue_.empty() || file.pending == 0; });
-            if (file.pending == 0)
-                return;
-            RunQueued(lock);
-        }
+        pool_.HelpUntil([&] { return file.pending.load() == 0; });
     }
 
-    // Takes the oldest queued task and runs it without the lock held.
-    void RunQueued(std::unique_lock<std::mutex>& lock)
-    {
-        const FormatTask task = queue_.front();
-        queue_.pop_front();
-        lock.unlock();
-        RunTask(task);
-        lock.lock();
-        Finished(*task.file);
-    }
-
-    // Called with the queue's lock held.
     void Finished(FileInFlight& file)
     {
-        if (--file.pending == 0)
-            changed_.notify_all();
+        if (file.pending.fetch_sub(1) == 1)
+            pool_.Notify();
     }
 
-    // A task's failure is its format's error; nothing leaves here, so the
-    // task is always counted as finished.
-    void RunTask(const FormatTask& task)
+    // The writer records a format's failure as the file's; nothing leaves
+    // here, so a task is always counted as finished.
+    void WriteOne(FileInFlight& file, std::size_t format)
     {
-        FileInFlight& file = *task.file;
         if (policy_.stopAtFirstError && file.failed.load())
             return;  // on one thread, the formats after the failing one, as they come in order
-        if (!(*file.write)(task.format)) {
+        if (!(*file.write)(format)) {
             file.failed.store(true);
-            NoteError(file.index);
+            firstFailure_.Note(file.index);
         }
     }
 
-    const std::vector<OutputFormat>& formats_;
+    const FileSteps steps_;
     const std::vector<std::string>& files_;
     const std::vector<Group> units_;
     const std::vector<std::size_t> predecessors_;
     const LoopPolicy& policy_;
-    const LoopCallbacks& callbacks_;
     const bool shared_;
-    const std::size_t budget_;
-    const int32_t requestedSize_;
+    TaskPool pool_;
+    MemoryGate gate_;
     std::atomic<std::size_t> next_{0};
-    std::atomic<std::size_t> firstFailed_{None};  // the first file in the list known to have failed
-
-    std::mutex queueMutex_;
-    std::condition_variable changed_;  // a task queued or finished, a file finished, a thread out of files
-    std::deque<FormatTask> queue_;
-    std::size_t loaders_;  // threads still starting files
-    std::vector<char> finished_;
-    std::size_t budgetUsed_ = 0;
-    int filesLoaded_ = 0;
-    std::size_t peakBytes_ = 0;
-    int peakFiles_ = 0;
-
-    std::mutex folderMutex_;
-    std::set<std::string> failedFolders_;
-
-    std::mutex reportMutex_;
-    LoopTotals totals_;
-    std::size_t firstErrorIndex_ = None;
+    std::vector<std::atomic<bool>> finished_;
+    FirstFailure firstFailure_;
+    FailedFolders failedFolders_;
+    Reports reports_;
 };
 
 }  // namespace
@@ -480,23 +436,9 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vect
     const std::size_t tasks = std::max<std::size_t>(files.size() * formats.size(), 1);
     const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
     Runner runner(formats, files, std::move(units), std::move(predecessors), threads, policy, callbacks);
-    const auto start = policy.startThread ? policy.startThread : StartThread;
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.push_back(start([&runner] { runner.Work(); }));
-        } catch (...) {
-            // A process limit, or no memory for a stack: the threads that
-            // did start, this one at least, do the work.
-            runner.ThreadsNotStarted(threads - t);
-            break;
-        }
-    }
-    runner.Work();
-    helpers.clear();  // joins
+    LoopTotals totals = runner.Run();
     // The copies' folders on the disk once, at the end of the drop or batch,
     // rather than after each file.
-    LoopTotals totals = runner.Totals();
     totals.folderErrors = SyncWrittenFolders();
     return totals;
 }

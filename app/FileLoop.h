@@ -1,10 +1,13 @@
 // The loop over a job's files, shared by the window's drops and zorvik-batch:
-// every file through the per-file job of Pipeline.h (load once, then one
-// output per format), on one thread or several.
+// every file through the per-file job (FileSteps: load once, then one output
+// per format), on the threads of a TaskPool, the decoded pictures held at
+// once bounded by a MemoryGate; here, the job's order and what waits for or
+// stops what.
 #pragma once
 
 #include "app/Outcome.h"
 #include "app/SourceMemory.h"
+#include "app/TaskPool.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
 
@@ -12,7 +15,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zorvik {
@@ -63,7 +65,7 @@ struct LoopPolicy {
     std::size_t memoryBudget = 0;
     // Starts one helper thread. A thread that cannot be started (a process
     // limit) leaves the work to those that did; tests make it fail here.
-    std::function<std::jthread(std::function<void()> work)> startThread;
+    ThreadStarter startThread;
 };
 
 struct LoopCallbacks {

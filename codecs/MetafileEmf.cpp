@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <emf2svg.h>
 #include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
 
 #include "codecs/MetafileEmf.h"
 
@@ -52,7 +53,8 @@ constexpr std::size_t kConverterPadding = 16;
 constexpr int kTileWidth = 8192;
 constexpr int64_t kTileBytes = 32 << 20;
 
-// libemf2svg keeps no documented promise of thread safety.
+// libemf2svg keeps no documented promise of thread safety, and its font
+// lookups disturb drawings of text (DrawSvg).
 std::mutex converterMutex;
 
 struct Rect {
@@ -399,6 +401,13 @@ void DrawTile(RsvgHandle* handle, Bitmap& bitmap, int left, int top, int width, 
 Bitmap DrawSvg(const std::string& svg, int width, int height, const std::string& name)
 {
     SilencePango();
+    // librsvg lays text out through the thread's pango font map, whose fonts
+    // libemf2svg's own font lookups leave unusable: the next drawing of the
+    // same font then failed ("FreetypeError"), in whichever file came next on
+    // that thread, or on another while a conversion ran. Each drawing gets a
+    // fresh map, and none runs while a conversion does.
+    const std::lock_guard lock(converterMutex);
+    pango_cairo_font_map_set_default(nullptr);
     GError* error = nullptr;
     const std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));

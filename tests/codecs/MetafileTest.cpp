@@ -691,6 +691,19 @@ TEST(Metafile, ThreadsLoadingAtOnceGetTheSamePictures)
         EXPECT_TRUE(running[i].get() == alone[i % files.size()]) << files[i % files.size()];
 }
 
+TEST(Metafile, ADrawingLeavesNoFontStateThatFailsTheNext)
+{
+    // Two drawings of the same text in the same font, one after the other on
+    // one thread, whichever first: the second once failed ("FreetypeError").
+    const std::string first = test::Corpus("libemf2svg/tests/resources/emf/test-013.emf");
+    const std::string second = test::TestData("regress/emf-text-font-cairo-keeps-once.emf");
+    for (const std::string& order : {first + "|" + second, second + "|" + first}) {
+        const std::string a = order.substr(0, order.find('|')), b = order.substr(order.find('|') + 1);
+        EXPECT_NO_THROW(LoadMetafile(a, MetafileKind::Emf)) << a;
+        EXPECT_NO_THROW(LoadMetafile(b, MetafileKind::Emf)) << b << " after " << a;
+    }
+}
+
 TEST(Metafile, HeaderClaimOfAHugeRecordAllocatesNothingHuge)
 {
     // The library sizes its record buffer from the header's largest-record

@@ -1,5 +1,6 @@
 // What a decode refuses before it costs the memory or the time, and a read
 // that fails told apart from data that end.
+#include "JpegTestSupport.h"
 #include "TestSupport.h"
 #include "codecs/JpegCodec.h"
 #include "codecs/JpegGlue.h"
@@ -10,9 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace zorvik;
 
@@ -22,32 +23,11 @@ namespace {
 // writes it (ten scans).
 std::string ProgressiveJpeg(int width, int height)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &bytes, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::string row(static_cast<std::size_t>(width) * 3, '\0');
-    while (info.next_scanline < info.image_height) {
+    std::vector<uint8_t> samples(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            row[3 * x] = row[3 * x + 1] = static_cast<char>((x * 7 + info.next_scanline * 3) & 0xFF);
-        JSAMPROW rows[] = {reinterpret_cast<JSAMPLE*>(row.data())};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string jpeg(reinterpret_cast<const char*>(bytes), size);
-    jpeg_destroy_compress(&info);
-    std::free(bytes);
-    return jpeg;
+            samples[(static_cast<std::size_t>(y) * width + x) * 3] = static_cast<uint8_t>(x * 7 + y * 3);
+    return test::EncodeRaw(samples, width, height, 3, JCS_RGB, false, true);
 }
 
 // The same picture claiming other sides in its frame header.

@@ -50,7 +50,7 @@ Bitmap DecodeJpegFile(const std::string& file, uint8_t level)
 }
 
 std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height, int components,
-                      int colorSpace, bool adobeMarker)
+                      int colorSpace, bool adobeMarker, bool progressive)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -66,6 +66,8 @@ std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
     info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +

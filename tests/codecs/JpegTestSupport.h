@@ -19,9 +19,10 @@ std::string EncodeJpeg(const Bitmap& bitmap, int quality = 90, const std::string
 Bitmap DecodeJpegFile(const std::string& file, uint8_t level = 0);
 
 // A JPEG made directly with libjpeg from interleaved samples of `components`
-// per pixel in `colorSpace` (a J_COLOR_SPACE), at quality 100.
+// per pixel in `colorSpace` (a J_COLOR_SPACE), at quality 100; progressive in
+// libjpeg's simple progression when asked.
 std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height, int components,
-                      int colorSpace, bool adobeMarker);
+                      int colorSpace, bool adobeMarker, bool progressive = false);
 
 // The markers of a JPEG up to its first scan, in order, and their payloads.
 struct Segment {

@@ -1,6 +1,6 @@
 // The screen cursor: set to the wait cursor while work runs and always back to
-// the default one afterwards. The core library only signals; the window
-// program installs the handler that shows it, so nothing happens without one.
+// the default one afterwards. The window program installs the handler that
+// shows it, so nothing happens without one.
 #pragma once
 
 namespace zorvik {
@@ -13,15 +13,5 @@ using CursorHandler = void (*)(int cursor);
 // The handler receives every SetScreenCursor call; nullptr removes it.
 void InstallCursorHandler(CursorHandler handler);
 void SetScreenCursor(int cursor);
-
-// Sets the wait cursor now and the default cursor when it goes out of scope,
-// however the scope is left.
-class WaitCursor {
-public:
-    WaitCursor() { SetScreenCursor(crHourGlass); }
-    ~WaitCursor() { SetScreenCursor(crDefault); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace zorvik

@@ -71,7 +71,7 @@ std::vector<Mount> MemoryMounts(const std::string& mountInfoText, bool v2)
 
 // The smallest limit of `group` and its ancestors under one mount, in the
 // file `limitFile` of each group's folder.
-std::size_t SmallestOnPath(const Mount& mount, std::string group, const std::string& limitFile,
+std::size_t SmallestOnPath(const Mount& mount, const std::string& group, const std::string& limitFile,
                            const std::string& root)
 {
     if (mount.root != "/" && !(group == mount.root || group.starts_with(mount.root + "/")))
@@ -79,7 +79,9 @@ std::size_t SmallestOnPath(const Mount& mount, std::string group, const std::str
     std::string inside = mount.root == "/" ? group : group.substr(mount.root.size());
     std::size_t smallest = 0;
     for (;;) {
-        const std::size_t limit = LimitValue(ReadText(root + mount.point + inside + "/" + limitFile));
+        std::string file = root;
+        file.append(mount.point).append(inside).append("/").append(limitFile);
+        const std::size_t limit = LimitValue(ReadText(file));
         if (limit > 0)
             smallest = smallest == 0 ? limit : std::min(smallest, limit);
         if (inside.empty() || inside == "/")

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <grp.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -185,10 +186,10 @@ int RecordSyncFile(int fd)
     diskLog.push_back("sync file");
     return ::fsync(fd);
 }
-int RecordRename(const char* from, const char* to)
+int RecordRename(int folder, const char* from, const char* to)
 {
     diskLog.push_back("rename");
-    return ::rename(from, to);
+    return ::renameat(folder, from, folder, to);
 }
 int RecordSyncFolder(const char* folder)
 {

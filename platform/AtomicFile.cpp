@@ -32,7 +32,7 @@ int SyncFile(int fd) { return ::fsync(fd); }
 
 int Rename(int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); }
 
-DiskCalls diskCalls{&SyncFile, &Rename, &SyncFolder};
+DiskCalls diskCalls{&SyncFile, &Rename, &SyncFolder, &::write};
 
 // Folders that took a renamed file whose name is not yet on the disk. The
 // file's bytes are (they are flushed before the rename), so a power cut
@@ -167,7 +167,7 @@ std::size_t AtomicFile::Write(const void* data, std::size_t size)
     const char* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, bytes + done, size - done);
+        const ssize_t n = diskCalls.write(fd_, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

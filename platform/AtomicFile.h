@@ -13,6 +13,7 @@
 #include "platform/TrustedPath.h"
 
 #include <cstddef>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -71,11 +72,13 @@ std::vector<std::string> SyncWrittenFolders();
 
 // The system calls that put a file on the disk and in place, replaceable so
 // that a test can see their order or make one fail. `rename` renames within
-// the folder held open; `syncFolder` receives the folder's path.
+// the folder held open; `syncFolder` receives the folder's path; `write`
+// takes the bytes of Write.
 struct DiskCalls {
     int (*syncFile)(int fd);
     int (*rename)(int folder, const char* from, const char* to);
     int (*syncFolder)(const char* folder);
+    ssize_t (*write)(int fd, const void* data, std::size_t size) = &::write;
 };
 // Installs `calls` for the whole process; returns the ones it replaces.
 DiskCalls SetDiskCallsForTesting(DiskCalls calls);

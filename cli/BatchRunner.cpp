@@ -3,9 +3,14 @@
 #include "app/OutcomeText.h"
 #include "platform/TrustedPath.h"
 
+#include <utility>
+
 namespace zorvik {
 
-std::string FolderRefusal(std::string folder) { return PrepareFolder(folder, MissingFolder::Leave); }
+std::string FolderRefusal(std::string folder)
+{
+    return PrepareFolder(std::move(folder), MissingFolder::Leave);
+}
 
 std::string SharedOutputsText(const std::vector<std::string>& group)
 {

@@ -4,8 +4,7 @@
 #include "formats/FormatRendering.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
-
-#include <sys/stat.h>
+#include "platform/TrustedPath.h"
 
 #include <exception>
 #include <memory>
@@ -21,13 +20,7 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats)
     return requested;
 }
 
-bool EnsureFolder(const std::string& folder)
-{
-    if (IsFolder(folder))
-        return true;
-    ::mkdir(folder.c_str(), 0777);  // a race with another writer is fine: the test below decides
-    return IsFolder(folder);
-}
+bool EnsureFolder(const std::string& folder) { return PrepareFolder(folder, MissingFolder::Make).empty(); }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
                       const std::string& outputBase, std::vector<FileWarning>* warnings)

@@ -22,7 +22,8 @@ namespace zorvik {
 int32_t RequestedSize(const std::vector<OutputFormat>& formats);
 
 // Makes the folder (one level) when it does not exist; false when that was
-// refused or it is still not a folder afterwards.
+// refused, it is still not a folder afterwards, or a link on its path is not
+// to be trusted (TrustedPath.h).
 bool EnsureFolder(const std::string& folder);
 
 // Writes the copy of one format, by its index; false when it failed. Never

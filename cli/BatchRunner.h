@@ -21,7 +21,8 @@ std::string FailureMessage(const std::string& path, const std::string& reason);
 
 // Why the system would not make `folder`, found without trying again: its
 // strerror text ("File exists" for a file in the way, "Permission denied",
-// "Read-only file system"); empty when nothing is in the way now.
+// "Read-only file system", where a link at its end leads to), or the link on
+// its path that is not to be trusted; empty when nothing is in the way now.
 std::string FolderRefusal(std::string folder);
 
 struct BatchCallbacks {

@@ -279,7 +279,15 @@ void TJpegImage::SaveToFile(const std::string& fileName)
     }
     AtomicFile file(fileName);
     AtomicFileOutput output(file);
-    EncodeJpeg(decodedBitmap_, Quality, Comment, output);
+    try {
+        EncodeJpeg(decodedBitmap_, Quality, Comment, output);
+    } catch (const EJPEG&) {
+        // libjpeg knows only that a write came short ("Output file write
+        // error"): the file knows the system's reason.
+        if (file.Failed())
+            file.RaiseWriteError();
+        throw;
+    }
     file.Commit();
 }
 

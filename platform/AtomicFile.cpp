@@ -30,9 +30,9 @@ int SyncFolder(const char* folder)
 
 int SyncFile(int fd) { return ::fsync(fd); }
 
-int Rename(const char* from, const char* to) { return ::rename(from, to); }
+int Rename(int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); }
 
-DiskCalls diskCalls{&SyncFile, &Rename, &SyncFolder};
+DiskCalls diskCalls{&SyncFile, &Rename, &SyncFolder, &::write};
 
 // Folders that took a renamed file whose name is not yet on the disk. The
 // file's bytes are (they are flushed before the rename), so a power cut
@@ -74,13 +74,6 @@ private:
 
 PendingFolders pendingFolders;
 
-// The folder part of a path, with its trailing '/'; "./" for a bare name.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // The first `bytes` bytes of a UTF-8 name or fewer, never cutting a
 // character in two.
 std::string_view Utf8Prefix(std::string_view name, std::size_t bytes)
@@ -96,16 +89,13 @@ std::string_view Utf8Prefix(std::string_view name, std::size_t bytes)
 // so that what an interrupted run leaves is not taken for a picture. The part
 // taken from the target's name is shortened so that the whole stays within
 // the longest name a folder takes: the suffix alone makes it unique.
-std::string TempName(const std::string& path)
+std::string TempName(const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
-    const std::size_t nameStart = path.rfind('/') + 1;  // npos + 1 == 0
     const std::string suffix = ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
                                std::to_string(random() % 1000000);
-    const std::string_view name = std::string_view(path).substr(nameStart);
-    return path.substr(0, nameStart) + "." +
-           std::string(Utf8Prefix(name, MaxFileNameBytes - 1 - suffix.size())) + suffix;
+    return "." + std::string(Utf8Prefix(name, MaxFileNameBytes - 1 - suffix.size())) + suffix;
 }
 
 [[noreturn]] void FailToCreate(const std::string& path, const std::string& why)
@@ -113,81 +103,44 @@ std::string TempName(const std::string& path)
     throw EInOutError("Cannot create file \"" + path + "\". " + why);
 }
 
-// Whether the link `link` (its lstat in `info`) may redirect a copy: when the
-// user or root made it, or when no one but the user and root may write into
-// its folder. Otherwise another user could have planted it in a shared folder
-// to turn the copy onto one of the user's own files (the rule the kernel
-// applies to sticky world-writable folders, for any folder others may write).
-bool MayFollow(const std::string& link, const struct stat& info)
-{
-    const uid_t user = ::geteuid();
-    if (info.st_uid == user || info.st_uid == 0)
-        return true;
-    struct stat folder;
-    if (::stat(FolderOf(link).c_str(), &folder) != 0)
-        return false;
-    const bool othersOwnIt = folder.st_uid != user && folder.st_uid != 0;
-    return !othersOwnIt && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The file a path names once its symbolic links are followed, so that writing
-// through a link replaces the link's target and leaves the link in place. A
-// dangling link names the file it would create. A loop, or a link not to be
-// trusted, is an error naming `path`: replacing the link instead would lose it.
-std::string FollowLinks(const std::string& original)
-{
-    constexpr int MaxHops = 40;  // as the kernel's own bound
-    std::string path = original;
-    for (int hops = 0; hops <= MaxHops; ++hops) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        if (hops == MaxHops)
-            break;
-        if (!MayFollow(path, info))
-            FailToCreate(original, "The symbolic link \"" + path +
-                                       "\" belongs to another user in a folder others may write to; "
-                                       "it is not followed.");
-        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0)
-            FailToCreate(original, std::strerror(errno));
-        if (static_cast<std::size_t>(n) >= target.size())
-            FailToCreate(original, std::strerror(ENAMETOOLONG));
-        target.resize(static_cast<std::size_t>(n));
-        if (target.empty() || target[0] != '/')
-            target.insert(0, path, 0, path.rfind('/') + 1);
-        path = std::move(target);
-    }
-    FailToCreate(original, std::strerror(ELOOP));
-}
-
 }  // namespace
 
 DiskCalls SetDiskCallsForTesting(DiskCalls calls) { return std::exchange(diskCalls, calls); }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), target_(FollowLinks(path_))
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
 {
+    // Every part of the path is taken from the folder held before it, so that
+    // the checks below are of the file that is replaced.
+    WritePlace place;
+    if (const std::string refused = FindWritePlace(path_, place); !refused.empty())
+        FailToCreate(path_, refused);
+    folder_ = std::move(place.folder);
+    name_ = std::move(place.name);
+    target_ = folder_.Path() + name_;
+    const int folder = folder_.Fd();
+
     // A file the user made read-only stays as it is. Its write bits decide,
     // not only access(): the owner of every file may otherwise replace it.
     struct stat existing;
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    const bool exists = ::fstatat(folder, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     // Renaming onto a device, a fifo or a socket would replace it with a
     // file (as root, /dev/null itself through a link); a folder cannot be.
+    // A link here is one swapped in since the walk: it is not followed.
     if (exists && !S_ISREG(existing.st_mode))
         FailToCreate(path_, "\"" + target_ + "\" is not a regular file; it is left as it is.");
-    if (exists &&
-        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target_.c_str(), W_OK) != 0))
+    if (exists && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                   ::faccessat(folder, name_.c_str(), W_OK, 0) != 0))
         FailToCreate(path_, std::strerror(EACCES));
 
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        tempPath_ = TempName(target_);
-        fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempName_ = TempName(name_);
+        fd_ = ::openat(folder, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
     if (fd_ < 0)
         FailToCreate(path_, std::strerror(errno));
+    tempPath_ = folder_.Path() + tempName_;
     if (exists) {
         // The replacement keeps the old file's mode, and its owner where the
         // process may set it; where it may not, at least its group (a member
@@ -203,7 +156,7 @@ AtomicFile::~AtomicFile()
 {
     if (fd_ >= 0) {
         ::close(fd_);
-        ::unlink(tempPath_.c_str());
+        ::unlinkat(folder_.Fd(), tempName_.c_str(), 0);
     }
 }
 
@@ -214,7 +167,7 @@ std::size_t AtomicFile::Write(const void* data, std::size_t size)
     const char* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, bytes + done, size - done);
+        const ssize_t n = diskCalls.write(fd_, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -242,15 +195,20 @@ void AtomicFile::Commit()
         failed_ = true;
         error_ = errno;
     }
-    if (!failed_ && diskCalls.rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    if (!failed_ && diskCalls.rename(folder_.Fd(), tempName_.c_str(), name_.c_str()) != 0) {
         failed_ = true;
         error_ = errno;
     }
     if (failed_) {
-        ::unlink(tempPath_.c_str());
-        throw EWriteError("Error writing file \"" + path_ + "\". " + std::strerror(error_));
+        ::unlinkat(folder_.Fd(), tempName_.c_str(), 0);
+        RaiseWriteError();
     }
-    pendingFolders.Add(FolderOf(target_));
+    pendingFolders.Add(folder_.Path());
+}
+
+void AtomicFile::RaiseWriteError() const
+{
+    throw EWriteError("Error writing file \"" + path_ + "\". " + std::strerror(error_ ? error_ : EIO));
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes)

@@ -2,14 +2,18 @@
 // one was: the bytes go to a hidden temporary file in the same folder, which
 // is put on the disk and then replaces the target, so that a power cut leaves
 // the old file or the new one, never an empty one; the folder, which makes
-// the new name last, is put on the disk once for a batch of files. A symbolic link is written through (its
-// target is replaced, the link stays) when the user may trust it: a link owned by the user or by root, or one
-// in a folder no one else may write to; a loop of links, or a link another user planted in a shared folder,
-// is an error naming the file. A replaced file keeps its mode and, where the process may, its owner (else at
-// least its group); a file the user made read-only is an error, never replaced.
+// the new name last, is put on the disk once for a batch of files. Symbolic links on the path, its folders'
+// and the file's, are followed (a link's target is replaced, the link stays) when the user may trust them
+// (see TrustedPath.h), from folders held open so that none can be swapped before the write; a loop of links,
+// or a link another user planted in a shared folder, is an error naming the file. A replaced file keeps its
+// mode and, where the process may, its owner (else at least its group); a file the user made read-only is an
+// error, never replaced.
 #pragma once
 
+#include "platform/TrustedPath.h"
+
 #include <cstddef>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -36,13 +40,20 @@ public:
     void Commit();
 
     const std::string& Path() const { return path_; }
+    // Whether a write failed; RaiseWriteError then raises EWriteError naming
+    // the target with the system's reason, as Commit would.
+    bool Failed() const { return failed_; }
+    [[noreturn]] void RaiseWriteError() const;
     // For a library that writes a file by name: it writes this one, then
     // Commit renames it into place (nothing written through Write).
     const std::string& TemporaryPath() const { return tempPath_; }
 
 private:
     std::string path_;
-    std::string target_;  // path_ with its symbolic links followed
+    HeldFolder folder_;   // the folder the file is replaced in
+    std::string name_;    // its name there, links followed
+    std::string target_;  // the two as a path
+    std::string tempName_;
     std::string tempPath_;
     int fd_ = -1;
     bool failed_ = false;
@@ -60,12 +71,14 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 std::vector<std::string> SyncWrittenFolders();
 
 // The system calls that put a file on the disk and in place, replaceable so
-// that a test can see their order or make one fail. `syncFolder` receives the
-// folder's path.
+// that a test can see their order or make one fail. `rename` renames within
+// the folder held open; `syncFolder` receives the folder's path; `write`
+// takes the bytes of Write.
 struct DiskCalls {
     int (*syncFile)(int fd);
-    int (*rename)(const char* from, const char* to);
+    int (*rename)(int folder, const char* from, const char* to);
     int (*syncFolder)(const char* folder);
+    ssize_t (*write)(int fd, const void* data, std::size_t size) = &::write;
 };
 // Installs `calls` for the whole process; returns the ones it replaces.
 DiskCalls SetDiskCallsForTesting(DiskCalls calls);

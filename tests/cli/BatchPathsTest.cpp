@@ -2,11 +2,14 @@
 // sub-folders a run without -r leaves, why a "Zorvik" folder was refused, and
 // names printed so that they cannot break a line.
 #include "TestSupport.h"
+#include "app/Pipeline.h"
 #include "cli/BatchPaths.h"
 #include "cli/BatchRunner.h"
 #include "cli/Progress.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <filesystem>
 
@@ -64,6 +67,41 @@ TEST(BatchPaths, FolderRefusalIsTheSystemsReason)
     EXPECT_EQ(FolderRefusal(dir.Path("gone/Zorvik/")), "No such file or directory");
     EXPECT_EQ(FolderRefusal(dir.Path("made/Zorvik/")), "");
     EXPECT_EQ(FolderRefusal(dir.Path("new")), "");  // nothing in the way now
+}
+
+TEST(BatchPaths, AZorvikLinkThatLeadsNowhereIsRefusedWithTheSystemsReason)
+{
+    struct Case {
+        const char* folder;  // holds "Zorvik", a link to `target`
+        const char* target;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing", "nothing-here", ENOENT},
+        {"gone", "gone-folder/Zorvik", ENOENT},
+        {"loop", "Zorvik", ELOOP},
+        {"file", "notes.txt", EEXIST},
+        {"through-file", "notes.txt/Zorvik", ENOTDIR},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::filesystem::create_directory(dir.Path(c.folder));
+        test::WriteFile(dir.Path(std::string(c.folder) + "/notes.txt"), "a file");
+        const std::string link = dir.Path(std::string(c.folder) + "/Zorvik");
+        std::filesystem::create_symlink(c.target, link);
+        const std::string reason = FolderRefusal(link + "/");
+        EXPECT_NE(reason.find(std::strerror(c.error)), std::string::npos) << reason;
+        if (c.error != ELOOP && c.error != EEXIST) {
+            EXPECT_NE(reason.find("the symbolic link \"" + link + "\" leads to \"" + c.target + "\""),
+                      std::string::npos)
+                << reason;
+        }
+        // The window and the batch make no folder at the link's end.
+        EXPECT_FALSE(EnsureFolder(link + "/"));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path(std::string(c.folder) + "/nothing-here")));
+    }
 }
 
 TEST(BatchPaths, PrintableEscapesControlsAndBytesThatAreNotUtf8)

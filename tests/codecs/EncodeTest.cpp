@@ -1,6 +1,11 @@
 #include "JpegTestSupport.h"
 #include "TestSupport.h"
 #include "codecs/MyJpeg.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -192,20 +197,59 @@ TEST(JpegEncode, FailedWriteLeavesTheOlderFileUntouched)
     TJpegImage jpeg;
     jpeg.Assign(Noise(300, 300));
 
-    bool raised = false;
+    std::string raised;
     {
         test::FileSizeLimit limit(20000);
         ASSERT_TRUE(limit.Active());
         try {
             jpeg.SaveToFile(path);
-        } catch (const EJPEG& e) {
-            raised = e.Code() == JERR_FILE_WRITE;
+        } catch (const EWriteError& e) {
+            raised = e.what();
         }
     }
 
-    EXPECT_TRUE(raised);
+    // The system's reason, as for every other kind's write, not libjpeg's
+    // guess ("Output file write error --- out of disk space?").
+    EXPECT_EQ(raised, "Error writing file \"" + path + "\". " + std::strerror(EFBIG));
     EXPECT_EQ(test::ReadFile(path), "older picture");
     EXPECT_EQ(FileCount(dir), 1);
+}
+
+namespace {
+
+int failingWriteError = 0;
+
+ssize_t FailWrite(int, const void*, std::size_t)
+{
+    errno = failingWriteError;
+    return -1;
+}
+
+}  // namespace
+
+TEST(JpegEncode, AWriteTheSystemRefusesGivesItsReasonNamingTheFile)
+{
+    for (const int error : {EIO, EROFS, ENOSPC}) {
+        test::TempDir dir;
+        const std::string path = dir.Path("out.jpg");
+        test::WriteFile(path, "older picture");
+        TJpegImage jpeg;
+        jpeg.Assign(Noise(300, 300));
+        failingWriteError = error;
+        DiskCalls calls = SetDiskCallsForTesting({});
+        DiskCalls failing = calls;
+        failing.write = &FailWrite;
+        SetDiskCallsForTesting(failing);
+        try {
+            jpeg.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Error writing file \"" + path + "\". " + std::strerror(error));
+        }
+        SetDiskCallsForTesting(calls);
+        EXPECT_EQ(test::ReadFile(path), "older picture");
+        EXPECT_EQ(FileCount(dir), 1);
+    }
 }
 
 TEST(JpegEncode, MissingFolderRaisesAFileErrorNamingTheFile)

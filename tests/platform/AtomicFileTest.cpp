@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <grp.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -185,10 +187,10 @@ int RecordSyncFile(int fd)
     diskLog.push_back("sync file");
     return ::fsync(fd);
 }
-int RecordRename(const char* from, const char* to)
+int RecordRename(int folder, const char* from, const char* to)
 {
     diskLog.push_back("rename");
-    return ::rename(from, to);
+    return ::renameat(folder, from, folder, to);
 }
 int RecordSyncFolder(const char* folder)
 {
@@ -566,4 +568,132 @@ TEST(AtomicFile, AReplacedFileKeepsItsGroupWhereItsOwnerCannotBeKept)
     EXPECT_EQ(info.st_uid, OtherUser);
     EXPECT_EQ(info.st_gid, SharedGroup);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
+TEST(AtomicFile, AnotherUsersLinkAmongTheFoldersOfThePathIsRefusedAndStays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links of another user need root to be made";
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder all may write", 01777, OtherUser, false},
+        {"another user's link in a folder all may write", 0777, OtherUser, false},
+        {"another user's link in a folder the group may write", 0775, OtherUser, false},
+        {"another user's link in a folder only the user writes", 0755, OtherUser, true},
+        {"the user's own link in a sticky folder all may write", 01777, 0, true},
+    };
+    // The link stands for the output folder itself ("Zorvik") or for a folder
+    // further up the path; either way it leads into the user's private folder.
+    struct Where {
+        const char* linkName;
+        const char* linkTarget;  // under the user's home
+        const char* output;      // under the shared folder
+    };
+    const Where places[] = {
+        {"Zorvik", "private", "Zorvik/beach-S.jpg"},
+        {"photos", "", "photos/private/beach-S.jpg"},
+    };
+    for (const Where& where : places) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(where.linkName) + ": " + c.name);
+            test::TempDir home, shared;
+            fs::create_directory(home.Path("private"));
+            ASSERT_EQ(::chmod(home.Path("private").c_str(), 0700), 0);
+            const std::string mine = home.Path("private/beach-S.jpg");
+            test::WriteFile(mine, "mine");
+            const std::string link = shared.Path(where.linkName);
+            fs::create_symlink(home.Path(where.linkTarget), link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+            ASSERT_EQ(::chmod(shared.Path().c_str(), c.folderMode), 0);
+
+            const std::string folderRefusal = PrepareFolder(link + "/", MissingFolder::Make);
+            const std::string output = shared.Path(where.output);
+            try {
+                WriteFileAtomically(output, "copy");
+                EXPECT_TRUE(c.followed) << "followed";
+                EXPECT_EQ(test::ReadFile(mine), "copy");
+                EXPECT_EQ(folderRefusal, "");
+            } catch (const EInOutError& e) {
+                EXPECT_FALSE(c.followed) << e.what();
+                EXPECT_NE(std::string(e.what()).find("\"" + output + "\""), std::string::npos) << e.what();
+                EXPECT_NE(
+                    std::string(e.what()).find("The symbolic link \"" + link + "\" belongs to another user"),
+                    std::string::npos)
+                    << e.what();
+                EXPECT_EQ(test::ReadFile(mine), "mine");
+                EXPECT_NE(folderRefusal.find("The symbolic link \"" + link + "\""), std::string::npos)
+                    << folderRefusal;
+            }
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(LinkInfo(link).st_uid, c.linkOwner);
+            EXPECT_EQ(QDir(QString::fromStdString(home.Path("private")))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                          .size(),
+                      1);
+        }
+    }
+}
+
+TEST(AtomicFile, AFolderSwappedForALinkAfterTheFileWasMadeTakesNothing)
+{
+    // Between the making of the temporary file and its rename, the output
+    // folder is moved away and a link to another folder put in its place: the
+    // copy still lands in the folder that was checked, never behind the link.
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    fs::create_directory(dir.Path("out"));
+    fs::create_directory(dir.Path("victim"));
+    test::WriteFile(dir.Path("victim/beach-S.jpg"), "victim's");
+    {
+        AtomicFile file(dir.Path("out/beach-S.jpg"));
+        fs::rename(dir.Path("out"), dir.Path("moved"));
+        fs::create_symlink(dir.Path("victim"), dir.Path("out"));
+        file.Write("copy", 4);
+        file.Commit();
+    }
+    EXPECT_EQ(test::ReadFile(dir.Path("victim/beach-S.jpg")), "victim's");
+    EXPECT_EQ(test::ReadFile(dir.Path("moved/beach-S.jpg")), "copy");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path("victim"))).entryList(QDir::Files | QDir::Hidden).size(),
+              1);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path("moved"))).entryList(QDir::Files | QDir::Hidden).size(),
+              1);
+}
+
+namespace {
+
+int failingWriteError = 0;
+
+ssize_t FailWrite(int, const void*, std::size_t)
+{
+    errno = failingWriteError;
+    return -1;
+}
+
+}  // namespace
+
+TEST(AtomicFile, AWriteThatFailsGivesTheSystemsReasonNamingTheFile)
+{
+    for (const int error : {EIO, EROFS, ENOSPC}) {
+        test::TempDir dir;
+        const std::string path = dir.Path("out.jpg");
+        test::WriteFile(path, "old");
+        failingWriteError = error;
+        DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder, &FailWrite});
+        AtomicFile file(path);
+        EXPECT_EQ(file.Write("new", 3), 0u);
+        EXPECT_TRUE(file.Failed());
+        try {
+            file.Commit();
+            ADD_FAILURE() << "no error";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Error writing file \"" + path + "\". " + std::strerror(error));
+        }
+        EXPECT_EQ(test::ReadFile(path), "old");
+    }
 }

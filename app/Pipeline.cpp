@@ -6,7 +6,10 @@
 #include "platform/FileOpen.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -27,6 +30,35 @@ bool EnsureFolder(const std::string& folder)
         return true;
     ::mkdir(folder.c_str(), 0777);  // a race with another writer is fine: the test below decides
     return IsFolder(folder);
+}
+
+namespace {
+
+// The folder a path lies in, "." for a bare name.
+std::string ParentOf(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string FolderRefusal(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();  // a file in the way is then "File exists", as mkdir says
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? std::string() : std::strerror(EEXIST);
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    if (::access(ParentOf(folder).c_str(), W_OK | X_OK) != 0)
+        return std::strerror(errno);
+    return {};
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,

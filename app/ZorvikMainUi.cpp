@@ -375,22 +375,21 @@ void TZKMainForm::ReadSettings(const std::vector<TZKFormatFrameUi*>& frames)
         text = tr("%1 warnings: ").arg(warnings.size()) + text;
     QString details;
     for (const SettingsWarning& warning : warnings)
-        details += (details.isEmpty() ? QString() : QStringLiteral("\n")) + SettingsWarningMessage(file, warning);
+        details +=
+            (details.isEmpty() ? QString() : QStringLiteral("\n")) + SettingsWarningMessage(file, warning);
     statusLine_->ShowResult(text, details, QString());
 }
 
 QString TZKMainForm::SettingsWarningMessage(const QString& file, const SettingsWarning& warning)
 {
-    const QString value = QStringLiteral("%1: [%2] %3=%4")
-                              .arg(file, QString::fromStdString(warning.section),
-                                   QString::fromStdString(warning.key), QString::fromStdString(warning.value));
+    QString value = QStringLiteral("%1: [%2] %3=%4")
+                        .arg(file, QString::fromStdString(warning.section),
+                             QString::fromStdString(warning.key), QString::fromStdString(warning.value));
     switch (warning.kind) {
     case SettingsWarning::Kind::UnknownValue:
         return tr("%1 is not a known value: %2 is used").arg(value, QString::fromStdString(warning.used));
-    case SettingsWarning::Kind::NotASize:
-        return tr("%1 is not a size: no size limit is used").arg(value);
-    case SettingsWarning::Kind::QualityAbove100:
-        return tr("%1 is above 100: 100 is used").arg(value);
+    case SettingsWarning::Kind::NotASize: return tr("%1 is not a size: no size limit is used").arg(value);
+    case SettingsWarning::Kind::QualityAbove100: return tr("%1 is above 100: 100 is used").arg(value);
     case SettingsWarning::Kind::QualityNotANumber:
         return tr("%1 is not a quality from 0 to 100: the default quality is used").arg(value);
     case SettingsWarning::Kind::WidthNotANumber:
@@ -512,10 +511,10 @@ std::pair<QString, QString> TZKMainForm::DropEndText(const DropResult& result, b
 {
     QStringList problems;
     for (const auto& [folder, reason] : result.folderFailures)
-        problems << (reason.empty()
-                         ? tr("Could not make %1").arg(QFile::decodeName(folder.c_str()))
-                         : tr("Could not make %1: %2")
-                               .arg(QFile::decodeName(folder.c_str()), QString::fromLocal8Bit(reason.c_str())));
+        problems << (reason.empty() ? tr("Could not make %1").arg(QFile::decodeName(folder.c_str()))
+                                    : tr("Could not make %1: %2")
+                                          .arg(QFile::decodeName(folder.c_str()),
+                                               QString::fromLocal8Bit(reason.c_str())));
     for (const FileWarning& warning : result.warnings)
         problems << WarningMessage(warning);
     QString text;

@@ -53,7 +53,8 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
             try {
                 formats.push_back(ReadFormat(settings, name));
             } catch (const EConvertError& e) {
-                throw EConvertError(settingsPath + ": section [" + std::string(name) + "], key Color: " + e.what());
+                throw EConvertError(settingsPath + ": section [" + std::string(name) +
+                                    "], key Color: " + e.what());
             }
         }
         if (options.only &&

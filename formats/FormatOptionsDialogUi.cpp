@@ -94,8 +94,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
     // after it, with room for the title bar's buttons.
-    const QString shownTitle = windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
-    setMinimumWidth(std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(shownTitle) + TitleBarRoom));
+    const QString shownTitle =
+        windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    setMinimumWidth(
+        std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(shownTitle) + TitleBarRoom));
 }
 
 OutputKind FormatOptionsDialog::Kind() const { return static_cast<OutputKind>(kind_->currentData().toInt()); }

@@ -99,7 +99,8 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
         warnings.push_back({kind, std::string(name), std::string(key), std::move(value), std::string()});
     };
     // An empty width or quality is the design's own first state.
-    if (const std::string width = settings.ReadString(name, "Width", ""); !width.empty() && LongSideFromText(width) < 0)
+    if (const std::string width = settings.ReadString(name, "Width", "");
+        !width.empty() && LongSideFromText(width) < 0)
         warn(SettingsWarning::Kind::WidthNotANumber, "Width", width);
     if (const std::string quality = settings.ReadString(name, "JpegQuality", ""); !quality.empty()) {
         const int32_t parsed = StrToIntDef(quality, -1);
@@ -109,7 +110,8 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
             warn(SettingsWarning::Kind::QualityNotANumber, "JpegQuality", quality);
     }
     CheckOption(settings, name, "Type", OutputKind::Jpeg, KindFromName, KindName, warnings);
-    if (const std::string size = settings.ReadString(name, "MaxSize", ""); !size.empty() && !ParseByteSize(size))
+    if (const std::string size = settings.ReadString(name, "MaxSize", "");
+        !size.empty() && !ParseByteSize(size))
         warn(SettingsWarning::Kind::NotASize, "MaxSize", size);
     CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
@@ -123,14 +125,13 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
     switch (warning.kind) {
     case SettingsWarning::Kind::UnknownValue:
         return text + " is not a known value: " + warning.used + " is used";
-    case SettingsWarning::Kind::NotASize:
-        return text + " is not a size: no size limit is used";
-    case SettingsWarning::Kind::QualityAbove100:
-        return text + " is above 100: 100 is used";
+    case SettingsWarning::Kind::NotASize: return text + " is not a size: no size limit is used";
+    case SettingsWarning::Kind::QualityAbove100: return text + " is above 100: 100 is used";
     case SettingsWarning::Kind::QualityNotANumber:
         return text + " is not a quality from 0 to 100: the default quality is used";
     case SettingsWarning::Kind::WidthNotANumber:
-        return text + " is not a width from 1 to " + std::to_string(MaxLongSide) + ": the format writes nothing";
+        return text + " is not a width from 1 to " + std::to_string(MaxLongSide) +
+               ": the format writes nothing";
     }
     return text;
 }

@@ -339,7 +339,8 @@ void TZKFormatFrameUi::SetAccessibleTexts()
     title_->setAccessibleDescription(
         tr("Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.").arg(letter));
     // The ticks say what they do when the pointer rests on them.
-    title_->setToolTip(tr("Tick to write a copy of every dropped picture in this format, at the width below."));
+    title_->setToolTip(
+        tr("Tick to write a copy of every dropped picture in this format, at the width below."));
     corners_->setToolTip(tr("Rounds the corners of the copies off, in the corner color."));
     corners_->setAccessibleName(tr("%1: rounded corners").arg(format));
     corners_->setAccessibleDescription(tr("Rounds the corners of the copies off, in the corner color."));
@@ -361,9 +362,10 @@ void TZKFormatFrameUi::ShowFieldChecks()
               tr("The width must be a number from 1 to 16384: as it is, this format writes nothing."),
               ToQt(model_.Width().Hint));
     // A quality above 100 is written at 100; any other that is not one at the default.
-    const QString qualityRange = StrToIntDef(model_.JpegQuality().Text, -1) > 100
-                                     ? tr("The quality must be a number from 0 to 100: 100 will be used.")
-                                     : tr("The quality must be a number from 0 to 100, or empty for the default.");
+    const QString qualityRange =
+        StrToIntDef(model_.JpegQuality().Text, -1) > 100
+            ? tr("The quality must be a number from 0 to 100: 100 will be used.")
+            : tr("The quality must be a number from 0 to 100, or empty for the default.");
     FlagField(jpegQuality_, QualityOutOfRange(model_), qualityRange, ToQt(model_.JpegQuality().Hint));
     // The Height keeps the last short side of a width that was a number.
     const bool stale = model_.LongSide() < 0 && !model_.Height().Caption.empty();

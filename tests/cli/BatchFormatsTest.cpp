@@ -182,9 +182,10 @@ TEST(BatchFormats, ValuesThatReadAsSomethingElseAreSaidOnce)
     test::WriteFile(ini, "[S]\nEnabled=1\nWidth=160\nType=gif\nJpegQuality=500\n[N]\nShape=2:1\n");
     std::ostringstream warnings;
     const std::vector<OutputFormat> formats = LoadBatchFormats(ParseCommandLine({"p"}), ini, &warnings);
-    EXPECT_EQ(warnings.str(), "zorvik-batch: " + ini + ": [S] JpegQuality=500 is above 100: 100 is used\n" +
-                                  "zorvik-batch: " + ini + ": [S] Type=gif is not a known value: jpeg is used\n" +
-                                  "zorvik-batch: " + ini + ": [N] Shape=2:1 is not a known value: 4:3 is used\n");
+    EXPECT_EQ(warnings.str(),
+              "zorvik-batch: " + ini + ": [S] JpegQuality=500 is above 100: 100 is used\n" +
+                  "zorvik-batch: " + ini + ": [S] Type=gif is not a known value: jpeg is used\n" +
+                  "zorvik-batch: " + ini + ": [N] Shape=2:1 is not a known value: 4:3 is used\n");
     EXPECT_EQ(formats[0].kind, OutputKind::Jpeg);
     EXPECT_EQ(formats[0].quality, 100);
     EXPECT_EQ(formats[1].shape, Shape::Ratio4x3);

@@ -116,7 +116,8 @@ TEST(FormatOptionsUi, TheDialogOpensOnTheCurrentOptionsInThePanelsLanguage)
     FormatOptionsDialog dialog(frame.Model());
     EXPECT_EQ(dialog.windowTitle(), "Options of format N");
     // Wide enough that the desktop need not cut its title.
-    EXPECT_GE(dialog.minimumWidth(), dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " — Zorvik"));
+    EXPECT_GE(dialog.minimumWidth(),
+              dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " — Zorvik"));
     EXPECT_EQ(dialog.KindBox()->currentText(), "AVIF");
     EXPECT_EQ(dialog.BudgetEdit()->text(), "2m");
     EXPECT_EQ(dialog.Kind(), OutputKind::Avif);

@@ -514,7 +514,8 @@ TEST_F(MainWindowTest, ADamagedPhotoIsWrittenAndTheEndOfTheDropSaysSo)
     // Cut to the line, the file's name kept; whole in the tooltip.
     EXPECT_TRUE(status->text().contains(QStringLiteral("/cut.jpg: "))) << status->text().toStdString();
     EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
-    EXPECT_TRUE(status->toolTip().contains(QString::fromStdString(cut) + QStringLiteral(": the picture's data end early")))
+    EXPECT_TRUE(status->toolTip().contains(QString::fromStdString(cut) +
+                                           QStringLiteral(": the picture's data end early")))
         << status->toolTip().toStdString();
 }
 
@@ -532,7 +533,8 @@ TEST_F(MainWindowTest, TheLineAfterADropNamesTheFolderThatCouldNotBeMade)
     ASSERT_TRUE(status->isVisible());
     const QString expected = QStringLiteral("Impossible de créer %1 : File exists")
                                  .arg(QString::fromStdString(WorkPath("blocked/Zorvik/")));
-    EXPECT_TRUE(status->text().endsWith(QStringLiteral("Zorvik/ : File exists"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("Zorvik/ : File exists")))
+        << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().contains(expected)) << status->toolTip().toStdString();
 }
 

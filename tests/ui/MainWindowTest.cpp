@@ -309,7 +309,8 @@ TEST_F(MainWindowTest, AReadErrorAtShowNamesTheKeyAndTheOtherPanelsAreRead)
     WriteSettings(text);
     auto window = OpenWindow();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], SettingsPath() + ", section [N], key Color: 'clPurpleRain' is not a valid integer value");
+    EXPECT_EQ(errors[0],
+              SettingsPath() + ", section [N], key Color: 'clPurpleRain' is not a valid integer value");
     EXPECT_TRUE(window->isVisible());
 
     const TZKFormatFrame& small = Frame(*window, "S")->Model();
@@ -364,8 +365,9 @@ TEST_F(MainWindowTest, SettingsThatReadAsSomethingElseAreSaidInTheStatusLine)
     ASSERT_TRUE(status->isVisible());
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("2 warnings: "))) << status->text().toStdString();
     const QString file = QString::fromStdString(SettingsPath());
-    EXPECT_EQ(status->toolTip(), file + QStringLiteral(": [S] Type=gif is not a known value: jpeg is used\n") + file +
-                                     QStringLiteral(": [N] JpegQuality=500 is above 100: 100 is used"));
+    EXPECT_EQ(status->toolTip(),
+              file + QStringLiteral(": [S] Type=gif is not a known value: jpeg is used\n") + file +
+                  QStringLiteral(": [N] JpegQuality=500 is above 100: 100 is used"));
     EXPECT_EQ(Frame(*window, "S")->Model().Kind(), OutputKind::Jpeg);
     EXPECT_EQ(Frame(*window, "N")->Model().Quality(), 100);
 }

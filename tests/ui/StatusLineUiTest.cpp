@@ -173,11 +173,15 @@ TEST(StatusLineElide, AWarningKeepsItsFilesName)
     };
     const Case cases[] = {
         {warning, 2000, {warning}},
-        {warning, 380, {QStringLiteral("/home/"), QStringLiteral("/IMG_2041.jpg: the picture's data end early")}},
-        {QStringLiteral("2 warnings: ") + warning, 380,
+        {warning,
+         380,
+         {QStringLiteral("/home/"), QStringLiteral("/IMG_2041.jpg: the picture's data end early")}},
+        {QStringLiteral("2 warnings: ") + warning,
+         380,
          {QStringLiteral("2 warnings: /"), QStringLiteral("/IMG_2041.jpg: the picture's data end early")}},
         {warning, 150, {QStringLiteral("IMG_2041.jpg: ")}},
-        {QStringLiteral("No path here, only words that go on and on for a long while"), 150,
+        {QStringLiteral("No path here, only words that go on and on for a long while"),
+         150,
          {QStringLiteral("No path"), QStringLiteral("long while")}},
     };
     for (const Case& c : cases) {

@@ -32,9 +32,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QStringList>
 #include <QPointer>
 #include <QShowEvent>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QThread>
 #include <optional>

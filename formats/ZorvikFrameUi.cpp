@@ -45,8 +45,9 @@ constexpr int ColorBtnRightMargin = 8;
 constexpr int SwatchSide = 9;
 // Between the swatch and the caption, as the button draws them.
 constexpr int SwatchSpacing = 4;
-// The cut and sharpening's place: right of the colour button.
-constexpr QRect FramingLabelPlace(134, 26, 105, 13);
+// The cut and sharpening's place: right of the colour button, as far from
+// the panel's border as the budget's.
+constexpr QRect FramingLabelPlace(134, 26, 99, 13);
 
 QString ToQt(const std::string& text)
 {

@@ -335,7 +335,8 @@ TEST(FormatFrameUi, TheFramingWordsStayInsideThePanel)
     frame.RefreshFromModel();
     const QLabel* framing = frame.FramingLabel();
     EXPECT_LE(framing->fontMetrics().horizontalAdvance(framing->text()), framing->width());
-    EXPECT_LE(framing->geometry().right(), frame.Panel()->width());
+    // As far from the border as the budget above the quality.
+    EXPECT_EQ(framing->geometry().right(), frame.BudgetLabel()->geometry().right());
     const QString full = QString::fromStdString(frame.Model().FramingCaption());
     EXPECT_EQ(framing->toolTip(), framing->text() == full ? QString() : full);
 

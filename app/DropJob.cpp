@@ -3,6 +3,7 @@
 #include "app/FileLoop.h"
 #include "app/FileNames.h"
 #include "app/FileWalk.h"
+#include "app/Pipeline.h"
 #include "platform/FileOpen.h"
 
 #include <chrono>
@@ -97,8 +98,11 @@ void DropJob::Run()
         std::set<std::string> folderFailures;
         callbacks.fileDone = [this, &result, &folderFailures](const FileOutcome& outcome) {
             const std::string folder = OutputFolder(outcome.file);
-            if (outcome.folderFailed && folderFailures.insert(folder).second && events_.folderFailed)
-                events_.folderFailed(folder);
+            if (outcome.folderFailed && folderFailures.insert(folder).second) {
+                result.folderFailures.emplace_back(folder, FolderRefusal(folder));
+                if (events_.folderFailed)
+                    events_.folderFailed(folder);
+            }
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)
                 result.lastOutputFolder = folder;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -37,6 +38,9 @@ struct DropResult {
     bool stopped = false;               // stopped by Stop() before its end
     std::vector<FileWarning> warnings;  // copies written but not whole or not as asked, in the order met
     std::string lastOutputFolder;       // where the last file that was written to has its copies
+    // The "Zorvik" sub-folders that could not be made, each with the system's
+    // reason (empty when nothing is in the way any more), in the order met.
+    std::vector<std::pair<std::string, std::string>> folderFailures;
 };
 
 // What a drop tells the window, from the drop's own thread, one call at a

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace zorvik {
 
@@ -21,6 +22,11 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats)
 }
 
 bool EnsureFolder(const std::string& folder) { return PrepareFolder(folder, MissingFolder::Make).empty(); }
+
+std::string FolderRefusal(std::string folder)
+{
+    return PrepareFolder(std::move(folder), MissingFolder::Leave);
+}
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
                       const std::string& outputBase, std::vector<FileWarning>* warnings)

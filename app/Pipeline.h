@@ -26,6 +26,12 @@ int32_t RequestedSize(const std::vector<OutputFormat>& formats);
 // to be trusted (TrustedPath.h).
 bool EnsureFolder(const std::string& folder);
 
+// Why the system would not make `folder`, found without trying again: its
+// strerror text ("File exists" for a file in the way, "Permission denied",
+// "Read-only file system", where a link at its end leads to), or the link on
+// its path that is not to be trusted; empty when nothing is in the way now.
+std::string FolderRefusal(std::string folder);
+
 // Writes the copy of one format, by its index; false when it failed. Never
 // throws.
 using WriteFormat = std::function<bool(std::size_t format)>;

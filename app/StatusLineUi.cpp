@@ -32,6 +32,28 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event)
 
 }  // namespace
 
+QString ElideKeepingFileName(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The path is the text from its first slash to the ": " after it.
+    const qsizetype pathStart = text.indexOf(QLatin1Char('/'));
+    const qsizetype pathEnd = pathStart < 0 ? -1 : text.indexOf(QStringLiteral(": "), pathStart);
+    const qsizetype nameStart = pathEnd < 0 ? -1 : text.lastIndexOf(QLatin1Char('/'), pathEnd) + 1;
+    if (nameStart <= 0)
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    const QString head = text.left(pathStart);
+    const QString folders = text.mid(pathStart, nameStart - pathStart);
+    const QString rest = text.mid(nameStart);
+    const int room = width - metrics.horizontalAdvance(head) - metrics.horizontalAdvance(rest);
+    const QString ellipsis(QChar(0x2026));
+    if (room >= metrics.horizontalAdvance(ellipsis + QLatin1Char('/')))
+        return head + metrics.elidedText(folders, Qt::ElideMiddle, room) + rest;
+    // Not even the name and what follows fit: the folders go, then the end.
+    const QString lead = head + ellipsis + QLatin1Char('/');
+    return lead + metrics.elidedText(rest, Qt::ElideRight, width - metrics.horizontalAdvance(lead));
+}
+
 StatusLineUi::StatusLineUi(QLabel* creditLine)
     : QObject(creditLine->parentWidget()),
       creditLine_(creditLine),
@@ -102,8 +124,10 @@ void StatusLineUi::ShowProgress(int done, int total)
 
 void StatusLineUi::ShowResult(const QString& text, const QString& details, const QString& folder)
 {
-    status_->setText(text);
-    status_->setToolTip(details);
+    const QString shown = ElideKeepingFileName(text, status_->fontMetrics(), status_->contentsRect().width());
+    status_->setText(shown);
+    // A text cut off is whole in the tooltip, unless the details say it all.
+    status_->setToolTip(details.isEmpty() && shown != text ? text : details);
     Show(State::Result);
     folder_ = folder;
     resultTimer_->start();

@@ -9,11 +9,17 @@
 #include <QString>
 #include <chrono>
 
+class QFontMetrics;
 class QLabel;
 class QProgressBar;
 class QTimer;
 
 namespace zorvik {
+
+// `text` cut to `width` for one line: a path in it keeps its file's name
+// and what follows, the folders before it lose their middle; a text without
+// a path loses its middle.
+QString ElideKeepingFileName(const QString& text, const QFontMetrics& metrics, int width);
 
 class StatusLineUi : public QObject {
     Q_OBJECT
@@ -40,8 +46,9 @@ public:
     void ShowWalking(const QString& text);
     // Only a drop of more than one file has a bar; the walk's count goes.
     void ShowProgress(int done, int total);
-    // `details` is the text's tooltip; `folder`, when known, is where the
-    // copies are.
+    // `details` is the text's tooltip, and should say what the text says
+    // when it is there (the text is cut to the line's width); `folder`, when
+    // known, is where the copies are.
     void ShowResult(const QString& text, const QString& details, const QString& folder);
 
 signals:

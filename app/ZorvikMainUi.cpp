@@ -11,6 +11,7 @@
 #include "app/ZorvikMain.h"
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
+#include "formats/FormatSettings.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "formats/ZorvikFrameUi.h"
@@ -18,6 +19,7 @@
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +34,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QThread>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -54,11 +58,20 @@ std::string TranslatePanelText(const char* english)
     return QCoreApplication::translate(FrameTextContext, english).toStdString();
 }
 
+// The one main window: every box and dialog is its transient child, so that
+// the window manager keeps it over the always-on-top window.
+QWidget* BoxOwner()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TZKMainForm*>(widget); window != nullptr && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
 {
-    // No owner window; kept on top so that it does not open behind the
-    // always-on-top main window.
-    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, BoxOwner());
+    // Also on top where the desktop keeps no child over its parent.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
@@ -67,8 +80,8 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& te
 // behind it, so that Esc and closing the window still stop the drop.
 void ShowModelessBox(const std::string& text, std::function<void()> answered)
 {
-    auto* box =
-        new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok,
+                                BoxOwner());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setWindowModality(Qt::NonModal);
@@ -80,7 +93,7 @@ std::vector<std::string> ChoosePictures(bool folder)
 {
     std::vector<std::string> paths;
     if (folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(nullptr);
+        const QString chosen = QFileDialog::getExistingDirectory(BoxOwner());
         if (!chosen.isEmpty())
             paths.push_back(QFile::encodeName(chosen).toStdString());
         return paths;
@@ -91,7 +104,7 @@ std::vector<std::string> ChoosePictures(bool folder)
          QString::fromStdString(SupportedExtensionsText()).split(QStringLiteral(", ")))
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     const QString filter = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
-    for (const QString& file : QFileDialog::getOpenFileNames(nullptr, QString(), QString(), filter))
+    for (const QString& file : QFileDialog::getOpenFileNames(BoxOwner(), QString(), QString(), filter))
         paths.push_back(QFile::encodeName(file).toStdString());
     return paths;
 }
@@ -314,17 +327,75 @@ void TZKMainForm::FormShow()
         if (!caption.empty())
             frame->Model().SetTitleCaption(caption);
     }
-    try {
-        const TMemIniFile settings(settingsFileName_);
-        for (TZKFormatFrameUi* frame : frames) {
-            SetInterfaceTexts(frame->Model(), TranslatePanelText);
-            LoadFormatSettings(frame->Model(), settings);
-        }
-    } catch (const std::exception& error) {
-        ShowError(error);  // the panels not yet read keep their design values
-    }
+    // Every panel in the window's language before the file is read, so that
+    // nothing the file holds leaves a panel in the design's French.
+    for (TZKFormatFrameUi* frame : frames)
+        SetInterfaceTexts(frame->Model(), TranslatePanelText);
+    ReadSettings(frames);
     for (TZKFormatFrameUi* frame : frames)
         frame->RefreshFromModel();
+}
+
+// A panel whose section cannot be read keeps what was applied before the
+// error, and the panels after it are read all the same: one box says what
+// failed, with the file, section and key, and the status line what was
+// taken for another value.
+void TZKMainForm::ReadSettings(const std::vector<TZKFormatFrameUi*>& frames)
+{
+    std::optional<TMemIniFile> settings;
+    try {
+        settings.emplace(settingsFileName_);
+    } catch (const std::exception& error) {
+        ShowError(error);  // the panels keep their design values
+        return;
+    }
+    const QString file = QFile::decodeName(settingsFileName_.c_str());
+    QStringList errors;
+    std::vector<SettingsWarning> warnings;
+    for (TZKFormatFrameUi* frame : frames) {
+        TZKFormatFrame& model = frame->Model();
+        try {
+            LoadFormatSettings(model, *settings);
+        } catch (const std::exception& error) {
+            // The colour is the one value whose reading raises.
+            errors << tr("%1, section [%2], key %3: %4")
+                          .arg(file, QString::fromStdString(model.Name()), QStringLiteral("Color"),
+                               QString::fromUtf8(error.what()));
+            model.ClearModified();  // its section is rewritten only if the user changes the panel
+        }
+        const std::vector<SettingsWarning> found = SectionWarnings(*settings, model.Name());
+        warnings.insert(warnings.end(), found.begin(), found.end());
+    }
+    if (!errors.isEmpty())
+        hooks_.errorBox(errors.join(QLatin1Char('\n')).toStdString());
+    if (warnings.empty())
+        return;
+    QString text = SettingsWarningMessage(file, warnings.front());
+    if (warnings.size() > 1)
+        text = tr("%1 warnings: ").arg(warnings.size()) + text;
+    QString details;
+    for (const SettingsWarning& warning : warnings)
+        details +=
+            (details.isEmpty() ? QString() : QStringLiteral("\n")) + SettingsWarningMessage(file, warning);
+    statusLine_->ShowResult(text, details, QString());
+}
+
+QString TZKMainForm::SettingsWarningMessage(const QString& file, const SettingsWarning& warning)
+{
+    QString value = QStringLiteral("%1: [%2] %3=%4")
+                        .arg(file, QString::fromStdString(warning.section),
+                             QString::fromStdString(warning.key), QString::fromStdString(warning.value));
+    switch (warning.kind) {
+    case SettingsWarning::Kind::UnknownValue:
+        return tr("%1 is not a known value: %2 is used").arg(value, QString::fromStdString(warning.used));
+    case SettingsWarning::Kind::NotASize: return tr("%1 is not a size: no size limit is used").arg(value);
+    case SettingsWarning::Kind::QualityAbove100: return tr("%1 is above 100: 100 is used").arg(value);
+    case SettingsWarning::Kind::QualityNotANumber:
+        return tr("%1 is not a quality from 0 to 100: the default quality is used").arg(value);
+    case SettingsWarning::Kind::WidthNotANumber:
+        return tr("%1 is not a width from 1 to %2: the format writes nothing").arg(value).arg(MaxLongSide);
+    }
+    return value;
 }
 
 void TZKMainForm::FormClose()
@@ -379,6 +450,8 @@ bool TZKMainForm::EscapePressed(bool inWindow)
 
 void TZKMainForm::DropStarted()
 {
+    // Taken with the formats the drop runs with, as they stand now.
+    idleFormats_ = IdleFormatNotes(FrameModels());
     statusLine_->ShowCredit();
     // The wait cursor over the window while it works, set here on the
     // interface's thread (a drop's threads cannot set it).
@@ -397,7 +470,7 @@ void TZKMainForm::DropMessage(const std::string&)
 void TZKMainForm::DropFinished(const DropResult& result, bool formatsWrite)
 {
     unsetCursor();
-    const auto [text, details] = DropEndText(result, formatsWrite);
+    const auto [text, details] = DropEndText(result, formatsWrite, idleFormats_);
     statusLine_->ShowResult(text, details, QFile::decodeName(result.lastOutputFolder.c_str()));
     if (result.error.Failed())
         hooks_.errorBox(ErrorMessage(result.error).toStdString());
@@ -407,30 +480,73 @@ void TZKMainForm::DropStatusClick(const QString& folder) { hooks_.openUrl(QUrl::
 
 QString TZKMainForm::WalkingText(int found) { return tr("Looking for pictures: %1 found").arg(found); }
 
+QStringList TZKMainForm::IdleFormatNotes(const std::vector<const TZKFormatFrame*>& frames)
+{
+    QStringList notes;
+    for (const TZKFormatFrame* frame : frames) {
+        if (!frame->Enabled() || frame->Format().Produces())
+            continue;
+        const QString name = QString::fromStdString(frame->Name());
+        const std::string& width = frame->Width().Text;
+        const int32_t typed = StrToIntDef(width, -1);
+        if (width.empty())
+            notes << tr("%1: no width").arg(name);
+        else if (typed > MaxLongSide)
+            notes << tr("%1: width is above %2").arg(name).arg(MaxLongSide);
+        else if (frame->LongSide() < 0)
+            notes << tr("%1: width is not a number").arg(name);
+        else
+            notes << tr("%1: width is %2").arg(name).arg(frame->LongSide());
+    }
+    return notes;
+}
+
 // For a while after a drop, the line at the bottom says what it wrote, or
 // what went wrong without stopping it. The first warning says what the others
 // are like; all of them show when the pointer rests on it, else the folder of
-// the copies does.
-std::pair<QString, QString> TZKMainForm::DropEndText(const DropResult& result, bool formatsWrite)
+// the copies does. A sub-folder that could not be made comes first, with the
+// system's reason; a ticked format that wrote nothing is said after the count.
+std::pair<QString, QString> TZKMainForm::DropEndText(const DropResult& result, bool formatsWrite,
+                                                     const QStringList& idleFormats)
 {
+    QStringList problems;
+    for (const auto& [folder, reason] : result.folderFailures)
+        problems << (reason.empty() ? tr("Could not make %1").arg(QFile::decodeName(folder.c_str()))
+                                    : tr("Could not make %1: %2")
+                                          .arg(QFile::decodeName(folder.c_str()),
+                                               QString::fromLocal8Bit(reason.c_str())));
+    for (const FileWarning& warning : result.warnings)
+        problems << WarningMessage(warning);
     QString text;
     QString details;
-    if (!result.warnings.empty()) {
-        text = WarningMessage(result.warnings.front());
-        if (result.warnings.size() > 1)
-            text = tr("%1 warnings: ").arg(result.warnings.size()) + text;
-        for (const FileWarning& warning : result.warnings)
-            details += (details.isEmpty() ? QString() : QStringLiteral("\n")) + WarningMessage(warning);
+    bool countWritten = false;
+    if (!problems.isEmpty()) {
+        text = problems.front();
+        if (problems.size() > 1)
+            text = tr("%1 warnings: ").arg(problems.size()) + text;
+        details = problems.join(QLatin1Char('\n'));
     } else if (result.stopped) {
         text = tr("Stopped at %1 / %2").arg(result.done).arg(result.files);
+    } else if (!formatsWrite && idleFormats.isEmpty()) {
+        // The first start has every format unticked: say how to begin.
+        text = tr("Tick a format and give it a width");
+        details = tr("No format is ticked: nothing written");
     } else if (!formatsWrite) {
-        text = tr("No format is ticked: nothing written");
+        text = idleFormats.join(QStringLiteral("; "));
+        details = idleFormats.join(QLatin1Char('\n'));
     } else {
         // The singular and plural forms of each language are its translation's.
         text = tr("%n copies written", nullptr, result.outputs);
+        countWritten = true;
+        if (!idleFormats.isEmpty()) {
+            text += QStringLiteral("; ") + idleFormats.join(QStringLiteral("; "));
+            details = idleFormats.join(QLatin1Char('\n'));  // the line may cut them
+        }
     }
-    if (!result.lastOutputFolder.empty() && details.isEmpty())
-        details = QFile::decodeName(result.lastOutputFolder.c_str());
+    // Where the copies are, under what the count's line says.
+    if (!result.lastOutputFolder.empty() && (details.isEmpty() || countWritten))
+        details += (details.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   QFile::decodeName(result.lastOutputFolder.c_str());
     return {text, details};
 }
 

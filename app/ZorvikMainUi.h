@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <exception>
@@ -25,6 +26,7 @@ namespace zorvik {
 class DropController;
 struct DropResult;
 struct OutputFormat;
+struct SettingsWarning;
 class StatusLineUi;
 class TZKFormatFrame;
 class TZKFormatFrameUi;
@@ -118,6 +120,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    void ReadSettings(const std::vector<TZKFormatFrameUi*>& frames);
+    static QString SettingsWarningMessage(const QString& file, const SettingsWarning& warning);
     void Label2Click();
     void SetActionTexts();
     // The files and folders of one drop on the window (or chosen through
@@ -132,7 +136,11 @@ private:
     void DropStatusClick(const QString& folder);
     // What the window says about a drop, all in one place.
     static QString WalkingText(int found);
-    static std::pair<QString, QString> DropEndText(const DropResult& result, bool formatsWrite);
+    static std::pair<QString, QString> DropEndText(const DropResult& result, bool formatsWrite,
+                                                   const QStringList& idleFormats);
+    // The ticked formats that write nothing, each with why ("S: width is not
+    // a number").
+    static QStringList IdleFormatNotes(const std::vector<const TZKFormatFrame*>& frames);
     std::vector<const TZKFormatFrame*> FrameModels() const;
     // The panels' formats as they stand now, for the drop about to start.
     std::vector<OutputFormat> Formats() const;
@@ -148,6 +156,7 @@ private:
     std::string settingsFileName_;
     bool useEnglish_ = false;
     bool shown_ = false;
+    QStringList idleFormats_;  // of the drop running or the last one
     // Last, so that it goes first: a drop's thread reports to it.
     std::unique_ptr<DropController> drops_;
 };

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace zorvik {
 
@@ -33,7 +34,8 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .sharpening = format.sharpening};
 }
 
-std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath)
+std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,
+                                           std::ostream* warnings)
 {
     const TMemIniFile settings(settingsPath);
     std::vector<OutputFormat> formats;
@@ -44,10 +46,15 @@ std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const st
         if (given != options.formats.rend()) {
             formats.push_back(FormatFromOverride(*given));
         } else {
+            // Said once, here where the file is read: the values still fall back as the window's do.
+            if (warnings != nullptr)
+                for (const SettingsWarning& warning : SectionWarnings(settings, name))
+                    *warnings << "zorvik-batch: " << SettingsWarningText(settingsPath, warning) << '\n';
             try {
                 formats.push_back(ReadFormat(settings, name));
             } catch (const EConvertError& e) {
-                throw EConvertError(settingsPath + ": section [" + std::string(name) + "]: " + e.what());
+                throw EConvertError(settingsPath + ": section [" + std::string(name) +
+                                    "], key Color: " + e.what());
             }
         }
         if (options.only &&

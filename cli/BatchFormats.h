@@ -5,6 +5,7 @@
 #include "cli/BatchOptions.h"
 #include "formats/OutputFormat.h"
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ std::string DefaultSettingsPath();
 // section of the settings file (ReadFormat; an empty file when
 // it does not exist). --only then turns off the formats it leaves out. The file is
 // never written. Errors of reading the file, or a colour in a section read
-// that is not a colour, raise naming the file.
-std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath);
+// that is not a colour, raise naming the file (and the section and key). The
+// values of a section read that say something else than they read as
+// (SectionWarnings) are told on `warnings` (standard error), one line each.
+std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,
+                                           std::ostream* warnings = nullptr);
 
 // The value of one -f: that of the window's panel with these settings typed
 // in, the quality left empty when not given.

@@ -96,7 +96,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     std::vector<OutputFormat> formats;
     try {
-        formats = LoadBatchFormats(options, settingsPath);
+        formats = LoadBatchFormats(options, settingsPath, &err);
     } catch (const std::exception& e) {
         err << "zorvik-batch: " << Printable(e.what()) << '\n';
         return ExitUsage;

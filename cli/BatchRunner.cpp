@@ -1,16 +1,8 @@
 #include "cli/BatchRunner.h"
 
 #include "app/OutcomeText.h"
-#include "platform/TrustedPath.h"
-
-#include <utility>
 
 namespace zorvik {
-
-std::string FolderRefusal(std::string folder)
-{
-    return PrepareFolder(std::move(folder), MissingFolder::Leave);
-}
 
 std::string SharedOutputsText(const std::vector<std::string>& group)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/FileLoop.h"
+#include "app/Pipeline.h"  // FolderRefusal
 #include "app/ZorvikMain.h"
 #include "formats/OutputFormat.h"
 
@@ -18,12 +19,6 @@ std::string SharedOutputsText(const std::vector<std::string>& group);
 
 // "PATH: reason"; the reason alone when it already begins with "PATH: ".
 std::string FailureMessage(const std::string& path, const std::string& reason);
-
-// Why the system would not make `folder`, found without trying again: its
-// strerror text ("File exists" for a file in the way, "Permission denied",
-// "Read-only file system", where a link at its end leads to), or the link on
-// its path that is not to be trusted; empty when nothing is in the way now.
-std::string FolderRefusal(std::string folder);
 
 struct BatchCallbacks {
     // A file that failed, as FailureMessage gives it.

@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace zorvik {
 
@@ -20,6 +22,9 @@ QString ToQt(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The title bar's buttons and margins beside its text, about as desktops draw them.
+constexpr int TitleBarRoom = 120;
 
 constexpr OutputKind KindsShown[] = {OutputKind::Jpeg, OutputKind::Webp, OutputKind::Avif};
 constexpr Shape ShapesShown[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square,
@@ -87,6 +92,12 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
     layout->addRow(buttons_);
     BudgetEdited();
+    // Wide enough for its whole title and the program's name the desktop adds
+    // after it, with room for the title bar's buttons.
+    const QString shownTitle =
+        windowTitle() + QStringLiteral(" — ") + QGuiApplication::applicationDisplayName();
+    setMinimumWidth(
+        std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(shownTitle) + TitleBarRoom));
 }
 
 OutputKind FormatOptionsDialog::Kind() const { return static_cast<OutputKind>(kind_->currentData().toInt()); }

@@ -74,6 +74,68 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
 }
 
+namespace {
+
+template <typename Value, typename FromName, typename ToName>
+void CheckOption(const TMemIniFile& settings, std::string_view name, std::string_view key, Value fallback,
+                 FromName fromName, ToName toName, std::vector<SettingsWarning>& warnings)
+{
+    if (!settings.ValueExists(name, key))
+        return;
+    std::string value = settings.ReadString(name, key, "");
+    if (!fromName(value))
+        warnings.push_back({SettingsWarning::Kind::UnknownValue, std::string(name), std::string(key),
+                            std::move(value), std::string(toName(fallback))});
+}
+
+}  // namespace
+
+std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::string_view name)
+{
+    std::vector<SettingsWarning> warnings;
+    if (!settings.SectionExists(name))
+        return warnings;
+    const auto warn = [&](SettingsWarning::Kind kind, std::string_view key, std::string value) {
+        warnings.push_back({kind, std::string(name), std::string(key), std::move(value), std::string()});
+    };
+    // An empty width or quality is the design's own first state.
+    if (const std::string width = settings.ReadString(name, "Width", "");
+        !width.empty() && LongSideFromText(width) < 0)
+        warn(SettingsWarning::Kind::WidthNotANumber, "Width", width);
+    if (const std::string quality = settings.ReadString(name, "JpegQuality", ""); !quality.empty()) {
+        const int32_t parsed = StrToIntDef(quality, -1);
+        if (parsed > 100)
+            warn(SettingsWarning::Kind::QualityAbove100, "JpegQuality", quality);
+        else if (parsed < 0)
+            warn(SettingsWarning::Kind::QualityNotANumber, "JpegQuality", quality);
+    }
+    CheckOption(settings, name, "Type", OutputKind::Jpeg, KindFromName, KindName, warnings);
+    if (const std::string size = settings.ReadString(name, "MaxSize", "");
+        !size.empty() && !ParseByteSize(size))
+        warn(SettingsWarning::Kind::NotASize, "MaxSize", size);
+    CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
+    CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
+    CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
+    return warnings;
+}
+
+std::string SettingsWarningText(const std::string& file, const SettingsWarning& warning)
+{
+    std::string text = file + ": [" + warning.section + "] " + warning.key + "=" + warning.value;
+    switch (warning.kind) {
+    case SettingsWarning::Kind::UnknownValue:
+        return text + " is not a known value: " + warning.used + " is used";
+    case SettingsWarning::Kind::NotASize: return text + " is not a size: no size limit is used";
+    case SettingsWarning::Kind::QualityAbove100: return text + " is above 100: 100 is used";
+    case SettingsWarning::Kind::QualityNotANumber:
+        return text + " is not a quality from 0 to 100: the default quality is used";
+    case SettingsWarning::Kind::WidthNotANumber:
+        return text + " is not a width from 1 to " + std::to_string(MaxLongSide) +
+               ": the format writes nothing";
+    }
+    return text;
+}
+
 int32_t LongSideFromText(std::string_view text)
 {
     const int32_t longSide = StrToIntDef(text, -1);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvik {
 
@@ -58,6 +59,25 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
 // default or that the section already holds, so that a format without
 // options writes the original keys alone.
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section);
+
+// A value of a section that reads as something else than it says: an
+// option's unknown value or a size that is not one (the default is used), a
+// quality above 100 (100 is used) or not a number (the encoder's default), a
+// width that is not one from 1 to MaxLongSide (the format writes nothing).
+// Reading goes on all the same; the window and zorvik-batch say it once.
+struct SettingsWarning {
+    enum class Kind { UnknownValue, NotASize, QualityAbove100, QualityNotANumber, WidthNotANumber };
+    Kind kind;
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string used;  // for UnknownValue: the default's name in the file's form
+};
+std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::string_view name);
+
+// In English, for zorvik-batch's standard error: "FILE: [S] Type=gif is not
+// a known value: jpeg is used".
+std::string SettingsWarningText(const std::string& file, const SettingsWarning& warning);
 
 // The long side a typed width gives: -1 when it is not a number or above
 // MaxLongSide.

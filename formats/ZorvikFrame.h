@@ -70,6 +70,9 @@ public:
     const std::string& Caption() const { return copyright_.Text; }
     int32_t Quality() const { return jpegQuality_.Tag; }
     bool Modified() const { return modified_; }
+    // The window's reading of the file has ended, even with an error: what
+    // the panel shows is then the file's, with nothing of the user's to save.
+    void ClearModified() { modified_ = false; }
 
     // The output options, beyond the original panel: the kind of file and
     // the byte budget as typed (empty: none) and as a number (0 when empty

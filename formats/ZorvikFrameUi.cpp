@@ -4,10 +4,12 @@
 #include "formats/FontFaces.h"
 #include "formats/FormatOptionsDialogUi.h"
 #include "platform/Colors.h"
+#include "platform/SysUtils.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +45,9 @@ constexpr int ColorBtnRightMargin = 8;
 constexpr int SwatchSide = 9;
 // Between the swatch and the caption, as the button draws them.
 constexpr int SwatchSpacing = 4;
-// The cut and sharpening's place: right of the colour button.
-constexpr QRect FramingLabelPlace(134, 26, 105, 13);
+// The cut and sharpening's place: right of the colour button, as far from
+// the panel's border as the budget's.
+constexpr QRect FramingLabelPlace(134, 26, 99, 13);
 
 QString ToQt(const std::string& text)
 {
@@ -100,6 +103,39 @@ void FlagField(QLineEdit* edit, bool flagged, const QString& range, const QStrin
         palette.setColor(QPalette::Base, QColor(255, 214, 214));  // a light red that keeps the text readable
     edit->setPalette(palette);
     edit->setToolTip(flagged ? range : hint);
+}
+
+// The names of the design's plain colours as the button shows them: the
+// settings file keeps its own forms ("clNavy"), the button says them in the
+// window's language.
+constexpr const char* ColorNameContext = "ColorNames";
+constexpr const char* PlainColorNames[] = {
+    QT_TRANSLATE_NOOP("ColorNames", "Black"),      QT_TRANSLATE_NOOP("ColorNames", "Maroon"),
+    QT_TRANSLATE_NOOP("ColorNames", "Green"),      QT_TRANSLATE_NOOP("ColorNames", "Olive"),
+    QT_TRANSLATE_NOOP("ColorNames", "Navy"),       QT_TRANSLATE_NOOP("ColorNames", "Purple"),
+    QT_TRANSLATE_NOOP("ColorNames", "Teal"),       QT_TRANSLATE_NOOP("ColorNames", "Gray"),
+    QT_TRANSLATE_NOOP("ColorNames", "Silver"),     QT_TRANSLATE_NOOP("ColorNames", "Red"),
+    QT_TRANSLATE_NOOP("ColorNames", "Lime"),       QT_TRANSLATE_NOOP("ColorNames", "Yellow"),
+    QT_TRANSLATE_NOOP("ColorNames", "Blue"),       QT_TRANSLATE_NOOP("ColorNames", "Fuchsia"),
+    QT_TRANSLATE_NOOP("ColorNames", "Aqua"),       QT_TRANSLATE_NOOP("ColorNames", "White"),
+    QT_TRANSLATE_NOOP("ColorNames", "MoneyGreen"), QT_TRANSLATE_NOOP("ColorNames", "SkyBlue"),
+    QT_TRANSLATE_NOOP("ColorNames", "Cream"),      QT_TRANSLATE_NOOP("ColorNames", "MedGray"),
+};
+
+QString ColorCaptionInLanguage(const std::string& caption)
+{
+    for (const char* name : PlainColorNames)
+        if (caption == name)
+            return QCoreApplication::translate(ColorNameContext, name);
+    return ToQt(caption);  // a number, or the button's own text
+}
+
+// A label's text cut at its end to its width, whole in its tooltip then.
+void SetFittedText(QLabel* label, const QString& text)
+{
+    const QString fitted = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    label->setText(fitted);
+    label->setToolTip(fitted == text ? QString() : text);
 }
 
 // A child control named as in the stored design; its parent owns it.
@@ -263,9 +299,9 @@ void TZKFormatFrameUi::RefreshFromModel()
                        jpegQualityLabel_->fontMetrics().horizontalAdvance(jpegQualityLabel_->text()));
     jpegQualityLabel_->resize(labelWidth, jpegQualityLabel_->height());
     PlaceLabelLeft(jpegQualityLabel_, jpegQuality_);
-    budgetLabel_->setText(ToQt(model_.BudgetCaption()));
+    SetFittedText(budgetLabel_, ToQt(model_.BudgetCaption()));
     budgetLabel_->setVisible(!model_.BudgetCaption().empty());
-    framingLabel_->setText(ToQt(model_.FramingCaption()));
+    SetFittedText(framingLabel_, ToQt(model_.FramingCaption()));
     framingLabel_->setVisible(!model_.FramingCaption().empty());
     optionsAction_->setText(ToQt(model_.OptionsTexts().MenuCaption));
     FitToTexts();
@@ -303,6 +339,10 @@ void TZKFormatFrameUi::SetAccessibleTexts()
     title_->setAccessibleName(tr("%1: create copies").arg(format));
     title_->setAccessibleDescription(
         tr("Writes a copy of every picture in this format. Alt+%1 ticks or unticks it.").arg(letter));
+    // The ticks say what they do when the pointer rests on them.
+    title_->setToolTip(
+        tr("Tick to write a copy of every dropped picture in this format, at the width below."));
+    corners_->setToolTip(tr("Rounds the corners of the copies off, in the corner color."));
     corners_->setAccessibleName(tr("%1: rounded corners").arg(format));
     corners_->setAccessibleDescription(tr("Rounds the corners of the copies off, in the corner color."));
     colorBtn_->setAccessibleName(tr("%1: corner color").arg(format));  // its description says the colour
@@ -322,14 +362,30 @@ void TZKFormatFrameUi::ShowFieldChecks()
     FlagField(width_, WidthOutOfRange(model_),
               tr("The width must be a number from 1 to 16384: as it is, this format writes nothing."),
               ToQt(model_.Width().Hint));
-    FlagField(jpegQuality_, QualityOutOfRange(model_),
-              tr("The quality must be a number from 0 to 100, or empty for the default."),
-              ToQt(model_.JpegQuality().Hint));
+    // A quality above 100 is written at 100; any other that is not one at the default.
+    const QString qualityRange =
+        StrToIntDef(model_.JpegQuality().Text, -1) > 100
+            ? tr("The quality must be a number from 0 to 100: 100 will be used.")
+            : tr("The quality must be a number from 0 to 100, or empty for the default.");
+    FlagField(jpegQuality_, QualityOutOfRange(model_), qualityRange, ToQt(model_.JpegQuality().Hint));
+    // The Height keeps the last short side of a width that was a number.
+    const bool stale = model_.LongSide() < 0 && !model_.Height().Caption.empty();
+    height_->setToolTip(stale ? tr("The width is not a number: this is the height of the last one that was, "
+                                   "and this format writes nothing.")
+                              : QString());
+    // Where to begin, for a first start with every format off and every width empty.
+    width_->setPlaceholderText(tr("e.g. %1").arg(ExampleWidth()));
+}
+
+int TZKFormatFrameUi::ExampleWidth() const
+{
+    const std::string& name = model_.Name();
+    return name == "S" ? 160 : name == "B" ? 1024 : 640;
 }
 
 void TZKFormatFrameUi::ShowColor()
 {
-    colorBtn_->setText(ToQt(model_.ColorBtn().Caption));
+    colorBtn_->setText(ColorCaptionInLanguage(model_.ColorBtn().Caption));
     colorBtn_->setIcon(Swatch(ToQColor(model_.CornerColor())));
     // The swatch, the caption and the button's margins; the style's own size
     // hint would make every button at least 80 wide.

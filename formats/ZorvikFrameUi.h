@@ -89,6 +89,8 @@ private:
     // Tints an enabled format's Width or quality that cannot work, with the
     // range in its tooltip.
     void ShowFieldChecks();
+    // The width the empty Width's placeholder suggests ("e.g. 640").
+    int ExampleWidth() const;
     // Widens the title and the Width's label for texts longer than the design's.
     void FitToTexts();
     // The colour button's caption, with a swatch of the colour beside it.

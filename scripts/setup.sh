@@ -12,7 +12,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev libpango1.0-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox x11-utils
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
   parallel
 )

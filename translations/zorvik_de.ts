@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Kastanienbraun</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Oliv</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Marineblau</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Lila</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Blaugrün</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Silber</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Hellgrün</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Mintgrün</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Himmelblau</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Creme</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Mittelgrau</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Öffnet die Auswahl der Eckenfarbe (derzeit %1). Öffnet sich mit der Leertaste oder der Eingabetaste.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Anhaken, um von jedem abgelegten Bild eine Kopie in diesem Format zu erstellen, in der Breite darunter.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>Die Qualität muss eine Zahl von 0 bis 100 sein: 100 wird verwendet.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>Die Breite ist keine Zahl: Dies ist die Höhe der letzten gültigen Breite, und dieses Format erstellt nichts.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>z. B. %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Ein unerwarteter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, Abschnitt [%2], Schlüssel %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 ist kein bekannter Wert: %2 wird verwendet</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 ist keine Größe: keine Größengrenze</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 ist über 100: 100 wird verwendet</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 ist keine Qualität von 0 bis 100: die Standardqualität wird verwendet</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 ist keine Breite von 1 bis %2: das Format erstellt nichts</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1: keine Breite</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1: Breite über %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1: Breite ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1: Breite ist %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>%1 konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>%1 konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Ein Format anhaken und ihm eine Breite geben</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Granate</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Oliva</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Azul marino</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Púrpura</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Verde azulado</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Plata</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rojo</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Lima</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Amarillo</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Azul</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fucsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cian</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanco</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Verde menta</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Celeste</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Crema</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Gris medio</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Abre el selector del color de los cantos (ahora %1). Se abre con Espacio o Intro.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Márquelo para escribir una copia de cada imagen soltada en este formato, con el ancho de abajo.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>La calidad debe ser un número de 0 a 100: se usará 100.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>El ancho no es un número: esta es la altura del último que lo era, y este formato no escribe nada.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>p. ej. %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Se ha producido un error inesperado.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, sección [%2], clave %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 no es un valor conocido: se usa %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 no es un tamaño: sin límite de tamaño</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 supera 100: se usa 100</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 no es una calidad de 0 a 100: se usa la calidad predeterminada</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 no es un ancho de 1 a %2: el formato no escribe nada</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1: sin ancho</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1: ancho mayor que %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1: el ancho no es un número</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1: el ancho es %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>No se pudo crear %1</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>No se pudo crear %1: %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Marque un formato y dele un ancho</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Bordeaux</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olive</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Bleu marine</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Sarcelle</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rouge</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Citron vert</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Vert menthe</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Bleu ciel</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Crème</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Gris moyen</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Ouvre le choix de la couleur des coins (actuellement %1). S&apos;ouvre avec Espace ou Entrée.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Cochez pour écrire une copie de chaque image déposée dans ce format, à la largeur ci-dessous.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>La qualité doit être un nombre de 0 à 100 : 100 sera utilisé.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>La largeur n'est pas un nombre : voici la hauteur de la dernière qui en était un, et ce format n'écrit rien.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>ex. %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Une erreur inattendue est survenue.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, section [%2], clé %3 : %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 n'est pas une valeur connue : %2 est utilisé</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 n'est pas une taille : aucune limite de taille</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 dépasse 100 : 100 est utilisé</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 n'est pas une qualité de 0 à 100 : la qualité par défaut est utilisée</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 n'est pas une largeur de 1 à %2 : le format n'écrit rien</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1 : pas de largeur</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1 : largeur au-dessus de %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1 : la largeur n'est pas un nombre</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1 : la largeur est %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>Impossible de créer %1</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>Impossible de créer %1 : %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Cochez un format et donnez-lui une largeur</translation>
     </message>
 </context>
 </TS>

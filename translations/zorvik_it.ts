@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Nero</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Marrone</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Oliva</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Blu marino</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Porpora</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Verde acqua</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grigio</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argento</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rosso</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Lime</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Giallo</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fucsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Bianco</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Verde menta</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Azzurro</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Crema</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Grigio medio</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Apre la scelta del colore degli angoli (ora %1). Si apre con Spazio o Invio.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Spuntare per scrivere una copia di ogni immagine trascinata in questo formato, con la larghezza qui sotto.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>La qualità deve essere un numero da 0 a 100: verrà usato 100.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>La larghezza non è un numero: questa è l'altezza dell'ultima che lo era, e questo formato non scrive nulla.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>es. %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Si è verificato un errore imprevisto.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, sezione [%2], chiave %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 non è un valore noto: si usa %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 non è una dimensione: nessun limite di dimensione</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 supera 100: si usa 100</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 non è una qualità da 0 a 100: si usa la qualità predefinita</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 non è una larghezza da 1 a %2: il formato non scrive nulla</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1: nessuna larghezza</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1: larghezza oltre %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1: la larghezza non è un numero</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1: la larghezza è %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>Impossibile creare %1</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>Impossibile creare %1: %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Spuntare un formato e dargli una larghezza</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Zwart</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Kastanjebruin</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Groen</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olijf</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Marineblauw</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Paars</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Blauwgroen</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grijs</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Zilver</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rood</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Limoen</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Geel</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blauw</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Cyaan</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Wit</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Mintgroen</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Hemelsblauw</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Crème</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Middengrijs</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Opent de keuze van de hoekkleur (nu %1). Te openen met Spatie of Enter.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Aanvinken om van elke neergezette afbeelding een kopie in dit formaat te schrijven, met de breedte hieronder.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>De kwaliteit moet een getal van 0 tot 100 zijn: 100 wordt gebruikt.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>De breedte is geen getal: dit is de hoogte van de laatste die dat wel was, en dit formaat schrijft niets.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>bijv. %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Er is een onverwachte fout opgetreden.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, sectie [%2], sleutel %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 is geen bekende waarde: %2 wordt gebruikt</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 is geen grootte: geen groottegrens</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 is boven 100: 100 wordt gebruikt</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 is geen kwaliteit van 0 tot 100: de standaardkwaliteit wordt gebruikt</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 is geen breedte van 1 tot %2: het formaat schrijft niets</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1: geen breedte</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1: breedte boven %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1: breedte is geen getal</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1: breedte is %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>Kon %1 niet maken</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>Kon %1 niet maken: %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Vink een formaat aan en geef het een breedte</translation>
     </message>
 </context>
 </TS>

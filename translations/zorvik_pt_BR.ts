@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>ColorNames</name>
+    <message>
+        <source>Black</source>
+        <translation>Preto</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Bordô</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Verde</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Oliva</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Azul-marinho</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Roxo</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Verde-azulado</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Cinza</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Prata</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Vermelho</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Verde-limão</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Amarelo</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Azul</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fúcsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Branco</translation>
+    </message>
+    <message>
+        <source>MoneyGreen</source>
+        <translation>Verde-menta</translation>
+    </message>
+    <message>
+        <source>SkyBlue</source>
+        <translation>Azul-celeste</translation>
+    </message>
+    <message>
+        <source>Cream</source>
+        <translation>Creme</translation>
+    </message>
+    <message>
+        <source>MedGray</source>
+        <translation>Cinza médio</translation>
+    </message>
+</context>
+<context>
     <name>Pipeline</name>
     <message>
         <source>Error creating Zorvik sub-directory!</source>
@@ -191,6 +274,22 @@
         <source>Opens the choice of the corner color, now %1. Space or Enter opens it.</source>
         <translation>Abre a escolha da cor dos cantos (agora %1). Abre com Espaço ou Enter.</translation>
     </message>
+    <message>
+        <source>Tick to write a copy of every dropped picture in this format, at the width below.</source>
+        <translation>Marque para gravar uma cópia de cada imagem solta neste formato, com a largura abaixo.</translation>
+    </message>
+    <message>
+        <source>The quality must be a number from 0 to 100: 100 will be used.</source>
+        <translation>A qualidade deve ser um número de 0 a 100: 100 será usado.</translation>
+    </message>
+    <message>
+        <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
+        <translation>A largura não é um número: esta é a altura da última que era, e este formato não grava nada.</translation>
+    </message>
+    <message>
+        <source>e.g. %1</source>
+        <translation>ex.: %1</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKMainForm</name>
@@ -232,6 +331,58 @@
     <message>
         <source>An unexpected error occurred.</source>
         <translation>Ocorreu um erro inesperado.</translation>
+    </message>
+    <message>
+        <source>%1, section [%2], key %3: %4</source>
+        <translation>%1, seção [%2], chave %3: %4</translation>
+    </message>
+    <message>
+        <source>%1 is not a known value: %2 is used</source>
+        <translation>%1 não é um valor conhecido: %2 é usado</translation>
+    </message>
+    <message>
+        <source>%1 is not a size: no size limit is used</source>
+        <translation>%1 não é um tamanho: sem limite de tamanho</translation>
+    </message>
+    <message>
+        <source>%1 is above 100: 100 is used</source>
+        <translation>%1 passa de 100: 100 é usado</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 0 to 100: the default quality is used</source>
+        <translation>%1 não é uma qualidade de 0 a 100: a qualidade padrão é usada</translation>
+    </message>
+    <message>
+        <source>%1 is not a width from 1 to %2: the format writes nothing</source>
+        <translation>%1 não é uma largura de 1 a %2: o formato não grava nada</translation>
+    </message>
+    <message>
+        <source>%1: no width</source>
+        <translation>%1: sem largura</translation>
+    </message>
+    <message>
+        <source>%1: width is above %2</source>
+        <translation>%1: largura acima de %2</translation>
+    </message>
+    <message>
+        <source>%1: width is not a number</source>
+        <translation>%1: a largura não é um número</translation>
+    </message>
+    <message>
+        <source>%1: width is %2</source>
+        <translation>%1: a largura é %2</translation>
+    </message>
+    <message>
+        <source>Could not make %1</source>
+        <translation>Não foi possível criar %1</translation>
+    </message>
+    <message>
+        <source>Could not make %1: %2</source>
+        <translation>Não foi possível criar %1: %2</translation>
+    </message>
+    <message>
+        <source>Tick a format and give it a width</source>
+        <translation>Marque um formato e dê a ele uma largura</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace zorvik;
 
 namespace {
@@ -153,7 +155,8 @@ TEST(BatchFormats, BadColourInTheFileNamesFileAndSection)
         const std::string message = e.what();
         EXPECT_NE(message.find(ini), std::string::npos) << message;
         EXPECT_NE(message.find("[N]"), std::string::npos) << message;
-        EXPECT_NE(message.find("clMauve"), std::string::npos) << message;
+        EXPECT_NE(message.find("key Color"), std::string::npos) << message;
+        EXPECT_NE(message.find("'clMauve' is not a valid integer value"), std::string::npos) << message;
     }
     // An -f for that format replaces the bad colour.
     EXPECT_NO_THROW(LoadBatchFormats(ParseCommandLine({"-f", "N=640", "p"}), ini));
@@ -167,4 +170,27 @@ TEST(BatchFormats, TheWindowsSettingsFileIsFoundAsTheWindowFindsIt)
     const test::ScopedEnvironment config("XDG_CONFIG_HOME", dir.Path("config"));
     EXPECT_EQ(DefaultSettingsPath(), dir.Path("config") + "/BrellixInfo/zorvik.ini");
     EXPECT_EQ(DefaultSettingsPath(), SettingsFilePath("/usr/local/bin/zorvik"));
+}
+
+// Values of the file that read as something else are said once each on the
+// stream given, naming the file, key and value; the formats fall back as the
+// window's do, and a format given with -f does not read its section.
+TEST(BatchFormats, ValuesThatReadAsSomethingElseAreSaidOnce)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("zorvik.ini");
+    test::WriteFile(ini, "[S]\nEnabled=1\nWidth=160\nType=gif\nJpegQuality=500\n[N]\nShape=2:1\n");
+    std::ostringstream warnings;
+    const std::vector<OutputFormat> formats = LoadBatchFormats(ParseCommandLine({"p"}), ini, &warnings);
+    EXPECT_EQ(warnings.str(),
+              "zorvik-batch: " + ini + ": [S] JpegQuality=500 is above 100: 100 is used\n" +
+                  "zorvik-batch: " + ini + ": [S] Type=gif is not a known value: jpeg is used\n" +
+                  "zorvik-batch: " + ini + ": [N] Shape=2:1 is not a known value: 4:3 is used\n");
+    EXPECT_EQ(formats[0].kind, OutputKind::Jpeg);
+    EXPECT_EQ(formats[0].quality, 100);
+    EXPECT_EQ(formats[1].shape, Shape::Ratio4x3);
+
+    std::ostringstream given;
+    LoadBatchFormats(ParseCommandLine({"-f", "S=160", "-f", "N=640", "p"}), ini, &given);
+    EXPECT_EQ(given.str(), "");
 }

@@ -275,3 +275,53 @@ TEST(FormatSettingsNumbers, TypedTextsGiveTheSidesAndTheQuality)
 }
 
 }  // namespace
+
+// Each value that reads as something else than it says gives one warning,
+// naming section, key and value, and what is used instead; what the design
+// itself reads as empty (no width, no quality) gives none.
+TEST(FormatSettingsWarnings, ValuesThatReadAsSomethingElseAreNamed)
+{
+    struct Case {
+        const char* line;
+        const char* text;  // empty: no warning
+    };
+    const Case cases[] = {
+        {"Type=gif", "F: [S] Type=gif is not a known value: jpeg is used"},
+        {"Shape=2:1", "F: [S] Shape=2:1 is not a known value: 4:3 is used"},
+        {"Cut=middle", "F: [S] Cut=middle is not a known value: top-left is used"},
+        {"Sharpen=very", "F: [S] Sharpen=very is not a known value: off is used"},
+        {"MaxSize=lots", "F: [S] MaxSize=lots is not a size: no size limit is used"},
+        {"JpegQuality=500", "F: [S] JpegQuality=500 is above 100: 100 is used"},
+        {"JpegQuality=-5",
+         "F: [S] JpegQuality=-5 is not a quality from 0 to 100: the default quality is used"},
+        {"JpegQuality=good",
+         "F: [S] JpegQuality=good is not a quality from 0 to 100: the default quality is used"},
+        {"Width=640px", "F: [S] Width=640px is not a width from 1 to 16384: the format writes nothing"},
+        {"Width=99999999999999999999",
+         "F: [S] Width=99999999999999999999 is not a width from 1 to 16384: the format writes nothing"},
+        {"Width=16385", "F: [S] Width=16385 is not a width from 1 to 16384: the format writes nothing"},
+        {"Width=", ""},
+        {"Width=640", ""},
+        {"JpegQuality=", ""},
+        {"JpegQuality=100", ""},
+        {"Type=webp", ""},
+        {"Shape=picture", ""},
+        {"Cut=attention", ""},
+        {"Sharpen=light", ""},
+        {"MaxSize=60k", ""},
+        {"MaxSize=", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::TempDir dir;
+        const TMemIniFile settings = test::SettingsWith(dir, std::string("[S]\nEnabled=1\n") + c.line + "\n");
+        const std::vector<SettingsWarning> warnings = SectionWarnings(settings, "S");
+        if (*c.text == '\0') {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(SettingsWarningText("F", warnings[0]), c.text);
+        EXPECT_TRUE(SectionWarnings(settings, "N").empty());  // no such section
+    }
+}

@@ -289,6 +289,64 @@ TEST(FormatFrameUi, FieldsThatCannotWorkAreTintedWithTheirRange)
     }
 }
 
+// What the panel will do, said where the user looks: a quality above 100 is
+// written at 100; the Height of a width that is not a number is the last
+// valid one, and says so; an empty width suggests one; the ticks say what
+// they do.
+TEST(FormatFrameUi, TheTooltipsSayWhatThePanelWillDo)
+{
+    TZKFormatFrameUi frame("N");
+    EXPECT_EQ(frame.WidthEdit()->placeholderText(), "e.g. 640");
+    EXPECT_EQ(TZKFormatFrameUi("S").WidthEdit()->placeholderText(), "e.g. 160");
+    EXPECT_EQ(frame.WidthEdit()->text(), "");  // the design's first state
+    EXPECT_FALSE(frame.TitleCheckBox()->toolTip().isEmpty());
+    EXPECT_FALSE(frame.CornersCheckBox()->toolTip().isEmpty());
+    EXPECT_EQ(frame.HeightLabel()->toolTip(), "");
+
+    frame.TitleCheckBox()->click();
+    Type(frame.JpegQualityEdit(), "200");
+    EXPECT_TRUE(frame.JpegQualityEdit()->toolTip().contains("100 will be used"))
+        << frame.JpegQualityEdit()->toolTip().toStdString();
+    frame.JpegQualityEdit()->selectAll();
+    Type(frame.JpegQualityEdit(), "-3");
+    EXPECT_FALSE(frame.JpegQualityEdit()->toolTip().contains("100 will be used"));
+
+    Type(frame.WidthEdit(), "160");
+    EXPECT_EQ(frame.HeightLabel()->text(), "120");
+    EXPECT_EQ(frame.HeightLabel()->toolTip(), "");
+    frame.WidthEdit()->selectAll();
+    Type(frame.WidthEdit(), "abc");
+    EXPECT_EQ(frame.HeightLabel()->text(), "120");  // as the design keeps it
+    EXPECT_TRUE(frame.HeightLabel()->toolTip().contains("not a number"))
+        << frame.HeightLabel()->toolTip().toStdString();
+    frame.WidthEdit()->selectAll();
+    Type(frame.WidthEdit(), "640");
+    EXPECT_EQ(frame.HeightLabel()->toolTip(), "");
+}
+
+// A cut and sharpening longer than their place are cut at the end, whole in
+// the tooltip, and never run into the panel's border.
+TEST(FormatFrameUi, TheFramingWordsStayInsideThePanel)
+{
+    TZKFormatFrameUi frame("N");
+    frame.ApplyMainWindowLayout();
+    frame.Model().SetCut(Cut::Attention);
+    frame.Model().SetSharpening(Sharpening::Light);
+    frame.RefreshFromModel();
+    const QLabel* framing = frame.FramingLabel();
+    EXPECT_LE(framing->fontMetrics().horizontalAdvance(framing->text()), framing->width());
+    // As far from the border as the budget above the quality.
+    EXPECT_EQ(framing->geometry().right(), frame.BudgetLabel()->geometry().right());
+    const QString full = QString::fromStdString(frame.Model().FramingCaption());
+    EXPECT_EQ(framing->toolTip(), framing->text() == full ? QString() : full);
+
+    frame.Model().SetSharpening(Sharpening::Off);
+    frame.Model().SetCut(Cut::Centre);
+    frame.RefreshFromModel();
+    EXPECT_EQ(framing->text(), QString::fromStdString(frame.Model().FramingCaption()));
+    EXPECT_EQ(framing->toolTip(), "");
+}
+
 // The colour button shows a swatch of the corner colour beside its caption,
 // sharp at twice the size, and is wide enough for both.
 TEST(FormatFrameUi, TheColourButtonShowsASwatchOfItsColour)

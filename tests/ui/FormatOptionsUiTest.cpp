@@ -115,6 +115,9 @@ TEST(FormatOptionsUi, TheDialogOpensOnTheCurrentOptionsInThePanelsLanguage)
     EXPECT_EQ(frame.BudgetLabel()->text(), QString::fromUtf8("≤ 2 MB"));
     FormatOptionsDialog dialog(frame.Model());
     EXPECT_EQ(dialog.windowTitle(), "Options of format N");
+    // Wide enough that the desktop need not cut its title.
+    EXPECT_GE(dialog.minimumWidth(),
+              dialog.fontMetrics().horizontalAdvance(dialog.windowTitle() + " — Zorvik"));
     EXPECT_EQ(dialog.KindBox()->currentText(), "AVIF");
     EXPECT_EQ(dialog.BudgetEdit()->text(), "2m");
     EXPECT_EQ(dialog.Kind(), OutputKind::Avif);

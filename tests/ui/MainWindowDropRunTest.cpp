@@ -487,11 +487,12 @@ TEST_F(MainWindowTest, AddingPicturesIsADropAndTheEndSaysWhereTheCopiesAre)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(WorkPath("folder/Zorvik/"))));
 
-    // With no format ticked, nothing is written, and the line says so.
+    // With no format ticked, nothing is written, and the line says how to begin.
     for (TZKFormatFrameUi* frame : window.Frames())
         frame->Model().SetTitleChecked(false);
     ASSERT_TRUE(Drop(window, {WorkPath("dropped/a.jpg")}));
-    EXPECT_EQ(status->text(), QStringLiteral("Aucun format coché : rien d'écrit"));
+    EXPECT_EQ(status->text(), QStringLiteral("Cochez un format et donnez-lui une largeur"));
+    EXPECT_EQ(status->toolTip(), QStringLiteral("Aucun format coché : rien d'écrit"));
 }
 
 // A photo whose data end early still gives its copies, and the line at the
@@ -510,6 +511,53 @@ TEST_F(MainWindowTest, ADamagedPhotoIsWrittenAndTheEndOfTheDropSaysSo)
     EXPECT_TRUE(FileExists(WorkPath("Zorvik/cut-B.jpg")));
     const QLabel* status = window->DropStatus();
     ASSERT_TRUE(status->isVisible());
-    EXPECT_TRUE(status->text().contains(QString::fromStdString(cut))) << status->text().toStdString();
-    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("end early"))) << status->toolTip().toStdString();
+    // Cut to the line, the file's name kept; whole in the tooltip.
+    EXPECT_TRUE(status->text().contains(QStringLiteral("/cut.jpg: "))) << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+    EXPECT_TRUE(status->toolTip().contains(QString::fromStdString(cut) +
+                                           QStringLiteral(": the picture's data end early")))
+        << status->toolTip().toStdString();
+}
+
+// A "Zorvik" sub-folder that cannot be made: the design's box, and after the
+// drop the line names the folder and the system's reason.
+TEST_F(MainWindowTest, TheLineAfterADropNamesTheFolderThatCouldNotBeMade)
+{
+    WriteSettings(FormatSettingsText(SmallFormats));
+    const std::string picture = MakeJpeg("blocked/p.jpg", 320, 240);
+    WriteFile(WorkPath("blocked/Zorvik"), "a file where the folder would go");
+    auto window = OpenWindow();
+    ASSERT_TRUE(Drop(*window, {picture}));
+    EXPECT_EQ(messages, std::vector<std::string>{"Impossible de créer le sous-répertoire Zorvik!"});
+    const QLabel* status = window->DropStatus();
+    ASSERT_TRUE(status->isVisible());
+    const QString expected = QStringLiteral("Impossible de créer %1 : File exists")
+                                 .arg(QString::fromStdString(WorkPath("blocked/Zorvik/")));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("Zorvik/ : File exists")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->toolTip().contains(expected)) << status->toolTip().toStdString();
+}
+
+// A ticked format that writes nothing is said after the count, with why.
+TEST_F(MainWindowTest, TheLineAfterADropSaysWhichTickedFormatsWroteNothing)
+{
+    struct Case {
+        const char* smallWidth;
+        const char* bigWidth;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"abc", "1024", "1 copie écrite; S : la largeur n'est pas un nombre"},
+        {"", "1024", "1 copie écrite; S : pas de largeur"},
+        {"0", "99999", "S : la largeur est 0; B : largeur au-dessus de 16384"},
+        {"160", "1024", "2 copies écrites"},
+    };
+    const std::string picture = MakeJpeg("p.jpg", 320, 240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteSettings(FormatSettingsText({{"S", true, c.smallWidth}, {"B", true, c.bigWidth}}));
+        auto window = OpenWindow();
+        ASSERT_TRUE(Drop(*window, {picture}));
+        EXPECT_EQ(window->DropStatus()->text(), QString::fromUtf8(c.text));
+    }
 }

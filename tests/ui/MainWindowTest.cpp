@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -295,34 +296,80 @@ TEST_F(MainWindowTest, AnUnusableSettingsPlaceShowsErrorsAndTheWindowGoesOn)
     }
 }
 
-// A value that cannot be read stops the reading: the panels before it are
-// read, the one with the error keeps what was applied before it, and the
-// rest keep their design values and, in English, their French texts.
-TEST_F(MainWindowTest, AReadErrorAtShowStopsTheReadingAndTheWindowShows)
+// A value that cannot be read is said with the file, section and key, in the
+// conversion error's own words; the other panels are read all the same, the
+// whole window is in its language, and closing without a change writes
+// nothing back.
+TEST_F(MainWindowTest, AReadErrorAtShowNamesTheKeyAndTheOtherPanelsAreRead)
 {
     locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    WriteSettings(
-        "[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[N]\r\nEnabled=1\r\nWidth=640\r\nColor=bogus\r\n\r\n"
-        "[B]\r\nEnabled=1\r\nWidth=900\r\n\r\n");
+    const std::string text =
+        "[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[N]\r\nEnabled=1\r\nWidth=640\r\nColor=clPurpleRain\r\n\r\n"
+        "[B]\r\nEnabled=1\r\nWidth=900\r\nColor=clNavy\r\n\r\n";
+    WriteSettings(text);
     auto window = OpenWindow();
-    EXPECT_EQ(errors, std::vector<std::string>{"'bogus' is not a valid integer value"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              SettingsPath() + ", section [N], key Color: 'clPurpleRain' is not a valid integer value");
     EXPECT_TRUE(window->isVisible());
 
     const TZKFormatFrame& small = Frame(*window, "S")->Model();
     const TZKFormatFrame& normal = Frame(*window, "N")->Model();
     const TZKFormatFrame& big = Frame(*window, "B")->Model();
     EXPECT_EQ(small.LongSide(), 160);
-    EXPECT_FALSE(small.Modified());
     EXPECT_EQ(normal.LongSide(), 640);
-    EXPECT_TRUE(normal.Modified());
-    EXPECT_EQ(big.Width().Text, "");
-    EXPECT_FALSE(big.Enabled());
-
-    EXPECT_EQ(small.Corners().Caption, "Corners");
-    EXPECT_EQ(normal.Corners().Caption, "Corners");
-    EXPECT_EQ(big.Corners().Caption, "Coins");
+    EXPECT_EQ(big.LongSide(), 900);
+    EXPECT_TRUE(big.Enabled());
+    EXPECT_EQ(big.CornerColor(), clNavy);
+    for (const TZKFormatFrame* frame : {&small, &normal, &big}) {
+        SCOPED_TRACE(frame->Name());
+        EXPECT_FALSE(frame->Modified());
+        EXPECT_EQ(frame->Corners().Caption, "Corners");
+        EXPECT_EQ(frame->Width().LabelCaption, "Width :");
+    }
     EXPECT_EQ(big.Title().Caption, "create Big (-B)");
     EXPECT_EQ(window->Label1()->text().toStdString(), Label1English);
+
+    window->close();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ReadFile(SettingsPath()), text);
+}
+
+// A settings file that cannot be read at all: its error, and every panel in
+// the window's language with its design values.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileLeavesTheWholeWindowInItsLanguage)
+{
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QDir().mkpath(QString::fromStdString(SettingsFolder()));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(SettingsPath()), QString::fromStdString(SettingsPath())));
+    auto window = OpenWindow();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(SettingsPath()), std::string::npos) << errors[0];
+    for (TZKFormatFrameUi* frame : window->Frames()) {
+        SCOPED_TRACE(frame->Model().Name());
+        EXPECT_EQ(frame->Model().Corners().Caption, "Corners");
+        EXPECT_EQ(frame->CornersCheckBox()->text(), QStringLiteral("Corners"));
+        EXPECT_FALSE(frame->Model().Enabled());
+    }
+}
+
+// The values Zorvik added to the design that read as something else are said
+// once, in the status line, naming the file, key and value.
+TEST_F(MainWindowTest, SettingsThatReadAsSomethingElseAreSaidInTheStatusLine)
+{
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    WriteSettings("[S]\r\nEnabled=1\r\nWidth=160\r\nType=gif\r\n\r\n[N]\r\nJpegQuality=500\r\n\r\n");
+    auto window = OpenWindow();
+    EXPECT_TRUE(errors.empty());
+    const QLabel* status = window->DropStatus();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("2 warnings: "))) << status->text().toStdString();
+    const QString file = QString::fromStdString(SettingsPath());
+    EXPECT_EQ(status->toolTip(),
+              file + QStringLiteral(": [S] Type=gif is not a known value: jpeg is used\n") + file +
+                  QStringLiteral(": [N] JpegQuality=500 is above 100: 100 is used"));
+    EXPECT_EQ(Frame(*window, "S")->Model().Kind(), OutputKind::Jpeg);
+    EXPECT_EQ(Frame(*window, "N")->Model().Quality(), 100);
 }
 
 TEST_F(MainWindowTest, TheCreditLineOpensTheHomePage)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -153,3 +154,43 @@ TEST_F(StatusLineTest, ClicksAskForTheHomePageOrTheCopiesFolder)
     EXPECT_EQ(folders.size(), 1u);
     EXPECT_EQ(creditClicks, 1);
 }
+
+namespace {
+
+// A warning too long for the line keeps its file's name and loses the middle
+// of its folders first; a text without a path loses its middle.
+TEST(StatusLineElide, AWarningKeepsItsFilesName)
+{
+    QFont font;
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    const QString warning = QStringLiteral(
+        "/home/someone/Pictures/holidays/2024/summer/by the sea/IMG_2041.jpg: the picture's data end early");
+    struct Case {
+        QString text;
+        int width;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {warning, 2000, {warning}},
+        {warning,
+         380,
+         {QStringLiteral("/home/"), QStringLiteral("/IMG_2041.jpg: the picture's data end early")}},
+        {QStringLiteral("2 warnings: ") + warning,
+         380,
+         {QStringLiteral("2 warnings: /"), QStringLiteral("/IMG_2041.jpg: the picture's data end early")}},
+        {warning, 150, {QStringLiteral("IMG_2041.jpg: ")}},
+        {QStringLiteral("No path here, only words that go on and on for a long while"),
+         150,
+         {QStringLiteral("No path"), QStringLiteral("long while")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
+        const QString shown = ElideKeepingFileName(c.text, metrics, c.width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << shown.toStdString();
+        for (const QString& part : c.kept)
+            EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+    }
+}
+
+}  // namespace

@@ -32,6 +32,8 @@ struct PanelTexts {
     const char* addFolder;
     const char* smallWidthName;    // what a screen reader says for the Width of S
     const char* copiesWritten[3];  // for 0, 1 and 6 copies
+    const char* widthPlaceholder;  // of N
+    const char* navy;              // the colour button's caption for clNavy
 };
 
 struct LanguageCase {
@@ -53,7 +55,9 @@ const LanguageCase Languages[] = {
       "&Add pictures…",
       "Add a &folder…",
       "Small (S): width in pixels",
-      {"0 copies written", "1 copy written", "6 copies written"}}},
+      {"0 copies written", "1 copy written", "6 copies written"},
+      "e.g. 640",
+      "Navy"}},
     {QLocale(QLocale::French, QLocale::France),
      {"Coins",
       "Couleur",
@@ -67,7 +71,9 @@ const LanguageCase Languages[] = {
       "&Ajouter des images…",
       "Ajouter un &dossier…",
       "Miniature (S) : largeur en pixels",
-      {"0 copie écrite", "1 copie écrite", "6 copies écrites"}}},
+      {"0 copie écrite", "1 copie écrite", "6 copies écrites"},
+      "ex. 640",
+      "Bleu marine"}},
     {QLocale(QLocale::German, QLocale::Germany),
      {"Ecken",
       "Farbe",
@@ -81,7 +87,9 @@ const LanguageCase Languages[] = {
       "&Bilder hinzufügen…",
       "&Ordner hinzufügen…",
       "Klein (S): Breite in Pixeln",
-      {"0 Kopien erstellt", "1 Kopie erstellt", "6 Kopien erstellt"}}},
+      {"0 Kopien erstellt", "1 Kopie erstellt", "6 Kopien erstellt"},
+      "z. B. 640",
+      "Marineblau"}},
 };
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
@@ -114,6 +122,7 @@ TEST_F(MainWindowTest, EveryPanelTextAndCommandFollowsTheLanguage)
         EXPECT_EQ(window->actions()[0]->text(), Q(c.texts.addPictures));
         EXPECT_EQ(window->actions()[1]->text(), Q(c.texts.addFolder));
         EXPECT_EQ(Frame(*window, "S")->WidthEdit()->accessibleName(), Q(c.texts.smallWidthName));
+        EXPECT_EQ(Frame(*window, "N")->WidthEdit()->placeholderText(), Q(c.texts.widthPlaceholder));
 
         // The count after a drop takes each language's singular and plural.
         const int counts[] = {0, 1, 6};
@@ -121,6 +130,24 @@ TEST_F(MainWindowTest, EveryPanelTextAndCommandFollowsTheLanguage)
             EXPECT_EQ(
                 QCoreApplication::translate("zorvik::TZKMainForm", "%n copies written", nullptr, counts[i]),
                 Q(c.texts.copiesWritten[i]));
+    }
+}
+
+// The colour button names the design's colours in the window's language; the
+// settings file keeps their own forms.
+TEST_F(MainWindowTest, TheColourButtonNamesTheColourInTheLanguage)
+{
+    for (const LanguageCase& c : Languages) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        locale = c.locale;
+        WriteSettings("[N]\r\nEnabled=1\r\nWidth=640\r\nColor=clNavy\r\n\r\n");
+        auto window = OpenWindow();
+        TZKFormatFrameUi* normal = Frame(*window, "N");
+        EXPECT_EQ(normal->ColorButton()->text(), Q(c.texts.navy));
+        EXPECT_EQ(normal->Model().ColorBtn().Caption, "Navy");
+        normal->Model().SetCopyrightText("me");
+        window->close();
+        EXPECT_NE(ReadFile(SettingsPath()).find("Color=clNavy\r\n"), std::string::npos);
     }
 }
 

@@ -3,6 +3,11 @@
 #include "codecs/JpegCodec.h"
 #include "platform/Errors.h"
 
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <new>
 #include <string_view>
 
 namespace zorvik {
@@ -19,6 +24,10 @@ namespace zorvik {
         if (!e.LibraryMessage().empty())
             message += " (" + e.LibraryMessage() + ")";
         throw EJPEG::Own(e.Code(), message);
+    } catch (const EOutOfMemory& e) {
+        if (std::string_view(e.what()).starts_with(prefix))
+            throw;
+        throw EOutOfMemory(prefix + e.what());
     } catch (const EInvalidGraphic& e) {
         if (std::string_view(e.what()).starts_with(prefix))
             throw;
@@ -33,6 +42,21 @@ namespace zorvik {
         throw EInOutError(prefix + e.what());
     } catch (const Exception& e) {
         throw Exception(prefix + e.what());
+    }
+}
+
+bool CaughtMemoryShortage()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const EOutOfMemory&) {
+        return true;
+    } catch (const EJPEG& e) {
+        return e.Code() == JERR_OUT_OF_MEMORY;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -10,4 +10,9 @@ namespace zorvik {
 // class and, for EJPEG, its code.
 [[noreturn]] void RethrowNamingFile(const std::string& fileName);
 
+// Whether the exception being handled says the memory ran short (rather
+// than what the file holds or the disk did): std::bad_alloc, EOutOfMemory,
+// libjpeg's "insufficient memory".
+bool CaughtMemoryShortage();
+
 }  // namespace zorvik

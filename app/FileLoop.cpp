@@ -2,17 +2,18 @@
 
 #include "app/FileNames.h"
 #include "app/FileSteps.h"
+#include "app/FileErrors.h"
 #include "app/MemoryGate.h"
 #include "app/SourceMemory.h"
 #include "app/TaskPool.h"
 #include "platform/AtomicFile.h"
+#include "platform/MemoryLimit.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -282,7 +283,16 @@ private:
                     // On one thread nothing else is held: no need to ask.
                     if (shared_ && FileSteps::IsPicture(files_[index]))
                         bytes = Reserve(index);
-                    ProcessOne(index);
+                    FileOutcome outcome = ProcessOne(index);
+                    if (shared_ && outcome.error.memoryShort) {
+                        // The memory the others held may be what it lacked
+                        // (an address-space limit counts every thread's heap
+                        // and stack): once they are done, it runs again alone.
+                        gate_.Give(std::exchange(bytes, 0));
+                        bytes = ReserveAlone();
+                        outcome = ProcessOne(index);
+                    }
+                    Report(index, outcome);
                 }
             }
         } catch (...) {
@@ -321,7 +331,22 @@ private:
         return bytes;
     }
 
-    void ProcessOne(std::size_t index)
+    // Waits until no other file holds memory, then takes all of the gate.
+    std::size_t ReserveAlone()
+    {
+        const std::size_t all = gate_.Bound();
+        pool_.HelpUntil([&] { return gate_.TryTake(all); });
+        return all;
+    }
+
+    void Report(std::size_t index, const FileOutcome& outcome)
+    {
+        if (outcome.error.Failed())
+            firstFailure_.Note(index);
+        reports_.Report(index, outcome);
+    }
+
+    FileOutcome ProcessOne(std::size_t index)
     {
         FileOutcome outcome;
         try {
@@ -330,8 +355,7 @@ private:
             if (FileSteps::IsPicture(outcome.file) && failedFolders_.Contains(folder)) {
                 outcome.folderFailed = true;
                 outcome.folderFailedBefore = true;
-                reports_.Report(index, outcome);
-                return;
+                return outcome;
             }
             DroppedFileResult done =
                 steps_.Process(outcome.file, [this, index](std::size_t count, const WriteFormat& write) {
@@ -348,12 +372,11 @@ private:
                 failedFolders_.Add(folder);
         } catch (const std::exception& e) {
             outcome.error = FileError::Of(e.what());
+            outcome.error.memoryShort = CaughtMemoryShortage();
         } catch (...) {
             outcome.error = FileError::Unknown();
         }
-        if (outcome.error.Failed())
-            firstFailure_.Note(index);
-        reports_.Report(index, outcome);
+        return outcome;
     }
 
     // Runs the file's first format here and offers the others to idle
@@ -413,6 +436,18 @@ private:
     Reports reports_;
 };
 
+// Under an address-space limit every thread reserves addresses besides what
+// its file holds: its stack and a heap of its own (glibc gives each thread
+// one, of 64 MiB of addresses), which stay after it is done. No more threads
+// than give each a quarter of a gigabyte of what is left.
+std::size_t ThreadsForAddressSpace(std::size_t threads, std::size_t addressSpaceLeft)
+{
+    constexpr std::size_t PerThread = std::size_t{256} << 20;
+    if (addressSpaceLeft == 0)
+        return threads;
+    return std::clamp<std::size_t>(addressSpaceLeft / PerThread, 1, threads);
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files)
@@ -434,7 +469,8 @@ LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vect
     std::vector<Group> units = WorkUnits(files, groups, policy.largestFirst);
     // No more threads than format tasks: a thread without work only costs.
     const std::size_t tasks = std::max<std::size_t>(files.size() * formats.size(), 1);
-    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks);
+    const std::size_t threads = ThreadsForAddressSpace(
+        std::min(static_cast<std::size_t>(std::max(policy.threads, 1)), tasks), AddressSpaceLeft());
     Runner runner(formats, files, std::move(units), std::move(predecessors), threads, policy, callbacks);
     LoopTotals totals = runner.Run();
     // The copies' folders on the disk once, at the end of the drop or batch,

@@ -19,6 +19,7 @@ public:
     // Gives back what one successful TryTake took.
     void Give(std::size_t bytes);
 
+    std::size_t Bound() const { return bound_; }
     std::size_t PeakBytes() const;  // the most bytes held at once
     int PeakHolders() const;        // the most successful takes held at once
 

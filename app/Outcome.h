@@ -32,7 +32,8 @@ struct FileError {
         Unexpected,  // something thrown that carries no message
     };
     Kind kind = Kind::None;
-    std::string message;  // Raised
+    std::string message;       // Raised
+    bool memoryShort = false;  // the memory ran short: the file may fit another time
 
     static FileError Of(std::string message) { return {Kind::Raised, std::move(message)}; }
     static FileError Unknown() { return {Kind::Unexpected, {}}; }

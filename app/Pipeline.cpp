@@ -1,5 +1,6 @@
 #include "app/Pipeline.h"
 
+#include "app/FileErrors.h"
 #include "app/SourcePlan.h"
 #include "formats/FormatRendering.h"
 #include "platform/Errors.h"
@@ -52,14 +53,16 @@ namespace {
 // The error being handled, as an outcome.
 FileError CaughtError()
 {
+    FileError error = FileError::Unknown();
     try {
         throw;
     } catch (const std::exception& e) {
         if (*e.what() != '\0')
-            return FileError::Of(e.what());
+            error = FileError::Of(e.what());
     } catch (...) {
     }
-    return FileError::Unknown();
+    error.memoryShort = CaughtMemoryShortage();
+    return error;
 }
 
 void RunInOrder(std::size_t count, const WriteFormat& write)

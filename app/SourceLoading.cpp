@@ -332,6 +332,29 @@ std::string SupportedExtensionsText()
     return text;
 }
 
+std::optional<DecodeCost> SourceDecodeCost(const std::string& fileName, int32_t requestedSize)
+{
+    const SourceExtension* extension = FindExtension(fileName);
+    const std::optional<SourceKind> content = ContentKind(fileName);
+    if (!extension && !content)
+        return std::nullopt;
+    // The reader its bytes call for: the one that reads it, named rightly or not.
+    switch (content.value_or(extension->kind)) {
+    case SourceKind::Jpeg: return std::nullopt;
+    case SourceKind::Bmp: return PictureDecodeCost(fileName, PictureKind::Bmp);
+    case SourceKind::Ico: return PictureDecodeCost(fileName, PictureKind::Ico);
+    case SourceKind::Emf: return PictureDecodeCost(fileName, PictureKind::Emf);
+    case SourceKind::Wmf: return PictureDecodeCost(fileName, PictureKind::Wmf);
+    case SourceKind::Png: return PhotoDecodeCost(fileName, PhotoKind::Png);
+    case SourceKind::Gif: return PhotoDecodeCost(fileName, PhotoKind::Gif);
+    case SourceKind::Tiff: return PhotoDecodeCost(fileName, PhotoKind::Tiff);
+    case SourceKind::WebP: return PhotoDecodeCost(fileName, PhotoKind::WebP);
+    case SourceKind::Heif: return HeifDecodeCost(fileName, requestedSize);
+    case SourceKind::Jxl: return JxlDecodeCost(fileName);
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<Bitmap> LoadSource(const std::string& fileName, const SourcePlan& plan,
                                    const SourceOptions& options, std::vector<FileWarning>* warnings)
 {

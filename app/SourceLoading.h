@@ -5,10 +5,12 @@
 
 #include "app/Outcome.h"
 #include "app/SourcePlan.h"
+#include "codecs/DecodeCost.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,5 +48,11 @@ std::unique_ptr<Bitmap> LoadSource(const std::string& fileName, const SourcePlan
 std::unique_ptr<Bitmap> LoadSourceBitmap(const std::string& fileName, int32_t requestedSize,
                                          const SourceOptions& options = {},
                                          std::vector<FileWarning>* warnings = nullptr);
+
+// What the reader of a file that is not a JPEG will hold, from its header,
+// the reader chosen by its first bytes (by its name when they say nothing);
+// none for a JPEG, a Windows metafile, or a header its reader does not know.
+// Raises the errors of opening the file.
+std::optional<DecodeCost> SourceDecodeCost(const std::string& fileName, int32_t requestedSize);
 
 }  // namespace zorvik

@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "app/ZorvikMain.h"
+#include "formats/FieldRanges.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
 #include "platform/Colors.h"
@@ -235,6 +236,13 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
                              "shape=SHAPE, cut=CUT, sharpen=LEVEL and caption=TEXT)");
         }
     }
+    // Corners are drawn at twice the size: past this, the doubled picture
+    // cannot be made.
+    if (const int32_t most = MaxLongSideWithCorners(format.shape); format.corners && format.longSide > most)
+        throw UsageError("bad long side " + Quoted(std::to_string(format.longSide)) + " in " +
+                         Quoted(context) + " (with corners and shape " +
+                         std::string(ShapeName(format.shape)) + ", a whole number from 1 to " +
+                         std::to_string(most) + ")");
     return format;
 }
 

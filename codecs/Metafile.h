@@ -6,7 +6,10 @@
 // behind them are entered one call at a time.
 #pragma once
 
+#include "codecs/DecodeCost.h"
 #include "platform/Bitmap.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -23,5 +26,11 @@ Bitmap LoadMetafile(const std::string& fileName, MetafileKind kind);
 
 // Same from bytes in memory; `name` is used in error messages.
 Bitmap LoadMetafileFromData(std::string_view data, MetafileKind kind, const std::string& name);
+
+// What drawing the metafile will hold, from its header: an enhanced
+// metafile's size and the drawing's own buffers. None for a Windows metafile,
+// whose size only libwmf's playing of it gives, or a header that is not an
+// enhanced metafile's.
+std::optional<DecodeCost> MetafileDecodeCost(const std::string& fileName, MetafileKind kind);
 
 }  // namespace zorvik

@@ -66,7 +66,14 @@ struct EmfHeader {
     Rect frame;                                   // 0.01 mm, Windows' inclusive frame
     int32_t deviceWidth, deviceHeight;            // pixels of the recording device
     int32_t millimetersWidth, millimetersHeight;  // its size in millimetres
+    int64_t records;                              // the header and end-of-file records included
 };
+
+// Past this many records times pixels a drawing is refused: librsvg's work
+// grows with both (each record drawn over the whole canvas's tiles), and
+// 900,000 lines at 18000 pixels took minutes and gigabytes. Fifty times the
+// most any metafile of the test corpus asks (1009 records at 12047 x 15591).
+constexpr int64_t kWorkBudget = 10'000'000'000'000;
 
 Rect ReadRect(const unsigned char* p)
 {
@@ -90,7 +97,8 @@ EmfHeader ValidateEnhancedMetafile(std::string_view data, const std::string& nam
         ThrowInvalid(name, kKind,
                      "the header gives a length of " + std::to_string(ReadU32(p + kBytesOffset)) +
                          " bytes, the file has " + std::to_string(size));
-    for (std::size_t offset = 0;;) {
+    int64_t records = 0;
+    for (std::size_t offset = 0;; ++records) {
         if (size - offset < 8)
             ThrowInvalid(name, kKind, "the records end without an end-of-file record");
         const uint32_t type = ReadU32(p + offset);
@@ -104,8 +112,10 @@ EmfHeader ValidateEnhancedMetafile(std::string_view data, const std::string& nam
                          "record at byte " + std::to_string(offset) + " runs past the end of the file");
         if (offset != 0 && type == kEmrHeader)
             ThrowInvalid(name, kKind, "second header record at byte " + std::to_string(offset));
-        if (type == kEmrEof)
+        if (type == kEmrEof) {
+            ++records;
             break;
+        }
         offset += recordSize;
     }
     EmfHeader header{};
@@ -115,6 +125,7 @@ EmfHeader ValidateEnhancedMetafile(std::string_view data, const std::string& nam
     header.deviceHeight = ReadI32(p + kDeviceOffset + 4);
     header.millimetersWidth = ReadI32(p + kMillimetersOffset);
     header.millimetersHeight = ReadI32(p + kMillimetersOffset + 4);
+    header.records = records;
     if (header.deviceWidth <= 0 || header.deviceHeight <= 0 || header.millimetersWidth <= 0 ||
         header.millimetersHeight <= 0)
         ThrowInvalid(name, kKind, "the header gives no size for its reference device");
@@ -432,6 +443,11 @@ Bitmap LoadEnhancedMetafile(std::string_view data, const std::string& name)
     const int64_t width = PixelsAt96Dpi(FrameWidth(header), 2540);
     const int64_t height = PixelsAt96Dpi(FrameHeight(header), 2540);
     CheckPictureSize(width, height, name);
+    // Within the decoded-size bound, the area cannot make the division wrap.
+    if (header.records > kWorkBudget / (width * height))
+        throw EInvalidGraphic(name + ": too much to draw (" + std::to_string(header.records) +
+                              " records over " + std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels)");
     ReservePictureMemory(name, width, height, 3);
     std::string svg = ConvertToSvg(data, name);
     FitSvgToFrame(svg, header, static_cast<int>(width), static_cast<int>(height), name);

@@ -1,6 +1,7 @@
 #include "codecs/Picture.h"
 
 #include "codecs/BmpReader.h"
+#include "codecs/DecodeCost.h"
 #include "codecs/IcoReader.h"
 #include "codecs/Metafile.h"
 #include "platform/ByteOrder.h"
@@ -13,10 +14,12 @@
 #include <QList>
 #include <QImageReader>
 #include <QPainter>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace zorvik {
 
@@ -139,10 +142,83 @@ void OpenForQt(QFile& file, const std::string& fileName)
     }
 }
 
+// The largest image of an icon; the first of equal ones.
+void JumpToLargestIcon(QImageReader& reader)
+{
+    int best = 0;
+    long long bestArea = -1;
+    for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
+        if (!reader.jumpToImage(i))
+            break;
+        const QSize size = reader.size();
+        const long long area = static_cast<long long>(size.width()) * size.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = i;
+        }
+    }
+    reader.jumpToImage(best);
+}
+
+// What Qt's reader holds for the picture it is at: the picture in the
+// reader's format and, for a WebP, what libwebp holds besides: a lossless
+// picture (or an animation's frame) whole in 32-bit pixels, a lossy one's
+// alpha plane. From the header alone (`head`: the file's first bytes).
+DecodeCost QtReaderCost(const QImageReader& reader, const QByteArray& head, bool webp)
+{
+    DecodeCost cost;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return cost;
+    cost.width = size.width();
+    cost.height = size.height();
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const int64_t pixels = cost.width * cost.height;
+    cost.readerBytes = pixels * std::max(1, (bits + 7) / 8);
+    WebPBitstreamFeatures features{};
+    if (webp && WebPGetFeatures(reinterpret_cast<const uint8_t*>(head.constData()), std::size_t(head.size()),
+                                &features) == VP8_STATUS_OK) {
+        if (features.format != 1)  // lossless, or mixed (an animation)
+            cost.readerBytes += 4 * pixels;
+        else if (features.has_alpha)
+            cost.readerBytes += pixels;
+    }
+    return cost;
+}
+
+// Qt's readers take a failed read for data that end: the picture comes out
+// cut short, or not at all. Only the device knows why, and a seek clears
+// its error (the readers seek back after looking ahead): the file keeps the
+// first failed read's reason here.
+class SourceFile final : public QFile {
+public:
+    const std::string& ReadError() const { return readError_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 got = QFile::readData(data, maxSize);
+        if (got < 0 && readError_.empty())
+            readError_ = errorString().toStdString();
+        return got;
+    }
+
+private:
+    std::string readError_;
+};
+
+// A read that failed is the file's error, with the system's reason.
+void CheckReadError(const SourceFile& file, const std::string& fileName)
+{
+    if (!file.ReadError().empty())
+        throw EInOutError("Error reading file \"" + fileName + "\". " + file.ReadError());
+}
+
 QImage ReadWithQt(const std::string& fileName, PictureKind kind)
 {
     RaiseQtAllocationLimit();
-    QFile file;
+    SourceFile file;
     OpenForQt(file, fileName);
 
     const QByteArray head = file.peek(128);
@@ -157,27 +233,14 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
+        CheckReadError(file, fileName);
         if (kind == PictureKind::Ico)
             return ReadIconOrFail(file, fileName, "not a valid icon");
         Fail(fileName, "not a valid Windows bitmap");
     }
 
-    if (kind == PictureKind::Ico) {
-        // The largest image of the icon; the first of equal ones.
-        int best = 0;
-        long long bestArea = -1;
-        for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
-            if (!reader.jumpToImage(i))
-                break;
-            const QSize size = reader.size();
-            const long long area = static_cast<long long>(size.width()) * size.height();
-            if (area > bestArea) {
-                bestArea = area;
-                best = i;
-            }
-        }
-        reader.jumpToImage(best);
-    }
+    if (kind == PictureKind::Ico)
+        JumpToLargestIcon(reader);
     CheckDecodedSize(fileName, reader.size());
     ReserveForReader(fileName, reader);
     if (kind == PictureKind::Bmp && UncompressedRowsCutShort(head, file.size()))
@@ -195,7 +258,9 @@ QImage ReadWithQt(const std::string& fileName, PictureKind kind)
         image = NewPictureImage(fileName, size.width(), size.height(), format);
         image.fill(0);
     }
-    if (!reader.read(&image) || image.isNull()) {
+    const bool read = reader.read(&image);
+    CheckReadError(file, fileName);
+    if (!read || image.isNull()) {
         const std::string qtError =
             (kind == PictureKind::Bmp ? "not a valid Windows bitmap (" : "not a valid icon (") +
             reader.errorString().toStdString() + ")";
@@ -293,22 +358,30 @@ Bitmap OverWhite(const std::string& fileName, const QImage& image)
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient)
 {
     RaiseQtAllocationLimit();
-    QFile file;
+    SourceFile file;
     OpenForQt(file, fileName);
 
-    if (kind == PhotoKind::Gif && !GifFirstFrameComplete(file.peek(file.size())))
+    if (kind == PhotoKind::Gif && !GifFirstFrameComplete(file.peek(file.size()))) {
+        CheckReadError(file, fileName);
         Fail(fileName, "not a valid GIF picture (the file is cut short)");
+    }
 
+    const QByteArray head = file.peek(64);
     QImageReader reader(&file, QtFormatOf(kind));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(autoOrient);
-    if (!reader.canRead())
+    if (!reader.canRead()) {
+        CheckReadError(file, fileName);
         Fail(fileName, std::string("not a valid ") + KindName(kind));
+    }
     // The size before any pixel is decoded, turned as the picture will be.
     CheckDecodedSize(fileName, reader.size());
     ReserveForReader(fileName, reader);
+    RefuseOversizedDecode(fileName, QtReaderCost(reader, head, kind == PhotoKind::WebP));
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    const bool read = reader.read(&image);
+    CheckReadError(file, fileName);
+    if (!read || image.isNull())
         Fail(fileName,
              std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
     CheckDecodedSize(fileName, image.size());
@@ -318,6 +391,35 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     picture.iccProfile.assign(icc.begin(), icc.end());
     picture.bitmap = OverWhite(fileName, image);
     return picture;
+}
+
+std::optional<DecodeCost> PhotoDecodeCost(const std::string& fileName, PhotoKind kind)
+{
+    SourceFile file;
+    OpenForQt(file, fileName);
+    const QByteArray head = file.peek(64);
+    QImageReader reader(&file, QtFormatOf(kind));
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead() || !reader.size().isValid())
+        return std::nullopt;
+    return QtReaderCost(reader, head, kind == PhotoKind::WebP);
+}
+
+std::optional<DecodeCost> PictureDecodeCost(const std::string& fileName, PictureKind kind)
+{
+    if (kind == PictureKind::Emf || kind == PictureKind::Wmf)
+        return MetafileDecodeCost(fileName, kind == PictureKind::Emf ? MetafileKind::Emf : MetafileKind::Wmf);
+    SourceFile file;
+    OpenForQt(file, fileName);
+    QImageReader reader(&file, kind == PictureKind::Bmp ? "bmp" : "ico");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead())
+        return std::nullopt;
+    if (kind == PictureKind::Ico)
+        JumpToLargestIcon(reader);
+    if (!reader.size().isValid())
+        return std::nullopt;
+    return QtReaderCost(reader, QByteArray(), false);
 }
 
 Bitmap LoadPictureOverWhite(const std::string& fileName, PictureKind kind)

@@ -6,9 +6,11 @@
 // extension), never from the contents.
 #pragma once
 
+#include "codecs/DecodeCost.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,10 @@ enum class PhotoKind { Png, Gif, Tiff, WebP };
 // to 8 bits, turned upright as its own orientation says when `autoOrient`.
 // The profile is returned, not applied. Errors as LoadPictureOverWhite.
 ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, bool autoOrient);
+
+// What reading the file as `kind` will hold, from its header alone; none when
+// the header is not one of the kind's. Raises the errors of opening it.
+std::optional<DecodeCost> PhotoDecodeCost(const std::string& fileName, PhotoKind kind);
+std::optional<DecodeCost> PictureDecodeCost(const std::string& fileName, PictureKind kind);
 
 }  // namespace zorvik

@@ -159,7 +159,48 @@ inline uint8_t OverWhite(uint8_t colour, uint8_t alpha)
     return static_cast<uint8_t>(t / 255u);
 }
 
+// What decoding the image holds besides the 24-bit result: the codec's
+// frame and libheif's copy of it, each of three full planes at worst (4:4:4)
+// and an alpha plane, at 2 bytes a sample past 8 bits, then the interleaved
+// picture of 8-bit samples.
+DecodeCost HandleCost(const heif_image_handle* handle)
+{
+    DecodeCost cost;
+    cost.width = heif_image_handle_get_width(handle);
+    cost.height = heif_image_handle_get_height(handle);
+    const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const int64_t sample = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
+    const int64_t pixels = std::max<int64_t>(cost.width, 0) * std::max<int64_t>(cost.height, 0);
+    cost.readerBytes = pixels * (2 * (alpha ? 4 : 3) * sample + (alpha ? 4 : 3));
+    return cost;
+}
+
+// The file read and the image the loader decodes chosen.
+Handle OpenImage(heif_context* context, const std::string& fileName, int32_t requestedSize,
+                 std::vector<uint8_t>* primaryProfile)
+{
+    Check(heif_context_read_from_file(context, fileName.c_str(), nullptr), fileName);
+    heif_image_handle* rawPrimary = nullptr;
+    Check(heif_context_get_primary_image_handle(context, &rawPrimary), fileName);
+    Handle primary(rawPrimary);
+    if (primaryProfile)
+        *primaryProfile = ColourProfile(primary.get());
+    return ChooseImage(std::move(primary), requestedSize);
+}
+
 }  // namespace
+
+std::optional<DecodeCost> HeifDecodeCost(const std::string& fileName, int32_t requestedSize)
+{
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context)
+        throw std::bad_alloc();
+    try {
+        return HandleCost(OpenImage(context.get(), fileName, requestedSize, nullptr).get());
+    } catch (const EInvalidGraphic&) {
+        return std::nullopt;
+    }
+}
 
 ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSize, bool autoOrient)
 {
@@ -168,18 +209,14 @@ ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSi
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         throw std::bad_alloc();
-    Check(heif_context_read_from_file(context.get(), fileName.c_str(), nullptr), fileName);
-    heif_image_handle* rawPrimary = nullptr;
-    Check(heif_context_get_primary_image_handle(context.get(), &rawPrimary), fileName);
-    Handle primary(rawPrimary);
     // A thumbnail shows the same picture: it takes the primary image's
     // profile when it has none of its own.
-    const std::vector<uint8_t> primaryProfile = ColourProfile(primary.get());
-    Handle handle = ChooseImage(std::move(primary), requestedSize);
+    std::vector<uint8_t> primaryProfile;
+    const Handle handle = OpenImage(context.get(), fileName, requestedSize, &primaryProfile);
 
     const int64_t width = heif_image_handle_get_width(handle.get());
     const int64_t height = heif_image_handle_get_height(handle.get());
-    RefuseOversizedPicture(fileName, width, height);
+    RefuseOversizedDecode(fileName, HandleCost(handle.get()));
 
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     options->ignore_transformations = autoOrient ? 0 : 1;

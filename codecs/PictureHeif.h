@@ -3,6 +3,9 @@
 // still serves the largest output, drawn over white.
 #pragma once
 
+#include "codecs/DecodeCost.h"
+#include <optional>
+
 #include "codecs/Picture.h"
 
 #include <cstdint>
@@ -18,5 +21,9 @@ namespace zorvik {
 // colour primaries and transfer curve when they are not sRGB's; it is not
 // applied. Raises EInOutError or EInvalidGraphic naming the file.
 ProfiledPicture LoadHeifPicture(const std::string& fileName, int32_t requestedSize, bool autoOrient);
+
+// What LoadHeifPicture will hold for the image it decodes, from the file's
+// boxes, before any is decoded; none when they are not a HEIF's.
+std::optional<DecodeCost> HeifDecodeCost(const std::string& fileName, int32_t requestedSize);
 
 }  // namespace zorvik

@@ -1,5 +1,6 @@
 #include "codecs/PictureJxl.h"
 
+#include "codecs/DecodeCost.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
@@ -129,7 +130,41 @@ struct Rows {
     }
 };
 
+// What libjxl holds for a picture: its frame whole, every channel in 32-bit
+// floating point (the colours in three, or one for gray).
+DecodeCost JxlCost(const JxlBasicInfo& info)
+{
+    const int64_t channels = (info.num_color_channels == 1 ? 1 : 3) + int64_t{info.num_extra_channels};
+    return {info.xsize, info.ysize, 4 * channels * int64_t{info.xsize} * info.ysize};
+}
+
 }  // namespace
+
+std::optional<DecodeCost> JxlDecodeCost(const std::string& fileName)
+{
+    Input input(fileName);
+    const JxlDecoderPtr owned = JxlDecoderMake(nullptr);
+    if (!owned)
+        throw std::bad_alloc();
+    JxlDecoder* decoder = owned.get();
+    if (JxlDecoderSubscribeEvents(decoder, JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS || !input.Feed(decoder))
+        return std::nullopt;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder)) {
+        case JXL_DEC_NEED_MORE_INPUT:
+            if (!input.Feed(decoder))
+                return std::nullopt;
+            break;
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info{};
+            if (JxlDecoderGetBasicInfo(decoder, &info) != JXL_DEC_SUCCESS)
+                return std::nullopt;
+            return JxlCost(info);
+        }
+        default: return std::nullopt;
+        }
+    }
+}
 
 ProfiledPicture LoadJxlPicture(const std::string& fileName, bool autoOrient)
 {
@@ -158,7 +193,7 @@ ProfiledPicture LoadJxlPicture(const std::string& fileName, bool autoOrient)
         case JXL_DEC_BASIC_INFO:
             if (JxlDecoderGetBasicInfo(decoder, &info) != JXL_DEC_SUCCESS)
                 Fail(fileName, "");
-            RefuseOversizedPicture(fileName, info.xsize, info.ysize);
+            RefuseOversizedDecode(fileName, JxlCost(info));
             break;
         case JXL_DEC_COLOR_ENCODING: picture.iccProfile = DataProfile(decoder, info); break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {

@@ -1,6 +1,9 @@
 // JPEG XL pictures (.jxl) through libjxl: the first frame, drawn over white.
 #pragma once
 
+#include "codecs/DecodeCost.h"
+#include <optional>
+
 #include "codecs/Picture.h"
 
 #include <string>
@@ -14,5 +17,9 @@ namespace zorvik {
 // above MaxDecodedBytes before decoding any pixel. Raises EInOutError or
 // EInvalidGraphic naming the file.
 ProfiledPicture LoadJxlPicture(const std::string& fileName, bool autoOrient);
+
+// What LoadJxlPicture will hold, from the picture's basic information alone;
+// none when the file does not give it.
+std::optional<DecodeCost> JxlDecodeCost(const std::string& fileName);
 
 }  // namespace zorvik

@@ -1,10 +1,36 @@
 #include "formats/FieldRanges.h"
 
+#include "formats/FormatSettings.h"
+#include "platform/Bitmap.h"
 #include "platform/SysUtils.h"
 
 namespace zorvik {
 
-bool WidthOutOfRange(const TZKFormatFrame& frame) { return frame.Enabled() && frame.LongSide() < 1; }
+int32_t MaxLongSideWithCorners(Shape shape)
+{
+    // Bytes of the doubled picture, as Bitmap holds it: padded rows.
+    const auto doubledBytes = [shape](int64_t longSide) {
+        return PaddedRowBytes(2 * longSide * 3) * 2 *
+               int64_t{ShapeShortSide(shape, static_cast<int32_t>(longSide))};
+    };
+    int32_t low = 1, high = MaxLongSide;  // the largest that fits lies in [low, high]
+    while (low < high) {
+        const int32_t middle = low + (high - low + 1) / 2;
+        if (doubledBytes(middle) <= MaxPictureBufferBytes)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+bool WidthOutOfRange(const TZKFormatFrame& frame)
+{
+    if (!frame.Enabled())
+        return false;
+    return frame.LongSide() < 1 ||
+           (frame.CornersOn() && frame.LongSide() > MaxLongSideWithCorners(frame.ShapeOption()));
+}
 
 bool QualityOutOfRange(const TZKFormatFrame& frame)
 {

@@ -2,12 +2,21 @@
 // panel can say so; what is written stays as the values say.
 #pragma once
 
+#include "formats/Framing.h"
 #include "formats/ZorvikFrame.h"
+
+#include <cstdint>
 
 namespace zorvik {
 
-// An enabled format whose Width is not a number from 1 to MaxLongSide: it
-// writes nothing.
+// The largest long side a format with corners is written at: the corners
+// are drawn at twice the copy's size, and that picture must stay within the
+// bound on one picture's buffer (MaxPictureBufferBytes). A copy kept as the
+// picture is may be square: it takes a square's.
+int32_t MaxLongSideWithCorners(Shape shape);
+
+// An enabled format whose Width is not a number from 1 to MaxLongSide (it
+// writes nothing), or with corners above MaxLongSideWithCorners (it fails).
 bool WidthOutOfRange(const TZKFormatFrame& frame);
 
 // An enabled format whose quality is neither empty (the default) nor a

@@ -243,7 +243,10 @@ void TZKFormatFrameUi::ConnectControls()
         model_.SetTitleChecked(checked);
         ShowFieldChecks();
     });
-    connect(corners_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetCornersChecked(checked); });
+    connect(corners_, &QCheckBox::clicked, this, [this](bool checked) {
+        model_.SetCornersChecked(checked);
+        ShowFieldChecks();  // the width's range depends on the corners
+    });
     connect(copyright_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.SetCopyrightText(FromQt(text)); });
     connect(jpegQuality_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -359,8 +362,14 @@ void TZKFormatFrameUi::SetAccessibleTexts()
 
 void TZKFormatFrameUi::ShowFieldChecks()
 {
+    // Past the corners' range the width is a number all the same: say why.
+    const bool cornersTooWide = model_.Enabled() && model_.LongSide() >= 1 && model_.CornersOn();
     FlagField(width_, WidthOutOfRange(model_),
-              tr("The width must be a number from 1 to 16384: as it is, this format writes nothing."),
+              cornersTooWide
+                  ? tr("With corners, which are drawn at twice the size, the width must be a number from 1 "
+                       "to %1 for this shape: as it is, this format cannot be written.")
+                        .arg(MaxLongSideWithCorners(model_.ShapeOption()))
+                  : tr("The width must be a number from 1 to 16384: as it is, this format writes nothing."),
               ToQt(model_.Width().Hint));
     // A quality above 100 is written at 100; any other that is not one at the default.
     const QString qualityRange =

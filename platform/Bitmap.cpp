@@ -27,8 +27,8 @@ std::unique_ptr<uint8_t[]> Allocate(long long bytes, int width, int height)
             throw std::bad_alloc();
         return std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
-        throw Exception("Not enough memory for a picture of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels");
+        throw EOutOfMemory("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
     }
 }
 

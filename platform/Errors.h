@@ -36,6 +36,13 @@ public:
     using Exception::Exception;
 };
 
+// The memory ran short while a picture was made: the same file may fit
+// another time, with less of it in use.
+class EOutOfMemory : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Decoded pictures larger than this are refused before any allocation.
 inline constexpr long long MaxDecodedBytes = 1LL << 30;
 

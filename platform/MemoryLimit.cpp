@@ -100,7 +100,8 @@ std::size_t MachineMemory()
     return std::size_t{4} << 30;
 }
 
-// What is left of an address-space limit; 0 when there is none.
+}  // namespace
+
 std::size_t AddressSpaceLeft()
 {
     struct rlimit limit {};
@@ -116,8 +117,6 @@ std::size_t AddressSpaceLeft()
     const auto total = static_cast<std::size_t>(limit.rlim_cur);
     return total > usedBytes ? total - usedBytes : 1;
 }
-
-}  // namespace
 
 std::size_t ControlGroupMemoryLimit(const std::string& cgroupText, const std::string& mountInfoText,
                                     const std::string& root)

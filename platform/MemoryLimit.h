@@ -14,6 +14,10 @@ namespace zorvik {
 // limit (ulimit -v, prlimit --as), what is left of it.
 std::size_t ProcessMemoryLimit();
 
+// What is left of an address-space limit (ulimit -v, prlimit --as): the
+// limit less the process's present size. 0 when there is no limit.
+std::size_t AddressSpaceLeft();
+
 // The smallest limit of a control group and its ancestors, from the files of
 // a process's /proc/self/cgroup and /proc/self/mountinfo, below `root` (a
 // folder that stands for "/" in the paths mountinfo gives; tests give a

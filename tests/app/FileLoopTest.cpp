@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "app/FileLoop.h"
 #include "app/Pipeline.h"
+#include "app/SourceLoading.h"
 #include "app/SourceMemory.h"
 #include "app/ZorvikMain.h"
 #include "codecs/MyJpeg.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -282,9 +284,33 @@ TEST(FileLoop, EstimatesComeFromTheHeaderAtTheDecodingScale)
     EXPECT_EQ(EstimatedSourceBytes(test::TestData("photos/orient-6.jpg"), 0),
               EstimatedSourceBytes(test::TestData("photos/orient-1.jpg"), 0));
     EXPECT_EQ(EstimatedSourceBytes(test::TestData("photos/orient-6.jpg"), 0), 2u * 3 * 144 * 224);
+    // Qt's reader holds its own 32-bit picture besides.
     const std::string png = test::TestData("kinds/rgb.png");  // 40 x 30
-    EXPECT_EQ(EstimatedSourceBytes(png, 0), 2u * 3 * 40 * 30);
+    EXPECT_EQ(EstimatedSourceBytes(png, 0), 2u * 3 * 40 * 30 + 4 * 40 * 30);
     EXPECT_GE(DefaultMemoryBudget(), std::size_t{64} << 20);
+}
+
+// Every kind is charged what its reader holds, from its header, not a guess
+// from the file's size (a few kilobytes of HEIF can decode to gigabytes);
+// one its reader refuses before decoding is charged next to nothing.
+TEST(FileLoop, EveryKindIsChargedFromItsHeader)
+{
+    for (const char* name : {"kinds/lossy.webp", "kinds/photo.heic", "kinds/photo.avif", "kinds/photo.jxl",
+                             "kinds/rgb.tif", "kinds/animated.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string file = test::TestData(name);
+        const std::optional<DecodeCost> cost = SourceDecodeCost(file, 0);
+        ASSERT_TRUE(cost.has_value());
+        EXPECT_EQ(EstimatedSourceBytes(file, 0),
+                  static_cast<std::size_t>(2 * 3 * cost->width * cost->height + cost->readerBytes));
+    }
+    // A picture misnamed is charged by what it holds.
+    test::TempDir dir;
+    const std::string misnamed = dir.Path("photo.png");
+    std::filesystem::copy_file(test::TestData("kinds/photo.heic"), misnamed);
+    EXPECT_EQ(EstimatedSourceBytes(misnamed, 0), EstimatedSourceBytes(test::TestData("kinds/photo.heic"), 0));
+    // 38 bytes claiming 16383 x 16383 pixels: refused at once when loaded.
+    EXPECT_LE(EstimatedSourceBytes(test::TestData("kinds/bomb-lossless.webp"), 0), std::size_t{1} << 20);
 }
 
 // Names that differ only in case write the same files on a memory card's

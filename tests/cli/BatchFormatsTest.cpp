@@ -115,9 +115,13 @@ TEST(BatchFormats, FlagsGiveWhatTheSettingsFileGives)
         {"S=160", "[S]\nEnabled=1\nCorners=0\nWidth=160\nJpegQuality=\nCopyright=\nColor=clWhite\n"},
         {"s=100,corners=clNavy,quality=1",
          "[S]\nEnabled=1\nCorners=1\nWidth=100\nJpegQuality=1\nCopyright=\nColor=clNavy\n"},
-        {"B=16384,quality=100,corners=$00C08040,caption=\xC2\xA9 A, B=C",
-         "[B]\nEnabled=1\nCorners=1\nWidth=16384\nJpegQuality=100\nCopyright=\xC2\xA9 A, "
+        // The widest a 4:3 copy with corners is written at (their doubled
+        // picture within a bitmap's bound).
+        {"B=12686,quality=100,corners=$00C08040,caption=\xC2\xA9 A, B=C",
+         "[B]\nEnabled=1\nCorners=1\nWidth=12686\nJpegQuality=100\nCopyright=\xC2\xA9 A, "
          "B=C\nColor=$00C08040\n"},
+        {"B=16384,quality=100",
+         "[B]\nEnabled=1\nCorners=0\nWidth=16384\nJpegQuality=100\nCopyright=\nColor=clWhite\n"},
         {"N=1001,corners=255,caption=x",
          "[N]\nEnabled=1\nCorners=1\nWidth=1001\nJpegQuality=\nCopyright=x\nColor=255\n"},
         {"N=3,corners", "[N]\nEnabled=1\nCorners=1\nWidth=3\nJpegQuality=\nCopyright=\nColor=clWhite\n"},

@@ -32,6 +32,11 @@ TEST(BatchOptions, BadCommandLinesNameTheirFault)
         {{"-f", "S=640,quality=101", "p"}, "quality '101'"},
         {{"-f", "S=0", "p"}, "long side '0'"},
         {{"-f", "S=16385", "p"}, "long side '16385'"},
+        // Corners are drawn at twice the size: the range narrows with them.
+        {{"-f", "S=13000,corners", "p"}, "with corners and shape 4:3, a whole number from 1 to 12686"},
+        {{"-f", "S=16384,corners=red", "p"}, "long side '16384'"},
+        {{"-f", "S=11000,corners,shape=1:1", "p"},
+         "with corners and shape 1:1, a whole number from 1 to 10986"},
         {{"-f", "S=-5", "p"}, "long side '-5'"},
         {{"-f", "S", "p"}, "NAME=LONGSIDE"},
         {{"-f", "S=640,corners=notacolour", "p"}, "colour 'notacolour'"},

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,15 +29,22 @@ struct RunResult {
     std::string err;
 };
 
-// Runs zorvik-batch with `env` as its whole environment.
-RunResult RunWithEnvironment(const QProcessEnvironment& env, const std::vector<std::string>& args)
+// Runs zorvik-batch with `env` as its whole environment, through `launcher`
+// (a program and its arguments, which runs the rest) when it is given.
+RunResult RunWithEnvironment(const QProcessEnvironment& env, const std::vector<std::string>& args,
+                             const std::vector<std::string>& launcher = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
     QStringList arguments;
+    for (std::size_t i = 1; i < launcher.size(); ++i)
+        arguments << QString::fromStdString(launcher[i]);
+    if (!launcher.empty())
+        arguments << ZORVIK_BATCH_PROGRAM;
     for (const std::string& arg : args)
         arguments << QString::fromStdString(arg);
-    process.start(ZORVIK_BATCH_PROGRAM, arguments);
+    process.start(launcher.empty() ? QString(ZORVIK_BATCH_PROGRAM) : QString::fromStdString(launcher[0]),
+                  arguments);
     RunResult result;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -338,6 +346,28 @@ TEST(BatchProgram, ParallelRunWritesWhatASerialRunWrites)
     EXPECT_TRUE(serial == Tree(dir.Path("parallel/Zorvik")));
     // Of beach.bmp and beach.jpg, the later in the walk (the JPEG) wins.
     EXPECT_EQ(serial.at("beach-B.jpg"), Tree(dir.Path("alone/Zorvik")).at("beach-B.jpg"));
+}
+
+// Under an address-space limit every thread's stack and heap take addresses
+// the pictures need: the run makes every copy, as one thread does, where
+// most files failed "Not enough memory" (or libjpeg's "Insufficient memory").
+TEST(BatchProgram, AnAddressSpaceLimitCostsNoFile)
+{
+    if (QStandardPaths::findExecutable("prlimit").isEmpty())
+        GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    test::TempDir config;
+    test::TempDir dir;
+    fs::create_directories(dir.Path("photos"));
+    for (int i = 0; i < 8; ++i)
+        MakeJpeg(dir.Path("photos/" + std::to_string(i) + ".jpg"), 4000 + 16 * i, 3000);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const RunResult run = RunWithEnvironment(
+        env, {"-q", "-j", "15", "-f", "S=160", "-f", "N=640", "-f", "B=1024", dir.Path("photos")},
+        {"prlimit", "--as=" + std::to_string(250 << 20)});
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(Tree(dir.Path("photos/Zorvik")).size(), 8u * 3u) << Describe(run);
 }
 
 TEST(BatchProgram, ListSplitOverTwoProcessesWritesWhatOneRunWrites)

@@ -4,6 +4,10 @@
 #include "TestSupport.h"
 #include "codecs/JpegCodec.h"
 #include "codecs/JpegGlue.h"
+#include "codecs/Picture.h"
+#include "codecs/PictureHeif.h"
+#include "codecs/PictureJxl.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +16,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -153,6 +160,119 @@ TEST(JpegDecodeLimits, APictureOfMoreScansThanAnyEncoderWritesIsRefused)
             EXPECT_EQ(std::string(e.what()),
                       "JPEG picture of more than " + std::to_string(MaxJpegScans) +
                           " scans, far more than any picture needs; it is not decoded");
+        }
+    }
+}
+
+// What each reader will hold, from the header alone: the sides are the
+// decoded picture's, and the reader's own buffers hold at least a byte a pixel.
+TEST(DecodeCost, EveryKindGivesItsSizeFromItsHeader)
+{
+    struct Case {
+        std::string file;
+        std::function<std::optional<DecodeCost>(const std::string&)> cost;
+        std::function<Bitmap(const std::string&)> load;
+    };
+    const auto photo = [](PhotoKind kind) {
+        return Case{"", [kind](const std::string& f) { return PhotoDecodeCost(f, kind); },
+                    [kind](const std::string& f) { return LoadPhotoOverWhite(f, kind, false).bitmap; }};
+    };
+    const auto picture = [](PictureKind kind) {
+        return Case{"", [kind](const std::string& f) { return PictureDecodeCost(f, kind); },
+                    [kind](const std::string& f) { return LoadPictureOverWhite(f, kind); }};
+    };
+    const Case heif{"", [](const std::string& f) { return HeifDecodeCost(f, 0); },
+                    [](const std::string& f) { return LoadHeifPicture(f, 0, false).bitmap; }};
+    const Case jxl{"", [](const std::string& f) { return JxlDecodeCost(f); },
+                   [](const std::string& f) { return LoadJxlPicture(f, false).bitmap; }};
+    const std::vector<std::pair<std::string, Case>> cases = {
+        {"kinds/rgb.png", photo(PhotoKind::Png)},
+        {"kinds/rgb16.png", photo(PhotoKind::Png)},
+        {"kinds/animated.gif", photo(PhotoKind::Gif)},
+        {"kinds/rgb.tif", photo(PhotoKind::Tiff)},
+        {"kinds/lossy.webp", photo(PhotoKind::WebP)},
+        {"kinds/alpha.webp", photo(PhotoKind::WebP)},
+        {"kinds/animated.webp", photo(PhotoKind::WebP)},
+        {"kinds/photo.heic", heif},
+        {"kinds/photo.avif", heif},
+        {"kinds/alpha.heic", heif},
+        {"kinds/photo.jxl", jxl},
+        {"kinds/alpha.jxl", jxl},
+        {"corpus/Pillow/Tests/images/hopper.bmp", picture(PictureKind::Bmp)},
+        {"corpus/Pillow/Tests/images/pillow.ico", picture(PictureKind::Ico)},
+        {"corpus/libemf2svg/tests/resources/emf/test-053.emf", picture(PictureKind::Emf)},
+    };
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = test::TestData(name);
+        const std::optional<DecodeCost> cost = kind.cost(file);
+        ASSERT_TRUE(cost.has_value());
+        const Bitmap bitmap = kind.load(file);
+        EXPECT_EQ(cost->width, bitmap.Width());
+        EXPECT_EQ(cost->height, bitmap.Height());
+        EXPECT_GE(cost->readerBytes, cost->width * cost->height);
+    }
+    // A Windows metafile's size comes from playing it: the header gives none.
+    EXPECT_FALSE(PictureDecodeCost(test::TestData("kinds/rgb.png"), PictureKind::Emf).has_value());
+}
+
+// Tiny files whose headers claim pictures within the decoded-size bound but
+// whose readers would hold gigabytes for them (tests/data/kinds/
+// make-bomb-fixtures.sh): refused before a pixel is decoded, with the error
+// of any picture too large.
+TEST(DecodeCost, APictureWhoseReaderWouldHoldGigabytesIsRefused)
+{
+    const struct {
+        const char* file;
+        std::function<void(const std::string&)> load;
+        const char* error;
+    } cases[] = {
+        {"kinds/bomb-lossless.webp",
+         [](const std::string& f) { LoadPhotoOverWhite(f, PhotoKind::WebP, true); },
+         "picture too large to decode (16383 x 16383 pixels)"},
+        {"kinds/bomb-16000.jxl", [](const std::string& f) { LoadJxlPicture(f, true); },
+         "picture too large to decode (16000 x 16000 pixels)"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.file);
+        const std::string file = test::TestData(entry.file);
+        const std::optional<DecodeCost> cost = std::string(entry.file).ends_with(".webp")
+                                                   ? PhotoDecodeCost(file, PhotoKind::WebP)
+                                                   : JxlDecodeCost(file);
+        ASSERT_TRUE(cost.has_value());
+        EXPECT_TRUE(DecodeTooLarge(*cost));
+        try {
+            entry.load(file);
+            ADD_FAILURE() << "decoded";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_EQ(std::string(error.what()), file + ": " + entry.error);
+        }
+    }
+}
+
+// Qt's readers take a failed read for data that end; the device knows
+// better. /proc/self/mem is a regular file whose reads at offset 0 fail with
+// EIO (no page is mapped there). Its size is 0, so the GIF reader, which
+// reads as much as the size says before Qt's does, is not tried.
+TEST(DecodeCost, AReadThatFailsUnderQtIsTheSystemsError)
+{
+    const std::string file = "/proc/self/mem";
+    const std::vector<std::function<void()>> loads = {
+        [&] { LoadPhotoOverWhite(file, PhotoKind::Png, true); },
+        [&] { LoadPhotoOverWhite(file, PhotoKind::Tiff, true); },
+        [&] { LoadPhotoOverWhite(file, PhotoKind::WebP, true); },
+        [&] { LoadPictureOverWhite(file, PictureKind::Bmp); },
+        [&] { LoadPictureOverWhite(file, PictureKind::Ico); },
+    };
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            loads[i]();
+            ADD_FAILURE() << "read";
+        } catch (const EInOutError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::strerror(EIO)), std::string::npos) << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
         }
     }
 }

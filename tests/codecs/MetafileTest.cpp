@@ -62,6 +62,7 @@ struct EmfLayout {
     int32_t device[2] = {960, 960};         // a 96 dpi reference device...
     int32_t millimeters[2] = {254, 254};    // ...of 10 x 10 inches
     bool blackSquare = true;                // device rectangle 24..72 filled black
+    int lines = 0;                          // line records after it, to and fro
 };
 
 // A small enhanced metafile: the header, optionally the stock black brush
@@ -92,6 +93,9 @@ std::string MakeEmf(const EmfLayout& layout = {})
             Append32(emf, v);
         records += 2;
     }
+    for (int i = 0; i < layout.lines; ++i, ++records)
+        for (uint32_t v : {54u, 16u, i % 2 == 0 ? 0u : 95u, static_cast<uint32_t>(i % 96)})  // EMR_LINETO
+            Append32(emf, v);
     for (uint32_t v : {14u, 20u, 0u, 16u, 20u})  // EMR_EOF
         Append32(emf, v);
     Put32(emf, 48, static_cast<uint32_t>(emf.size()));
@@ -474,6 +478,28 @@ TEST(Metafile, EmptyAndHugeFramesAreRefusedBeforeDrawing)
         EXPECT_THROW(LoadMetafileFromData(MakeWmf(layout), MetafileKind::Wmf, "big.wmf"), EInvalidGraphic)
             << layout.bbox[2] << " " << layout.bbox[3] << " " << layout.inch;
     }
+}
+
+// Each tile of the drawing plays every record: the work grows with the
+// records times the pixels, and a small file of lines over a large frame
+// would take minutes. Refused before any is drawn, naming both.
+TEST(Metafile, TooManyRecordsOverTooManyPixelsAreRefused)
+{
+    EmfLayout layout;
+    const int32_t frame[4] = {0, 0, 476250, 357188};  // 18000 x 13500 pixels
+    std::memcpy(layout.frame, frame, sizeof layout.frame);
+    layout.lines = 42000;
+    try {
+        LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "lines.emf");
+        ADD_FAILURE() << "drawn";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "lines.emf: too much to draw (42004 records over 18000 x 13500 pixels)");
+    }
+    // The same records over a small frame draw.
+    layout = EmfLayout{};
+    layout.lines = 42000;
+    const Bitmap small = LoadMetafileFromData(MakeEmf(layout), MetafileKind::Emf, "lines.emf");
+    EXPECT_EQ(small.Width(), 96);
 }
 
 TEST(Metafile, DamagedWindowsMetafilesAreRefusedWithTheReason)

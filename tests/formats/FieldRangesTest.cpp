@@ -1,8 +1,15 @@
 // Which fields of a format cannot work as they are typed.
 #include "formats/FieldRanges.h"
+#include "formats/FormatSettings.h"
+#include "formats/Framing.h"
 #include "formats/ZorvikFrame.h"
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 using namespace zorvik;
 
@@ -40,4 +47,41 @@ TEST(FieldRanges, AnEnabledFormatFlagsAWidthOrAQualityThatCannotWork)
             EXPECT_FALSE(frame.Format().Produces());
         }
     }
+}
+
+// Corners are drawn at twice the size: the widest copy with corners is the
+// one whose doubled picture a bitmap can still hold, for each shape.
+TEST(FieldRanges, WithCornersTheWidthStopsWhereTheDoubledPictureCanBeHeld)
+{
+    for (const Shape shape :
+         {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square, Shape::Picture}) {
+        SCOPED_TRACE(std::string(ShapeName(shape)));
+        const int32_t most = MaxLongSideWithCorners(shape);
+        const auto holds = [shape](int32_t longSide) {
+            try {
+                ReservePictureMemory("", 2 * int64_t{longSide}, 2 * int64_t{ShapeShortSide(shape, longSide)},
+                                     3);
+                return true;
+            } catch (const EInvalidGraphic&) {
+                return false;
+            }
+        };
+        EXPECT_TRUE(holds(most));
+        if (most < MaxLongSide) {
+            EXPECT_FALSE(holds(most + 1));
+        }
+        TZKFormatFrame frame("N");
+        frame.SetTitleChecked(true);
+        frame.SetShape(shape);
+        frame.SetCornersChecked(true);
+        frame.SetWidthText(std::to_string(most));
+        EXPECT_FALSE(WidthOutOfRange(frame));
+        frame.SetWidthText(std::to_string(most + 1));
+        EXPECT_EQ(WidthOutOfRange(frame), most < MaxLongSide);
+        frame.SetCornersChecked(false);
+        EXPECT_FALSE(WidthOutOfRange(frame));
+    }
+    // The design's 4:3 at 13000 with corners (26000 x 19500 doubled) is past it.
+    EXPECT_LT(MaxLongSideWithCorners(Shape::Ratio4x3), 13000);
+    EXPECT_LT(MaxLongSideWithCorners(Shape::Picture), MaxLongSideWithCorners(Shape::Ratio4x3));
 }

@@ -4,10 +4,12 @@
 #include "codecs/DecodeCost.h"
 #include "codecs/IcoReader.h"
 #include "codecs/Metafile.h"
+#include "codecs/PngColourKey.h"
 #include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <unistd.h>
@@ -367,7 +369,28 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     }
 
     const QByteArray head = file.peek(64);
-    QImageReader reader(&file, QtFormatOf(kind));
+    // Qt reads a 16-bit RGB PNG with a transparent colour as 64-bit pixels
+    // while libpng hands it 48-bit ones: each row comes out shifted, and its
+    // last quarter keeps whatever the memory held before. Such a file is
+    // given to Qt without its tRNS chunk, which Qt reads right, and the
+    // colour is made transparent here.
+    QByteArray keyedPng;
+    std::optional<PngColourKey> colourKey;
+    if (kind == PhotoKind::Png && IsRgb16Png(file.peek(26))) {
+        keyedPng = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EInOutError("Cannot read file \"" + fileName + "\". " + file.errorString().toStdString());
+        colourKey = TakeColourKey(keyedPng);
+        if (!colourKey) {
+            keyedPng = QByteArray();
+            file.seek(0);
+        }
+    }
+    QBuffer withoutKey(&keyedPng);
+    if (colourKey)
+        withoutKey.open(QIODevice::ReadOnly);
+
+    QImageReader reader(colourKey ? static_cast<QIODevice*>(&withoutKey) : &file, QtFormatOf(kind));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(autoOrient);
     if (!reader.canRead()) {
@@ -385,6 +408,8 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
         Fail(fileName,
              std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
     CheckDecodedSize(fileName, image.size());
+    if (colourKey)
+        ApplyColourKey(image, *colourKey);
 
     ProfiledPicture picture;
     const QByteArray icc = image.colorSpace().iccProfile();

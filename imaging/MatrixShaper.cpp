@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,15 @@ using Tables = MatrixShaper::Tables;
 
 // Little CMS's 1.14 rounding of a double.
 int32_t ToFixed14(double x) { return static_cast<int32_t>(std::floor(x * 16384.0 + 0.5)); }
+
+// Whether ToFixed14 of `x` is a number: a damaged or hostile profile can
+// give a matrix entry past the 32-bit range (or no number at all), and its
+// transform is then left to Little CMS.
+bool FitsFixed14(double x)
+{
+    const double fixed = std::floor(x * 16384.0 + 0.5);
+    return fixed >= double(INT32_MIN) && fixed <= double(INT32_MAX);
+}
 
 // Little CMS's rounding of a double to a 16-bit word: a half added, then the
 // floor taken by adding 1.5 * 2^36 (which keeps 16 fraction bits, rounding
@@ -130,6 +140,13 @@ cmsBool CaptureTables(cmsPipeline** pipeline, cmsUInt32Number /*intent*/, cmsUIn
     const auto* last = static_cast<const _cmsStageToneCurvesData*>(cmsStageData(lastCurves));
     if (first->nCurves != 3 || last->nCurves != 3)
         return FALSE;
+    for (int c = 0; c < 3; ++c) {
+        if (matrix->Offset && !FitsFixed14(matrix->Offset[c]))
+            return FALSE;
+        for (int k = 0; k < 3; ++k)
+            if (!FitsFixed14(joined.v[c].n[k]))
+                return FALSE;
+    }
 
     auto tables = std::make_unique<Tables>();
     for (int c = 0; c < 3; ++c) {

@@ -4,7 +4,8 @@
 # number of seconds (default 150). Seed folders are made afresh from the
 # shared corpus of real pictures and fuzz/seeds/; what a run learns is kept in
 # build-fuzz/corpus/<target>/ for the next run. Findings (crash-*, timeout-*,
-# oom-*, leak-*) land in build-fuzz/findings/<target>/.
+# oom-*, leak-*) land in build-fuzz/findings/<target>/. ZORVIK_FUZZ_JOBS=N runs
+# N targets at once (default 1).
 #
 #   scripts/fuzz.sh [seconds-per-target] [target...]
 #   targets: jpeg picture settings source metadata (all by default)
@@ -54,7 +55,8 @@ make_seeds() {
   mkdir -p "$folder"
   case $target in
   jpeg)
-    prefix_name=jpg add_seeds "$folder" "$limit" "" $(corpus_files jpg jpeg) ;;
+    # fuzz/seeds/jpeg: decompression bombs (see make-bombs.py there).
+    prefix_name=jpg add_seeds "$folder" "$limit" "" $(corpus_files jpg jpeg) "$ROOT"/fuzz/seeds/jpeg/*.jpg ;;
   picture)
     local kinds=(bmp ico emf wmf) k
     for k in 0 1 2 3; do
@@ -68,7 +70,8 @@ make_seeds() {
     local exts=(jpg jpeg bmp ico emf wmf png gif tif webp heic avif jxl) k
     for k in "${!exts[@]}"; do
       prefix_name=${exts[$k]} add_seeds "$folder" "$limit" "$k $((k + 4))" $(corpus_files "${exts[$k]}")
-    done ;;
+    done
+    prefix_name=bomb add_seeds "$folder" "$limit" "0 4" "$ROOT"/fuzz/seeds/jpeg/*.jpg ;;
   metadata)
     # Photos with EXIF blocks and ICC chunks, and profiles on their own.
     prefix_name=meta add_seeds "$folder" "$limit" "" $(corpus_files jpg jpeg icc) ;;
@@ -85,15 +88,16 @@ export QT_QPA_PLATFORM=offscreen
 # The targets write each input to a scratch file: keep that off the disk.
 if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 
-status=0
-for target in "${TARGETS[@]}"; do
-  binary="$BUILD/fuzz/zorvik_fuzz_$target"
-  seeds="$BUILD/seeds/$target"
-  corpus="$BUILD/corpus/$target"
-  findings="$BUILD/findings/$target"
+# Runs one target and prints what it found; fails when it found anything.
+run_target() {
+  local target=$1
+  local binary="$BUILD/fuzz/zorvik_fuzz_$target"
+  local seeds="$BUILD/seeds/$target"
+  local corpus="$BUILD/corpus/$target"
+  local findings="$BUILD/findings/$target"
   mkdir -p "$corpus" "$findings"
   echo "== $target: $(make_seeds "$target" "$seeds"), ${SECONDS_EACH} s, max_len ${MAX_LEN[$target]}"
-  log="$BUILD/fuzz-$target.log"
+  local log="$BUILD/fuzz-$target.log" rc found
   set +e
   "$binary" "$corpus" "$seeds" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 \
     -max_len="${MAX_LEN[$target]}" -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1
@@ -104,8 +108,38 @@ for target in "${TARGETS[@]}"; do
   found=$(find "$findings" -type f | wc -l)
   echo "   exit $rc, findings in $findings: $found (log: $log)"
   if ((rc != 0 || found != 0)); then
-    status=1
     grep -E 'ERROR|SUMMARY|broken promise|==[0-9]+==' "$log" | head -5 || true
+    return 1
   fi
+}
+
+JOBS="${ZORVIK_FUZZ_JOBS:-1}"
+status=0
+if ((JOBS <= 1)); then
+  for target in "${TARGETS[@]}"; do
+    run_target "$target" || status=1
+  done
+  exit $status
+fi
+# Each target's report is printed whole once it is done.
+REPORTS=$(mktemp -d)
+trap 'rm -rf "$REPORTS"' EXIT
+running=0
+for target in "${TARGETS[@]}"; do
+  if ((running >= JOBS)); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  (
+    rc=0
+    run_target "$target" >"$REPORTS/$target" 2>&1 || rc=1
+    cat "$REPORTS/$target"
+    exit $rc
+  ) &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

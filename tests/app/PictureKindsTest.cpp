@@ -288,6 +288,21 @@ TEST(PictureKinds, AnUnknownTransferCurveMeansNoProfile)
     EXPECT_FALSE(bitmap->Empty());
 }
 
+// Found by fuzzing: an AVIF whose picture holds no AV1 data at all. dav1d
+// refuses it and the file fails naming itself; libheif does not free the
+// empty buffer it handed dav1d (40 bytes, under the sanitizer build; see
+// fuzz/lsan.supp).
+TEST(PictureKinds, AnAvifWithoutPictureDataFailsNamingTheFile)
+{
+    const std::string path = test::TestData("regress/avif-dav1d-refuses-data.avif");
+    try {
+        LoadSourceBitmap(path, 0);
+        ADD_FAILURE() << "loaded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+    }
+}
+
 TEST(PictureKinds, TheExtensionListIsOneList)
 {
     EXPECT_EQ(SupportedExtensionsText(),

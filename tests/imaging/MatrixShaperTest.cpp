@@ -161,6 +161,15 @@ TEST(MatrixShaper, NoTablesForOtherTransforms)
         EXPECT_EQ(adobeContext.Take(adobe.handle), nullptr);
         EXPECT_NE(proPhotoContext.Take(proPhoto.handle), nullptr);
     }
+    {
+        // Found by fuzzing: a profile whose matrix to sRGB has an entry of
+        // about 142,857, past 32 bits in 1.14 (undefined behaviour when it
+        // was converted, seen by the sanitizer build). Little CMS runs it.
+        MatrixShaperContext context;
+        Transform transform(context, "matrix-past-fixed14.icc");
+        ASSERT_NE(transform.handle, nullptr);
+        EXPECT_EQ(context.Take(transform.handle), nullptr);
+    }
 }
 
 namespace {

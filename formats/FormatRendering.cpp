@@ -105,6 +105,9 @@ int32_t CaptionEmHeight(int32_t pictureHeight)
 QFont CaptionFont(int32_t pictureHeight)
 {
     QFont font(TahomaFamily());
+    // A letter Tahoma lacks comes from the next family that has it, glyph
+    // by glyph; a caption Tahoma draws whole is drawn as before.
+    font.setFamilies(CaptionFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     font.setPixelSize(CaptionEmHeight(pictureHeight));

@@ -207,9 +207,14 @@ void TZKFormatFrameUi::ConnectControls()
         model_.SetTitleChecked(checked);
         ShowFieldChecks();
     });
-    connect(corners_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetCornersChecked(checked); });
-    connect(copyright_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.SetCopyrightText(FromQt(text)); });
+    connect(corners_, &QCheckBox::clicked, this, [this](bool checked) {
+        model_.SetCornersChecked(checked);
+        ShowFieldChecks();
+    });
+    connect(copyright_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        model_.SetCopyrightText(FromQt(text));
+        ShowFieldChecks();
+    });
     connect(jpegQuality_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.SetJpegQualityText(FromQt(text));
         ShowFieldChecks();
@@ -325,6 +330,14 @@ void TZKFormatFrameUi::ShowFieldChecks()
     FlagField(jpegQuality_, QualityOutOfRange(model_),
               tr("The quality must be a number from 0 to 100, or empty for the default."),
               ToQt(model_.JpegQuality().Hint));
+    const CaptionCut cut = CaptionCutOff(model_);
+    FlagField(
+        copyright_, cut != CaptionCut::None,
+        cut == CaptionCut::Always
+            ? tr("The caption is wider than the copies: its end is cut off at their right edge.")
+            : tr("The caption is wider than the copies of upright pictures: its end is cut off at their "
+                 "right edge."),
+        ToQt(model_.Copyright().Hint));
 }
 
 void TZKFormatFrameUi::ShowColor()

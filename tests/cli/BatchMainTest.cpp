@@ -329,3 +329,24 @@ TEST(BatchMain, InterruptStopsTheRunWithItsSummary)
     ::sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
+
+// A caption wider than its copy is cut off at the right edge: the copy is
+// written as drawn, with a warning that names it.
+TEST(BatchMain, ACaptionWiderThanTheCopyIsAWarning)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path("pictures"));
+    test::WriteFile(dir.Path("pictures/a.jpg"), WholeJpeg());
+    const std::string longCaption = "caption=Photo Club of Lodz, all rights reserved";
+    const BatchRun run = RunWith(dir,
+                                 {"-f", "S=160," + longCaption, "-f", "N=640,caption=Jane Doe 2024", "-f",
+                                  "B=160,corners," + longCaption, dir.Path("pictures")},
+                                 {});
+    EXPECT_EQ(run.status, ExitSuccess) << run.err;
+    const std::string cut = ": the caption is wider than the copy; its end is cut off at the right edge";
+    EXPECT_NE(run.err.find(dir.Path("pictures/Zorvik/a-S.jpg") + cut), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir.Path("pictures/Zorvik/a-B.jpg") + cut), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("a-N.jpg" + cut), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 with warnings"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("pictures/Zorvik/a-S.jpg")));
+}

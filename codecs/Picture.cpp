@@ -3,6 +3,7 @@
 #include "codecs/BmpReader.h"
 #include "codecs/IcoReader.h"
 #include "codecs/Metafile.h"
+#include "codecs/TiffMessages.h"
 #include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
@@ -299,18 +300,30 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     if (kind == PhotoKind::Gif && !GifFirstFrameComplete(file.peek(file.size())))
         Fail(fileName, "not a valid GIF picture (the file is cut short)");
 
+    // libtiff's own words on what it cannot read go into the file's error.
+    const TiffMessages tiffMessages;
+    // "REASON: libtiff's words", or the reason alone.
+    const auto withWords = [&](std::string reason) {
+        const std::string words = tiffMessages.Text();
+        if (words.empty())
+            return reason;
+        return reason.empty() ? words : reason + ": " + words;
+    };
     QImageReader reader(&file, QtFormatOf(kind));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(autoOrient);
-    if (!reader.canRead())
-        Fail(fileName, std::string("not a valid ") + KindName(kind));
+    if (!reader.canRead()) {
+        const std::string words = withWords({});
+        Fail(fileName,
+             std::string("not a valid ") + KindName(kind) + (words.empty() ? "" : " (" + words + ")"));
+    }
     // The size before any pixel is decoded, turned as the picture will be.
     CheckDecodedSize(fileName, reader.size());
     ReserveForReader(fileName, reader);
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        Fail(fileName,
-             std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
+        Fail(fileName, std::string("not a valid ") + KindName(kind) + " (" +
+                           withWords(reader.errorString().toStdString()) + ")");
     CheckDecodedSize(fileName, image.size());
 
     ProfiledPicture picture;

@@ -94,7 +94,7 @@ std::optional<int64_t> ParseByteSize(std::string_view text)
     }
     if (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    // A tenth, as in "61.5 KB", only with a unit: bytes are whole.
+    // Decimals, as in "61.5 KB", only with a unit: bytes are whole.
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =

@@ -15,9 +15,10 @@ struct FileWarning {
         EndsEarly,   // the source's data end early: the copy is incomplete
         Corrupt,     // the source's data are corrupt: the copy may show it
         OverBudget,  // the copy is over its byte budget at the lowest quality
+        CaptionCut,  // the caption is wider than the copy: its end is cut off
     };
     Kind kind = Kind::Corrupt;
-    std::string path;       // the source; for OverBudget, the copy
+    std::string path;       // the source; for OverBudget and CaptionCut, the copy
     std::size_t bytes = 0;  // OverBudget: the copy's size
     int64_t budget = 0;     // OverBudget: its budget
 

@@ -11,6 +11,8 @@ std::string WarningText(const FileWarning& warning)
         return warning.path + ": the picture's data end early; the copy is incomplete";
     case FileWarning::Kind::Corrupt:
         return warning.path + ": the picture's data are corrupt; the copy may show it";
+    case FileWarning::Kind::CaptionCut:
+        return warning.path + ": the caption is wider than the copy; its end is cut off at the right edge";
     case FileWarning::Kind::OverBudget: break;
     }
     return warning.path + ": " + std::to_string(warning.bytes) + " bytes (" +

@@ -45,6 +45,8 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
     }
     if (saved.overBudget && warnings)
         warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes});
+    if (saved.captionCut && warnings)
+        warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;
 }
 

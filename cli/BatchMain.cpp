@@ -9,6 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <thread>
@@ -21,6 +24,96 @@ bool IsFile(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Set by Ctrl+C; a lock-free atomic is safe to store from a signal handler.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int /*signal*/) { interrupted.store(true); }
+
+// While a run is under way, Ctrl+C starts no further file, so that the run
+// ends with its summary; SA_RESETHAND gives the next Ctrl+C its default
+// action, which ends the program at once.
+class InterruptCatcher {
+public:
+    InterruptCatcher()
+    {
+        interrupted.store(false);
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptCatcher() { ::sigaction(SIGINT, &previous_, nullptr); }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+bool GivenWithF(const BatchOptions& options, const std::string& name)
+{
+    return std::any_of(options.formats.begin(), options.formats.end(),
+                       [&](const FormatOverride& format) { return format.name == name; });
+}
+
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
+    return list;
+}
+
+// The -f formats that --only turns off again.
+std::vector<std::string> OnlyClashes(const BatchOptions& options)
+{
+    std::vector<std::string> clashes;
+    if (options.only)
+        for (const FormatOverride& format : options.formats)
+            if (std::find(options.only->begin(), options.only->end(), format.name) == options.only->end())
+                clashes.push_back(format.name);
+    return clashes;
+}
+
+// Which formats come from -f and which from the settings file, when a run
+// takes both: -f replaces a format, it does not turn the others off.
+std::string MixText(const std::vector<OutputFormat>& formats, const BatchOptions& options,
+                    const std::string& settingsPath)
+{
+    std::vector<std::string> given;
+    std::vector<std::string> fromFile;
+    for (const OutputFormat& format : formats)
+        if (format.Produces())
+            (GivenWithF(options, format.name) ? given : fromFile).push_back(format.name);
+    if (options.formats.empty() || fromFile.empty())
+        return {};
+    return "zorvik-batch: " + NameList(given) + " from -f, " + NameList(fromFile) + " from settings file " +
+           Printable(settingsPath) + " (--only " + NameList(given) + " leaves those out)";
+}
+
+// Why a run found nothing to do, for a summary of "0 files".
+std::string NothingFoundText(const std::vector<std::string>& paths)
+{
+    std::string where;
+    bool outputFolders = false;
+    for (const std::string& path : paths) {
+        where += (where.empty() ? "" : ", ") + Printable(path);
+        if (IsFolder(path) && (InOutputFolder(path + "/x") || IsFolder(path + "/Zorvik")))
+            outputFolders = true;
+    }
+    return "zorvik-batch: no pictures found in " + where +
+           (outputFolders ? " (only output folders: the copies in \"Zorvik\" folders are never read again)"
+                          : "");
 }
 
 int JobCount(const BatchOptions& options)
@@ -46,10 +139,12 @@ std::string NoFormatText(const std::string& settingsPath, const BatchOptions& op
                         : IsFile(settingsPath) ? "settings file " + Printable(settingsPath)
                                                : "no settings file at " + Printable(settingsPath);
     if (options.only) {
-        std::string names;
-        for (const std::string& name : *options.only)
-            names += (names.empty() ? "" : ",") + name;
-        where += "; --only " + names + " leaves the others off";
+        const std::vector<std::string> clashes = OnlyClashes(options);
+        if (!clashes.empty())
+            return "zorvik-batch: no format is turned on: --only " + NameList(*options.only) + " turns off " +
+                   NameList(clashes) + ", given with -f (" + where +
+                   ").\nName it in --only, or leave --only out.\n";
+        where += "; --only " + NameList(*options.only) + " leaves the others off";
     }
     return "zorvik-batch: no format is turned on (" + where +
            ").\nTurn one on for this run with -f, e.g. -f N=640 (long side 640 pixels), or tick it in the "
@@ -106,20 +201,29 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
 
+    if (!options.quiet)
+        if (const std::string mix = MixText(formats, options, settingsPath); !mix.empty())
+            err << mix << '\n';
+
+    const InterruptCatcher catcher;
     if (needFonts && AnyCaptionDrawn(formats))
         needFonts();
-
     ProgressLine progress(err, terminal && !options.quiet);
-    FileList list = CollectFiles(options.paths, options.recursive);
+    WalkControl walk;
+    walk.stop = &interrupted;
+    FileList list = CollectFiles(options.paths, options.recursive, walk);
     // Outputs of an earlier run, named one by one (find lists them), are
     // left out as their folders are.
     list.skipped += LeaveOutOutputs(list.pictures);
     for (const PathFailure& failure : list.failures)
         progress.Message(FailureMessage(failure.path, failure.reason));
-    if (list.pictures.empty() && !options.recursive)
-        if (const int folders = SubfoldersNotWalked(options.paths); folders > 0)
-            progress.Message("zorvik-batch: no pictures found; " + std::to_string(folders) +
-                             (folders == 1 ? " sub-folder" : " sub-folders") + " not walked: add -r");
+    const int notWalked =
+        list.pictures.empty() && !options.recursive ? SubfoldersNotWalked(options.paths) : 0;
+    if (notWalked > 0)
+        progress.Message("zorvik-batch: no pictures found; " + std::to_string(notWalked) +
+                         (notWalked == 1 ? " sub-folder" : " sub-folders") + " not walked: add -r");
+    else if (list.pictures.empty() && list.failures.empty() && !interrupted.load())
+        progress.Message(NothingFoundText(options.paths));
     for (const std::vector<std::string>& group : GroupBySharedOutputs(list.pictures))
         if (group.size() > 1)
             progress.Message(SharedOutputsText(group));
@@ -129,14 +233,22 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.warning = [&](const std::string& message) { progress.Message("warning: " + message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
     const SourceOptions source{options.autoOrient, options.convertColours};
-    const BatchTotals totals = RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source);
+    const BatchTotals totals =
+        RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source, &interrupted);
 
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());
+    const bool stopped = interrupted.load() || list.stopped;
+    if (stopped)
+        err << "Stopped: " << totals.done << " of " << totals.files
+            << (totals.files == 1 ? " file" : " files")
+            << (list.stopped ? " found before the walk was stopped" : "") << '\n';
     if (!options.quiet)
-        err << SummaryText(totals.files, totals.outputs, list.skipped, failed, totals.warned,
-                           progress.Seconds())
+        err << SummaryText(stopped ? totals.done : totals.files, totals.outputs, list.skipped, failed,
+                           totals.warned, progress.Seconds())
             << '\n';
+    if (stopped)
+        return ExitInterrupted;
     return failed > 0 || totals.failedFolders > 0 ? ExitFailure : ExitSuccess;
 }
 

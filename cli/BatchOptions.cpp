@@ -105,7 +105,7 @@ int64_t ParseMaxSize(std::string_view text, std::string_view context)
         return *bytes;
     throw UsageError(
         "bad max-size " + Quoted(text) + " in " + Quoted(context) +
-        " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 2m; at most 1024m)");
+        " (a size above 0 in bytes, or with k or m for 1024 or 1024*1024: 60k, 60 KB, 2m; at most 1024m)");
 }
 
 Shape ParseShape(std::string_view text, std::string_view context)
@@ -480,8 +480,9 @@ Options:
                       #ff0000, #f00, clNavy, $00C08040 or a number; default
                       clWhite), the kind of file KIND: jpeg (default), webp
                       or avif (beach-N.webp), a byte budget SIZE: at most
-                      SIZE bytes, k and m for 1024 and 1024*1024
-                      (max-size=60k: the highest quality, up to Q, whose
+                      SIZE bytes, k and m for 1024 and 1024*1024, any
+                      case, the B optional (max-size=60k or max-size=60KB:
+                      the highest quality, up to Q, whose
                       file fits; a warning when not even the lowest does,
                       the file is still written), the SHAPE of the copy:
                       4:3 (default), 3:2, 16:9, 1:1 or picture (not cut: the
@@ -491,7 +492,10 @@ Options:
                       the eye: edges, strong colours, skin), sharpening
                       after the resize LEVEL: off (default), light or
                       strong, a caption (last, it takes the rest of the
-                      text, commas too); once per format
+                      text, commas too); once per format. The formats not
+                      given with -f stay as the settings file has them (a
+                      line at the start says which come from where);
+                      --only leaves them out
       --only NAMES    produce only these formats (e.g. S,N); others are off
       --settings FILE read the formats from FILE instead of the window's
                       settings file (~/.config/BrellixInfo/zorvik.ini)
@@ -527,9 +531,14 @@ far as it decodes, and a copy over its byte budget even at the lowest quality
 is written; each is reported with a line "warning: PATH: ..." and counted
 "with warnings" in the summary; neither fails the run.
 
+Ctrl+C starts no further file: the files under way are finished and the
+run ends with "Stopped: D of N files" and its summary; a second Ctrl+C ends
+it at once.
+
 Exit status: 0 when every file succeeded, warnings or not; 1 when any file or
 PATH failed (a PATH that does not exist included); 2 for a bad command line,
-an unreadable settings file or no format turned on.
+an unreadable settings file or no format turned on; 130 when stopped by
+Ctrl+C.
 
 Example:
   zorvik-batch -r -j 4 -f S=160,corners=clNavy -f N=640,quality=85 \

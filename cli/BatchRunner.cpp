@@ -21,11 +21,13 @@ std::string FailureMessage(const std::string& path, const std::string& reason)
 }
 
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
-                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source)
+                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source,
+                          const std::atomic<bool>* stop)
 {
     BatchTotals totals;
     LoopPolicy policy;
     policy.threads = jobs;
+    policy.stop = stop;
     policy.source = source;
     LoopCallbacks loop;
     // The loop calls these one at a time: the count needs no lock.
@@ -53,6 +55,7 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
     loop.progress = callbacks.progress;
     const LoopTotals done = RunFileLoop(formats, files, policy, loop);
     totals.files = static_cast<int>(files.size());
+    totals.done = done.done;
     totals.outputs = done.outputs;
     for (const std::string& error : done.folderErrors) {
         ++totals.failedFolders;

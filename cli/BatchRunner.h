@@ -31,7 +31,8 @@ struct BatchCallbacks {
 };
 
 struct BatchTotals {
-    int files = 0;    // files processed, failed ones included
+    int files = 0;    // files given, failed ones included
+    int done = 0;     // files finished: all of them unless the run was stopped
     int outputs = 0;  // output files written
     int failed = 0;
     int warned = 0;  // files written with warnings
@@ -45,8 +46,10 @@ struct BatchTotals {
 // fails (a sub-folder that cannot be made included, in English) is reported
 // once, with its first failing format in order, and the others go on. A
 // sub-folder that could not be made is reported with the system's reason.
-// The callbacks are called one at a time.
+// The callbacks are called one at a time. When `stop` is set (from another
+// thread or a signal handler) no further file starts.
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
-                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {});
+                          int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {},
+                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace zorvik

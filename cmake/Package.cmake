@@ -6,6 +6,9 @@
 #   fonts-urw-base35   the faces libwmf draws WMF text with
 #   fonts-dejavu-core  what fontconfig gives EMF text (librsvg) when the
 #                      metafile's own face is missing
+#   fonts-noto-core    caption letters Tahoma lacks: Greek, Cyrillic,
+#                      Devanagari, Thai, Georgian, Ethiopic... (FontFaces.cpp)
+#   fonts-noto-cjk     caption letters in Chinese, Japanese and Korean
 set(CPACK_PACKAGE_NAME zorvik)
 # Values reach CPack as written, quotes included.
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -24,7 +27,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVIK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-urw-base35, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS 
+    "fonts-wine, fonts-urw-base35, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk")
 # Qt's own translations, so that its colour and file dialogs speak the window's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

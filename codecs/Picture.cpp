@@ -5,6 +5,7 @@
 #include "codecs/IcoReader.h"
 #include "codecs/Metafile.h"
 #include "codecs/PngColourKey.h"
+#include "codecs/TiffMessages.h"
 #include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
@@ -390,12 +391,23 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     if (colourKey)
         withoutKey.open(QIODevice::ReadOnly);
 
+    // libtiff's own words on what it cannot read go into the file's error.
+    const TiffMessages tiffMessages;
+    // "REASON: libtiff's words", or the reason alone.
+    const auto withWords = [&](std::string reason) {
+        const std::string words = tiffMessages.Text();
+        if (words.empty())
+            return reason;
+        return reason.empty() ? words : reason + ": " + words;
+    };
     QImageReader reader(colourKey ? static_cast<QIODevice*>(&withoutKey) : &file, QtFormatOf(kind));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(autoOrient);
     if (!reader.canRead()) {
         CheckReadError(file, fileName);
-        Fail(fileName, std::string("not a valid ") + KindName(kind));
+        const std::string words = withWords({});
+        Fail(fileName,
+             std::string("not a valid ") + KindName(kind) + (words.empty() ? "" : " (" + words + ")"));
     }
     // The size before any pixel is decoded, turned as the picture will be.
     CheckDecodedSize(fileName, reader.size());
@@ -405,8 +417,8 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     const bool read = reader.read(&image);
     CheckReadError(file, fileName);
     if (!read || image.isNull())
-        Fail(fileName,
-             std::string("not a valid ") + KindName(kind) + " (" + reader.errorString().toStdString() + ")");
+        Fail(fileName, std::string("not a valid ") + KindName(kind) + " (" +
+                           withWords(reader.errorString().toStdString()) + ")");
     CheckDecodedSize(fileName, image.size());
     if (colourKey)
         ApplyColourKey(image, *colourKey);

@@ -2,6 +2,7 @@
 
 #include "formats/FormatSettings.h"
 #include "platform/Bitmap.h"
+#include "formats/FormatRendering.h"
 #include "platform/SysUtils.h"
 
 namespace zorvik {
@@ -40,6 +41,16 @@ bool QualityOutOfRange(const TZKFormatFrame& frame)
         return false;
     const int32_t quality = StrToIntDef(text, -1);
     return quality < 0 || quality > 100;
+}
+
+CaptionCut CaptionCutOff(const TZKFormatFrame& frame)
+{
+    const OutputFormat format = frame.Format();
+    if (!format.Produces() || format.caption.empty())
+        return CaptionCut::None;
+    if (CaptionCutOff(format, format.longSide, format.shortSide))
+        return CaptionCut::Always;
+    return CaptionCutOff(format, format.shortSide, format.longSide) ? CaptionCut::Upright : CaptionCut::None;
 }
 
 }  // namespace zorvik

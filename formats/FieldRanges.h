@@ -23,4 +23,11 @@ bool WidthOutOfRange(const TZKFormatFrame& frame);
 // number from 0 to 100.
 bool QualityOutOfRange(const TZKFormatFrame& frame);
 
+// Where the caption of an enabled format is cut off at the right edge of its
+// copies, being wider than they are: in every copy (as wide as the width
+// says), in the copies of upright pictures alone (as wide as the height
+// says), or in none. Needs the application object (fonts).
+enum class CaptionCut { None, Always, Upright };
+CaptionCut CaptionCutOff(const TZKFormatFrame& frame);
+
 }  // namespace zorvik

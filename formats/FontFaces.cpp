@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <mutex>
 
@@ -25,7 +26,48 @@ constexpr BundledFace BundledFaces[] = {
 struct Families {
     QString tahoma;
     QString msSansSerif;
+    QStringList captionFallbacks;
 };
+
+// The Han characters' shapes differ between the CJK languages: the user's
+// own first, where the locale says one.
+QString CjkFamily()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Japanese: return QStringLiteral("Noto Sans CJK JP");
+    case QLocale::Korean: return QStringLiteral("Noto Sans CJK KR");
+    case QLocale::Chinese:
+        if (locale.territory() == QLocale::HongKong)
+            return QStringLiteral("Noto Sans CJK HK");
+        return locale.script() == QLocale::TraditionalChineseScript ? QStringLiteral("Noto Sans CJK TC")
+                                                                    : QStringLiteral("Noto Sans CJK SC");
+    default: return QStringLiteral("Noto Sans CJK SC");
+    }
+}
+
+// Where Tahoma lacks a letter, a caption takes it from these (Debian's
+// fonts-noto-core and fonts-noto-cjk), in this order, before whatever the
+// system's own fallback would pick; those not installed are left out.
+QStringList CaptionFallbacks(const QStringList& known)
+{
+    const QStringList wanted = {QStringLiteral("Noto Sans"),
+                                CjkFamily(),
+                                QStringLiteral("Noto Sans Arabic"),
+                                QStringLiteral("Noto Sans Hebrew"),
+                                QStringLiteral("Noto Sans Devanagari"),
+                                QStringLiteral("Noto Sans Thai"),
+                                QStringLiteral("Noto Sans Bengali"),
+                                QStringLiteral("Noto Sans Tamil"),
+                                QStringLiteral("Noto Sans Armenian"),
+                                QStringLiteral("Noto Sans Georgian"),
+                                QStringLiteral("Noto Sans Ethiopic")};
+    QStringList present;
+    for (const QString& family : wanted)
+        if (known.contains(family, Qt::CaseInsensitive))
+            present << family;
+    return present;
+}
 
 QString SansFallback()
 {
@@ -60,6 +102,7 @@ const Families& ResolvedFamilies()
         known = QFontDatabase::families();
         families.tahoma = Available(known, QStringLiteral("Tahoma"));
         families.msSansSerif = Available(known, QStringLiteral("MS Sans Serif"));
+        families.captionFallbacks = CaptionFallbacks(known);
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen != nullptr && screen->devicePixelRatio() > 1.0 &&
             !QFontDatabase::isSmoothlyScalable(families.msSansSerif))
@@ -73,6 +116,12 @@ const Families& ResolvedFamilies()
 QString TahomaFamily() { return ResolvedFamilies().tahoma; }
 
 QString MsSansSerifFamily() { return ResolvedFamilies().msSansSerif; }
+
+QStringList CaptionFamilies()
+{
+    const Families& families = ResolvedFamilies();
+    return QStringList{families.tahoma} + families.captionFallbacks;
+}
 
 double DisplayPixelsPerInch()
 {

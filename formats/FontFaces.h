@@ -7,11 +7,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zorvik {
 
 // "Tahoma" when it is available, else the family of the default sans face.
 QString TahomaFamily();
+
+// The caption's families: TahomaFamily first, then the broad faces of
+// Debian's fonts-noto-core and fonts-noto-cjk that are installed (Latin,
+// Greek and Cyrillic, then CJK in the locale's forms, Arabic, Hebrew,
+// Devanagari, Thai...), which give each letter Tahoma lacks, glyph by glyph.
+QStringList CaptionFamilies();
 
 // The primary screen's logical pixels per inch, as the desktop scales it (96
 // at 100%, 144 at 150%); 96 without a screen. Call it on the thread of the

@@ -105,16 +105,21 @@ int32_t CaptionEmHeight(int32_t pictureHeight)
 QFont CaptionFont(int32_t pictureHeight)
 {
     QFont font(TahomaFamily());
+    // A letter Tahoma lacks comes from the next family that has it, glyph
+    // by glyph; a caption Tahoma draws whole is drawn as before.
+    font.setFamilies(CaptionFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     font.setPixelSize(CaptionEmHeight(pictureHeight));
     return font;
 }
 
-void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight)
+namespace {
+
+// The outline of "©" and the text, placed as the caption of a picture
+// `pictureHeight` high.
+QPainterPath CaptionPath(const std::string& text, int32_t pictureHeight)
 {
-    if (text.empty())
-        return;
     const QFont font = CaptionFont(pictureHeight);
     const QFontMetrics metrics(font);
     // The cell height of the text alone, before the sign is added.
@@ -123,6 +128,25 @@ void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictur
 
     QPainterPath path;
     path.addText(QPointF(CaptionLeft, pictureHeight - th + metrics.ascent()), font, drawn);
+    return path;
+}
+
+}  // namespace
+
+bool CaptionCutOff(const OutputFormat& format, int32_t width, int32_t height)
+{
+    if (format.caption.empty() || width <= 0 || height <= 0)
+        return false;
+    const int32_t scale = format.corners ? CornerWorkingScale : 1;
+    // The one-pixel outline reaches half a pixel past the glyphs.
+    return CaptionPath(format.caption, height * scale).boundingRect().right() + 0.5 > width * scale;
+}
+
+void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight)
+{
+    if (text.empty())
+        return;
+    const QPainterPath path = CaptionPath(text, pictureHeight);
 
     canvas.save();
     // A crisp one-pixel outline, as a stroked path is drawn on the platform;
@@ -248,6 +272,7 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
 
     const Bitmap picture = RenderFormatPicture(format, source);
     saved.written = true;
+    saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);
     if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0) {
         // The original way, vendor codec included, byte for byte.

@@ -19,6 +19,7 @@ struct SavedPicture {
     int32_t quality = 0;      // the quality the file was encoded at
     std::size_t bytes = 0;    // its length, when it went through memory (WebP, AVIF, a budget)
     bool overBudget = false;  // a budget that not even quality 1 reached
+    bool captionCut = false;  // the caption reaches past the copy's right edge
 };
 
 // Writes the format's picture of `source` to `path`, or nothing when the
@@ -40,6 +41,11 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source);
 void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight);
 // The same on a 24-bit bitmap; `pictureHeight` is normally its height.
 void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureHeight);
+
+// Whether the caption of `format` reaches past the right edge of a copy
+// `width` x `height` (drawn at twice the size with corners, as it is drawn),
+// where it is cut off. False without a caption.
+bool CaptionCutOff(const OutputFormat& format, int32_t width, int32_t height);
 
 // The caption's em height in pixels for a picture height: one eighth of it,
 // kept between 9 and 24 points at the display's pixels per inch (12 to 32

@@ -80,7 +80,11 @@ int32_t EffectiveQuality(OutputKind kind, int32_t quality)
 std::optional<int64_t> ParseByteSize(std::string_view text)
 {
     text = Trimmed(text);
+    // The unit as ByteSizeText writes it ("60 KB", "2 MB", "900 B") or as
+    // typed short ("60k"): any case, the blank and the B optional.
     int64_t unit = 1;
+    if (!text.empty() && (text.back() == 'b' || text.back() == 'B'))
+        text.remove_suffix(1);
     if (!text.empty() && (text.back() == 'k' || text.back() == 'K')) {
         unit = 1024;
         text.remove_suffix(1);
@@ -88,15 +92,34 @@ std::optional<int64_t> ParseByteSize(std::string_view text)
         unit = 1024 * 1024;
         text.remove_suffix(1);
     }
-    if (text.empty() || text.size() > 10)
+    if (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    // Decimals, as in "61.5 KB", only with a unit: bytes are whole.
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || whole.size() > 10 ||
+        (point != std::string_view::npos && (unit == 1 || fraction.empty() || fraction.size() > 3)))
         return std::nullopt;
-    int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || !digits(fraction))
+        return std::nullopt;
+    int64_t thousandths = 0;
+    for (const char c : whole)
+        thousandths = thousandths * 10 + (c - '0');
+    if (thousandths > MaxByteBudget)
+        return std::nullopt;  // before the product below could overflow
+    thousandths *= 1000;
+    int64_t scale = 100;
+    for (const char c : fraction) {
+        thousandths += (c - '0') * scale;
+        scale /= 10;
     }
-    value *= unit;
+    // Halves of a byte round up.
+    const int64_t value = (thousandths * unit + 500) / 1000;
     if (value <= 0 || value > MaxByteBudget)
         return std::nullopt;
     return value;

@@ -42,9 +42,12 @@ std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t qualit
 // The largest byte budget taken: a web copy of a gigabyte is a typing error.
 inline constexpr int64_t MaxByteBudget = int64_t{1} << 30;
 
-// A byte budget as typed: a whole number of bytes, optionally followed by k
-// or m (either case) for 1024 or 1024 x 1024; blanks around it are allowed.
-// Nothing for an empty, zero, negative, garbled or too large size.
+// A byte budget as typed or as ByteSizeText writes it: a whole number of
+// bytes, optionally followed by k or m (any case, with or without a B and one
+// blank before it: "60k", "60 KB", "60kb", "900 B") for 1024 or 1024 x 1024;
+// with k or m, up to three decimals ("61.5 KB"), rounded to the byte; blanks
+// around it are allowed. Nothing for an empty, zero, negative, garbled or too
+// large size.
 std::optional<int64_t> ParseByteSize(std::string_view text);
 
 // A budget for people: "60 KB", "2 MB", "61.5 KB", "900 B".

@@ -245,10 +245,12 @@ void TZKFormatFrameUi::ConnectControls()
     });
     connect(corners_, &QCheckBox::clicked, this, [this](bool checked) {
         model_.SetCornersChecked(checked);
-        ShowFieldChecks();  // the width's range depends on the corners
+        ShowFieldChecks();  // the width's range depends on the corners, and so does the caption's room
     });
-    connect(copyright_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.SetCopyrightText(FromQt(text)); });
+    connect(copyright_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        model_.SetCopyrightText(FromQt(text));
+        ShowFieldChecks();
+    });
     connect(jpegQuality_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.SetJpegQualityText(FromQt(text));
         ShowFieldChecks();
@@ -377,6 +379,14 @@ void TZKFormatFrameUi::ShowFieldChecks()
             ? tr("The quality must be a number from 0 to 100: 100 will be used.")
             : tr("The quality must be a number from 0 to 100, or empty for the default.");
     FlagField(jpegQuality_, QualityOutOfRange(model_), qualityRange, ToQt(model_.JpegQuality().Hint));
+    const CaptionCut cut = CaptionCutOff(model_);
+    FlagField(
+        copyright_, cut != CaptionCut::None,
+        cut == CaptionCut::Always
+            ? tr("The caption is wider than the copies: its end is cut off at their right edge.")
+            : tr("The caption is wider than the copies of upright pictures: its end is cut off at their "
+                 "right edge."),
+        ToQt(model_.Copyright().Hint));
     // The Height keeps the last short side of a width that was a number.
     const bool stale = model_.LongSide() < 0 && !model_.Height().Caption.empty();
     height_->setToolTip(stale ? tr("The width is not a number: this is the height of the last one that was, "

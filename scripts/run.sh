@@ -25,9 +25,15 @@ if (($#)); then
   exec "$BUILD/cli/zorvik-batch" "$@"
 fi
 
+# A window on a virtual screen would be seen by no one: without a display,
+# say so and how to work without the window (ZORVIK_VIRTUAL_SCREEN=1 still
+# starts it under xvfb-run, for screenshots and tests).
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "No display here: starting the window on a virtual screen (xvfb-run); close it with Ctrl+C." >&2
-  echo "To process pictures without a window: bash scripts/run.sh PICTURE_OR_FOLDER..." >&2
-  exec xvfb-run -a "$BUILD/zorvik"
+  if [[ ${ZORVIK_VIRTUAL_SCREEN:-0} == 1 ]]; then
+    exec xvfb-run -a "$BUILD/zorvik"
+  fi
+  echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set): the window cannot be shown." >&2
+  echo "To process pictures without a window: bash scripts/run.sh PICTURE_OR_FOLDER... (or $BUILD/cli/zorvik-batch --help)" >&2
+  exit 1
 fi
 exec "$BUILD/zorvik"

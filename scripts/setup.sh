@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
   libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
   librsvg2-dev libcairo2-dev libpango1.0-dev libemf2svg-dev libwmf-dev
-  fonts-wine fonts-urw-base35 fonts-dejavu-core
+  fonts-wine fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth xdotool openbox x11-utils
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -255,4 +256,97 @@ TEST(BatchMain, ADamagedJpegIsCopiedAndReportedAsAWarning)
               std::string::npos)
         << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.Path("Zorvik/cut-N.jpg")));
+}
+
+// What a run says when its formats or its PATHs do not do what a user meant.
+TEST(BatchMain, SaysWhereTheFormatsComeFromAndWhyNothingWasFound)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("window.ini");
+    test::WriteFile(dir.Path("blank.ini"), "");
+    test::WriteFile(ini, "[S]\r\nEnabled=1\r\nWidth=160\r\n\r\n[B]\r\nEnabled=1\r\nWidth=1024\r\n");
+    for (const char* folder : {"empty", "copies/Zorvik", "one"})
+        std::filesystem::create_directories(dir.Path(folder));
+    test::WriteFile(dir.Path("copies/Zorvik/a-N.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("one/a.jpg"), WholeJpeg());
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;     // in standard error
+        std::string notSaid;  // nor this
+    };
+    const Case cases[] = {
+        {{"--settings", ini, "-f", "N=64", dir.Path("one")},
+         ExitSuccess,
+         "N from -f, S,B from settings file " + ini + " (--only N leaves those out)",
+         "no pictures found"},
+        {{"--settings", ini, "-f", "N=64", "--only", "N", dir.Path("one")},
+         ExitSuccess,
+         "1 output written",
+         "from -f"},
+        {{"--settings", ini, dir.Path("one")}, ExitSuccess, "1 file,", "from -f"},
+        {{"--settings", dir.Path("blank.ini"), "-f", "N=64", "--only", "S", dir.Path("one")},
+         ExitUsage,
+         "no format is turned on: --only S turns off N, given with -f",
+         "e.g. -f N=640"},
+        {{"--settings", dir.Path("blank.ini"), "-f", "N=64", dir.Path("empty")},
+         ExitSuccess,
+         "no pictures found in " + dir.Path("empty") + "\n",
+         "output folders"},
+        {{"--settings", dir.Path("blank.ini"), "-r", "-f", "N=64", dir.Path("copies")},
+         ExitSuccess,
+         "no pictures found in " + dir.Path("copies") + " (only output folders",
+         "from -f"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(RunBatch(c.args, out, err, false), c.status) << err.str();
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find(c.notSaid), std::string::npos) << err.str();
+    }
+}
+
+// Ctrl+C while a run starts: nothing more is done, the summary is printed,
+// and the status is a shell's for SIGINT; the handler is the run's alone.
+TEST(BatchMain, InterruptStopsTheRunWithItsSummary)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path("pictures"));
+    test::WriteFile(dir.Path("pictures/a.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("pictures/b.jpg"), WholeJpeg());
+    test::WriteFile(dir.Path("blank.ini"), "");
+    std::ostringstream out, err;
+    const auto interrupt = [] { std::raise(SIGINT); };
+    EXPECT_EQ(RunBatch({"--settings", dir.Path("blank.ini"), "-f", "N=64,caption=A", dir.Path("pictures")},
+                       out, err, false, interrupt),
+              ExitInterrupted);
+    EXPECT_NE(err.str().find("Stopped: 0 of 0 files"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("0 outputs written"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("pictures/Zorvik/a-N.jpg")));
+
+    struct sigaction after {};
+    ::sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+// A caption wider than its copy is cut off at the right edge: the copy is
+// written as drawn, with a warning that names it.
+TEST(BatchMain, ACaptionWiderThanTheCopyIsAWarning)
+{
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path("pictures"));
+    test::WriteFile(dir.Path("pictures/a.jpg"), WholeJpeg());
+    const std::string longCaption = "caption=Photo Club of Lodz, all rights reserved";
+    const BatchRun run = RunWith(dir,
+                                 {"-f", "S=160," + longCaption, "-f", "N=640,caption=Jane Doe 2024", "-f",
+                                  "B=160,corners," + longCaption, dir.Path("pictures")},
+                                 {});
+    EXPECT_EQ(run.status, ExitSuccess) << run.err;
+    const std::string cut = ": the caption is wider than the copy; its end is cut off at the right edge";
+    EXPECT_NE(run.err.find(dir.Path("pictures/Zorvik/a-S.jpg") + cut), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir.Path("pictures/Zorvik/a-B.jpg") + cut), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("a-N.jpg" + cut), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 with warnings"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("pictures/Zorvik/a-S.jpg")));
 }

@@ -30,6 +30,9 @@ TEST(BatchOutputKinds, TypeAndMaxSizeKeys)
         {"S=160,type=webp,max-size=60k,quality=80", OutputKind::Webp, 61440, 80, ""},
         {"N=640,type=AVIF,max-size=2m", OutputKind::Avif, 2097152, 0, ""},
         {"B=1024,max-size=1500,type=jpeg", OutputKind::Jpeg, 1500, 0, ""},
+        // As the window shows a budget ("≤ 60 KB").
+        {"S=160,max-size=60 KB", OutputKind::Jpeg, 61440, 0, ""},
+        {"S=160,max-size=60kb,type=webp", OutputKind::Webp, 61440, 0, ""},
         {"B=1024,type=jpg,max-size=10K,caption=type=gif,max-size=0", OutputKind::Jpeg, 10240, 0,
          "type=gif,max-size=0"},
     };
@@ -56,7 +59,7 @@ TEST(BatchOutputKinds, BadValuesAreUsageErrorsNamingTheOption)
         {"S=160,max-size=-5k", "max-size '-5k'"},
         {"S=160,max-size=lots", "max-size 'lots'"},
         {"S=160,max-size=", "max-size ''"},
-        {"S=160,max-size=60kb", "max-size '60kb'"},
+        {"S=160,max-size=60kbb", "max-size '60kbb'"},
         {"S=160,max-size=2g", "max-size '2g'"},
         {"S=160,type=gif", "type 'gif'"},
         {"S=160,type=", "type ''"},

@@ -85,3 +85,34 @@ TEST(FieldRanges, WithCornersTheWidthStopsWhereTheDoubledPictureCanBeHeld)
     EXPECT_LT(MaxLongSideWithCorners(Shape::Ratio4x3), 13000);
     EXPECT_LT(MaxLongSideWithCorners(Shape::Picture), MaxLongSideWithCorners(Shape::Ratio4x3));
 }
+
+TEST(FieldRanges, ACaptionWiderThanTheCopiesIsFlagged)
+{
+    struct Case {
+        bool enabled;
+        const char* width;
+        const char* caption;
+        bool corners;
+        CaptionCut cut;
+    };
+    const Case cases[] = {
+        {true, "640", "Jane Doe 2024", false, CaptionCut::None},
+        {true, "160", "Test", true, CaptionCut::None},
+        {true, "160", "", false, CaptionCut::None},
+        {true, "160", "Photo Club of Lodz, all rights reserved", false, CaptionCut::Always},
+        {true, "160", "Photo Club of Lodz, all rights reserved", true, CaptionCut::Always},
+        // 400 wide and 300 high, or 300 wide when upright.
+        {true, "400", "Jane Doe, Lodz 2024", false, CaptionCut::Upright},
+        {false, "160", "Photo Club of Lodz, all rights reserved", false, CaptionCut::None},
+        {true, "abc", "Photo Club of Lodz, all rights reserved", false, CaptionCut::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + ", '" + c.caption + "'" + (c.corners ? ", corners" : ""));
+        TZKFormatFrame frame("N");
+        frame.SetTitleChecked(c.enabled);
+        frame.SetWidthText(c.width);
+        frame.SetCopyrightText(c.caption);
+        frame.SetCornersChecked(c.corners);
+        EXPECT_EQ(CaptionCutOff(frame), c.cut);
+    }
+}

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "codecs/MyJpeg.h"
+#include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
 #include "formats/ZorvikFrame.h"
 #include "platform/Colors.h"
@@ -8,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -184,6 +186,38 @@ TEST(CaptionFont, UsesTahoma)
 {
     // fonts-wine is part of the build machine's setup.
     EXPECT_EQ(CaptionFont(480).family(), "Tahoma");
+}
+
+// The outline a font gives one letter, drawn alone.
+QPainterPath LetterPath(const QFont& font, const QString& letter)
+{
+    QPainterPath path;
+    path.addText(QPointF(0, 40), font, letter);
+    return path;
+}
+
+TEST(CaptionFont, LettersTahomaLacksComeFromTheFallbackFaces)
+{
+    // fonts-noto-core and fonts-noto-cjk are part of the setup too.
+    QFont tahomaAlone = CaptionFont(480);
+    tahomaAlone.setFamilies({TahomaFamily()});
+    tahomaAlone.setStyleStrategy(QFont::NoFontMerging);
+    const QPainterPath box = LetterPath(tahomaAlone, QString(QChar(0x6771)));  // 東, which Tahoma lacks
+    for (const char16_t letter : {u'東', u'京', u'ह', u'क', u'ก', u'ა', u'ሀ'}) {
+        const QString text(QChar{letter});
+        SCOPED_TRACE(text.toStdString());
+        // Tahoma alone draws its box for each of them, so the comparison
+        // below can tell a glyph from that box.
+        EXPECT_EQ(LetterPath(tahomaAlone, text), box);
+        const QPainterPath drawn = LetterPath(CaptionFont(480), text);
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_NE(drawn, box);
+    }
+    // The letters Tahoma has are its own.
+    for (const char16_t letter : {u'Ł', u'ó', u'd', u'ź', u'©'}) {
+        const QString text(QChar{letter});
+        EXPECT_EQ(LetterPath(CaptionFont(480), text), LetterPath(tahomaAlone, text)) << text.toStdString();
+    }
 }
 
 TEST(RoundRectRegion, PixelCentresInsideTheRoundedRectangle)

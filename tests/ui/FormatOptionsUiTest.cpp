@@ -76,9 +76,23 @@ TEST(FormatOptionsUi, TheDialogSetsTheOptionsAndThePanelShowsThem)
     EXPECT_FALSE(settings.ValueExists("N", "MaxSize"));
 }
 
+// The size as the panel itself writes it ("≤ 60 KB"), in any case, with or
+// without the blank and the B.
+TEST(FormatOptionsUi, TheBudgetFieldTakesTheSizeAsThePanelWritesIt)
+{
+    for (const char* typed : {"60 KB", "60KB", "60 kb", "60kb", "60k"}) {
+        TZKFormatFrameUi frame("B");
+        bool okEnabled = false;
+        frame.SetOptionsRunner(Choose("WebP", typed, &okEnabled));
+        frame.OptionsAction()->trigger();
+        EXPECT_TRUE(okEnabled) << typed;
+        EXPECT_EQ(frame.Model().MaxBytes(), 61440) << typed;
+    }
+}
+
 TEST(FormatOptionsUi, TheBudgetFieldRefusesWhatIsNoSize)
 {
-    for (const char* bad : {"0", "-5k", "60 kb", "abc", "2g"}) {
+    for (const char* bad : {"0", "-5k", "60 k b", "abc", "2g"}) {
         TZKFormatFrameUi frame("B");
         bool okEnabled = true;
         frame.SetOptionsRunner(Choose("WebP", bad, &okEnabled));

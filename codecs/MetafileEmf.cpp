@@ -165,8 +165,10 @@ void DropGlyphTextOfRightToLeftFonts(std::vector<char>& contents, std::size_t si
             break;
         switch (type) {
         case kCreateFont:
+            // libemf2svg keeps a font at the low 16 bits of its index, where
+            // a later SelectObject of those bits finds it.
             if (recordSize > kCharSetOffset)
-                fonts[ReadU32(record + 8)] = rightToLeft(record[kCharSetOffset]);
+                fonts[ReadU32(record + 8) & 0xFFFF] = rightToLeft(record[kCharSetOffset]);
             break;
         case kSelectObject:
             if (recordSize >= 12) {

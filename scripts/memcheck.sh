@@ -18,14 +18,11 @@ fi
 ninja -C "$BUILD" -j"${ZORVIK_JOBS:-4}" zorvik_tests_codecs zorvik_tests_app >/dev/null
 built=$(date +%s)
 
-# Left out, until they are fixed (each is a finding of this run, not noise):
-# - the two JPEG tests decode at a reduced scale, where libjpeg's rows of
-#   context below the picture are read before they are written (jdmainct's
-#   buffer, from jpeg_start_decompress), and those values reach the last row;
-# - the Hebrew glyph-index EMF makes libemf2svg's text_convert write into
-#   memory already freed.
+# Left out, until they are fixed (a finding of this run, not noise): the two
+# JPEG tests decode at a reduced scale, where libjpeg's rows of context below
+# the picture are read before they are written (jdmainct's buffer, from
+# jpeg_start_decompress), and those values reach the last row.
 KNOWN="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives"
-KNOWN+=":Metafile.GlyphIndexTextUnderAHebrewFontIsLeftOut"
 declare -A FILTER=(
   [codecs]="BmpReader.*:JpegDecode*:JpegCorpus*:Metafile.*-$KNOWN"
   [app]="BitmapSuite.*:HostileFiles.*:PictureKinds.*:RepeatableCopies.*:SourceContent.*:SourceLoading.*:PhotoLook.*"

@@ -783,6 +783,11 @@ TEST(Metafile, GlyphIndexTextUnderAHebrewFontIsLeftOut)
     const Bitmap fuzzed =
         LoadMetafile(test::TestData("regress/emf-glyph-text-hebrew-font.emf"), MetafileKind::Emf);
     EXPECT_FALSE(fuzzed.Empty());
+    // The same under a Hebrew font created at an index above 16 bits, which
+    // the converter keeps at the index's low 16 bits.
+    const Bitmap above =
+        LoadMetafile(test::TestData("regress/emf-rtl-font-index-above-16-bits.emf"), MetafileKind::Emf);
+    EXPECT_FALSE(above.Empty());
 
     // A real Hebrew document holding only text written as glyph indexes: the
     // text (which came out as unrelated Latin letters) is left out.

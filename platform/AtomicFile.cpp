@@ -57,17 +57,36 @@ public:
             const std::lock_guard lock(mutex_);
             folders.swap(folders_);
         }
-        // The new files are in place whatever a flush returns: there is
-        // nothing left to undo, only the failure to say.
         std::vector<std::string> failures;
         for (const std::string& folder : folders)
-            if (diskCalls.syncFolder(folder.c_str()) != 0)
-                failures.push_back("Error writing folder \"" + folder + "\". " +
-                                   std::strerror(errno ? errno : EIO));
+            Sync(folder, failures);
+        return failures;
+    }
+
+    // The one folder, now, if it is still waiting.
+    std::vector<std::string> SyncOne(const std::string& folder)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (folders_.erase(folder) == 0)
+                return {};
+        }
+        std::vector<std::string> failures;
+        Sync(folder, failures);
         return failures;
     }
 
 private:
+    // The new files are in place whatever a flush returns: there is nothing
+    // left to undo, only the failure to say. A folder removed since took its
+    // files with it: there is nothing to flush.
+    static void Sync(const std::string& folder, std::vector<std::string>& failures)
+    {
+        if (diskCalls.syncFolder(folder.c_str()) != 0 && errno != ENOENT)
+            failures.push_back("Error writing folder \"" + folder + "\". " +
+                               std::strerror(errno ? errno : EIO));
+    }
+
     std::mutex mutex_;
     std::set<std::string> folders_;
 };
@@ -216,7 +235,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes)
     AtomicFile file(path);
     file.Write(bytes.data(), bytes.size());
     file.Commit();
-    if (const std::vector<std::string> failures = SyncWrittenFolders(); !failures.empty())
+    // Its own folder at once; others written meanwhile wait for their batch.
+    if (const std::vector<std::string> failures = pendingFolders.SyncOne(file.FolderPath());
+        !failures.empty())
         throw EWriteError(failures.front());
 }
 

@@ -43,6 +43,8 @@ public:
     // Whether a write failed; RaiseWriteError then raises EWriteError naming
     // the target with the system's reason, as Commit would.
     bool Failed() const { return failed_; }
+    // The folder the file is replaced in, as SyncWrittenFolders names it.
+    const std::string& FolderPath() const { return folder_.Path(); }
     [[noreturn]] void RaiseWriteError() const;
     // For a library that writes a file by name: it writes this one, then
     // Commit renames it into place (nothing written through Write).
@@ -67,7 +69,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // Puts on the disk, once each, the folders that committed files were renamed
 // into since the last call: for the end of a batch of files. Done anyway when
 // the program ends. Returns an error text naming each folder whose flush
-// failed: its new files are in place but may not survive a power cut.
+// failed: its new files are in place but may not survive a power cut (a
+// folder removed since is no failure: its files went with it).
 std::vector<std::string> SyncWrittenFolders();
 
 // The system calls that put a file on the disk and in place, replaceable so

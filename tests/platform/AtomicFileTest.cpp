@@ -310,6 +310,31 @@ TEST(AtomicFile, AFolderFlushThatFailsIsReportedNamingTheFolder)
     EXPECT_THROW(WriteFileAtomically(dir.Path("Zorvik.ini"), "[S]"), EWriteError);
 }
 
+TEST(AtomicFile, TheSettingsFileFlushesItsOwnFolderAndAFolderRemovedSinceIsNoFailure)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path("copies"));
+    std::filesystem::create_directory(dir.Path("gone"));
+    DiskCallsScope scope({&RecordSyncFile, &RecordRename, &RecordSyncFolder});
+    for (const char* copy : {"copies/a.jpg", "gone/b.jpg"}) {
+        AtomicFile file(dir.Path(copy));
+        file.Write("new", 3);
+        file.Commit();
+    }
+    diskLog.clear();
+    WriteFileAtomically(dir.Path("Zorvik.ini"), "[S]");
+    // The copies' folders wait for the end of their batch.
+    EXPECT_EQ(diskLog, (std::vector<std::string>{"sync file", "rename", "sync folder " + dir.Path() + "/"}));
+
+    std::filesystem::remove_all(dir.Path("gone"));
+    SetDiskCallsForTesting({&RecordSyncFile, &RecordRename, [](const char* folder) {
+                                if (::access(folder, F_OK) != 0)
+                                    return -1;  // errno is the system's: ENOENT
+                                return RecordSyncFolder(folder);
+                            }});
+    EXPECT_TRUE(SyncWrittenFolders().empty());
+}
+
 TEST(AtomicFile, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough)
 {
     test::TempDir dir;
@@ -442,6 +467,21 @@ struct stat LinkInfo(const std::string& path)
     return info;
 }
 
+// Who owns a link and who may write its folder, and whether it is followed.
+struct LinkCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+};
+const LinkCase LinkCases[] = {
+    {"another user's link in a sticky folder all may write", 01777, OtherUser, false},
+    {"another user's link in a folder all may write", 0777, OtherUser, false},
+    {"another user's link in a folder the group may write", 0775, OtherUser, false},
+    {"another user's link in a folder only the user writes", 0755, OtherUser, true},
+    {"the user's own link in a sticky folder all may write", 01777, 0, true},
+};
+
 }  // namespace
 
 TEST(AtomicFile, LinksThatLoopOrThatOthersPlantedAreErrorsAndStay)
@@ -449,21 +489,9 @@ TEST(AtomicFile, LinksThatLoopOrThatOthersPlantedAreErrorsAndStay)
     if (geteuid() != 0)
         GTEST_SKIP() << "links of another user need root to be made";
     namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        mode_t folderMode;
-        uid_t linkOwner;
-        bool followed;
-    };
     // The file the link points to lies in the user's own private folder.
-    const Case cases[] = {
-        {"another user's link in a sticky folder all may write", 01777, OtherUser, false},
-        {"another user's link in a folder all may write", 0777, OtherUser, false},
-        {"another user's link in a folder the group may write", 0775, OtherUser, false},
-        {"another user's link in a folder only the user writes", 0755, OtherUser, true},
-        {"the user's own link in a sticky folder all may write", 01777, 0, true},
-    };
-    for (const Case& c : cases) {
+    const auto& cases = LinkCases;
+    for (const LinkCase& c : cases) {
         test::TempDir home, shared;
         const std::string mine = home.Path("mine.txt");
         test::WriteFile(mine, "mine");
@@ -575,19 +603,7 @@ TEST(AtomicFile, AnotherUsersLinkAmongTheFoldersOfThePathIsRefusedAndStays)
     if (geteuid() != 0)
         GTEST_SKIP() << "links of another user need root to be made";
     namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        mode_t folderMode;
-        uid_t linkOwner;
-        bool followed;
-    };
-    const Case cases[] = {
-        {"another user's link in a sticky folder all may write", 01777, OtherUser, false},
-        {"another user's link in a folder all may write", 0777, OtherUser, false},
-        {"another user's link in a folder the group may write", 0775, OtherUser, false},
-        {"another user's link in a folder only the user writes", 0755, OtherUser, true},
-        {"the user's own link in a sticky folder all may write", 01777, 0, true},
-    };
+    const auto& cases = LinkCases;
     // The link stands for the output folder itself ("Zorvik") or for a folder
     // further up the path; either way it leads into the user's private folder.
     struct Where {
@@ -600,7 +616,7 @@ TEST(AtomicFile, AnotherUsersLinkAmongTheFoldersOfThePathIsRefusedAndStays)
         {"photos", "", "photos/private/beach-S.jpg"},
     };
     for (const Where& where : places) {
-        for (const Case& c : cases) {
+        for (const LinkCase& c : cases) {
             SCOPED_TRACE(std::string(where.linkName) + ": " + c.name);
             test::TempDir home, shared;
             fs::create_directory(home.Path("private"));

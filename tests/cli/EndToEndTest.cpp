@@ -355,6 +355,9 @@ TEST(BatchProgram, AnAddressSpaceLimitCostsNoFile)
 {
     if (QStandardPaths::findExecutable("prlimit").isEmpty())
         GTEST_SKIP() << "prlimit (util-linux) is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes far more address space than the limit";
+#endif
     test::TempDir config;
     test::TempDir dir;
     fs::create_directories(dir.Path("photos"));

@@ -1,9 +1,8 @@
 #include "codecs/AvifEncoder.h"
 
+#include "codecs/AvifLibrary.h"
 #include "codecs/PackedBgr.h"
 #include "platform/Errors.h"
-
-#include <avif/avif.h>
 
 #include <algorithm>
 #include <memory>

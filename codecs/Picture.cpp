@@ -6,6 +6,7 @@
 #include "codecs/Metafile.h"
 #include "codecs/PngColourKey.h"
 #include "codecs/TiffMessages.h"
+#include "codecs/WebpLibrary.h"
 #include "platform/ByteOrder.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
@@ -17,7 +18,6 @@
 #include <QList>
 #include <QImageReader>
 #include <QPainter>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdint>

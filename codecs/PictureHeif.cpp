@@ -1,10 +1,10 @@
 #include "codecs/PictureHeif.h"
 
+#include "codecs/HeifLibrary.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
-#include <libheif/heif.h>
 #include <lcms2.h>
 
 #include <algorithm>
@@ -146,7 +146,7 @@ std::vector<uint8_t> ColourProfile(const heif_image_handle* handle)
     heif_color_profile_nclx* nclx = nullptr;
     const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &nclx);
     std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)> owned(
-        nclx, &heif_nclx_color_profile_free);
+        nclx, heif_nclx_color_profile_free);
     if (error.code != heif_error_Ok || !nclx)
         return {};
     return ProfileFromPrimaries(*nclx);

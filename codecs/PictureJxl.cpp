@@ -1,12 +1,9 @@
 #include "codecs/PictureJxl.h"
 
+#include "codecs/JxlLibrary.h"
 #include "codecs/DecodeCost.h"
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
-
-#include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
-#include <jxl/encode.h>  // JxlColorEncodingSetToSRGB
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,8 @@
 #include "codecs/WebpEncoder.h"
 
+#include "codecs/WebpLibrary.h"
 #include "codecs/PackedBgr.h"
 #include "platform/Errors.h"
-
-#include <webp/encode.h>
 
 #include <algorithm>
 #include <memory>

@@ -8,6 +8,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "imaging/SimdTargets.h"
+
 #ifndef ZORVIK_HORIZONTAL_KERNELS_SHARED
 #define ZORVIK_HORIZONTAL_KERNELS_SHARED
 
@@ -314,9 +316,9 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zorvik {
 
-HWY_EXPORT(HorizontalRow);
+ZORVIK_EXPORT(HorizontalRow);
 
-HorizontalKernel ChosenHorizontalKernel() { return HWY_DYNAMIC_DISPATCH(HorizontalRow); }
+HorizontalKernel ChosenHorizontalKernel() { return ZORVIK_DISPATCH(HorizontalRow); }
 
 }  // namespace zorvik
 #endif  // HWY_ONCE

@@ -498,7 +498,7 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 namespace {
 
-HWY_EXPORT(RunTables);
+ZORVIK_EXPORT(RunTables);
 
 // Fills the bucket tables of one last curve, monotone from 0 to 255; false
 // when a bucket holds more steps than the kernel counts, or when the curve
@@ -606,7 +606,7 @@ void MatrixShaper::ToBgr(const uint8_t* in, uint8_t* out, std::size_t count, Sha
     // one at a time.
     static const int64_t chosen = ChosenSimdTarget();
     (void)chosen;
-    HWY_DYNAMIC_DISPATCH(RunTables)(*tables_, permutable_.get(), in, out, count);
+    ZORVIK_DISPATCH(RunTables)(*tables_, permutable_.get(), in, out, count);
 }
 
 }  // namespace zorvik

@@ -354,8 +354,8 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 namespace {
 
-HWY_EXPORT(TurnGroupRows);
-HWY_EXPORT(ReverseRow);
+ZORVIK_EXPORT(TurnGroupRows);
+ZORVIK_EXPORT(ReverseRow);
 
 // Where destination pixel (x, y) comes from, as source pixel
 // (ax * x + bx * y + cx, ay * x + by * y + cy), with W and H the source's
@@ -462,7 +462,7 @@ template <int Bytes>
 void OrientedBuilder::MirrorRows(const uint8_t* rows, std::ptrdiff_t distance, int first, int count)
 {
     ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
-    const auto reverseRow = HWY_DYNAMIC_DISPATCH(ReverseRow);
+    const auto reverseRow = ZORVIK_DISPATCH(ReverseRow);
     const int width = result_.Width();
     for (int i = 0; i < count; ++i) {
         const int y = by_ * (first + i - cy_);
@@ -537,7 +537,7 @@ void OrientedBuilder::TurnRows(const uint8_t* rows, std::ptrdiff_t distance, int
     job.runStart = std::max<std::ptrdiff_t>(groupsLeft - Group * Bytes, 0);
     job.runBytes = std::ptrdiff_t{static_cast<int>(job.groups.size()) + 2} * Group * Bytes;
     ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
-    HWY_DYNAMIC_DISPATCH(TurnGroupRows)(job, 0, wholeRows);
+    ZORVIK_DISPATCH(TurnGroupRows)(job, 0, wholeRows);
 }
 
 }  // namespace zorvik

@@ -4,7 +4,15 @@
 // (a target's name: avx3_dl, avx3, avx2, sse4, emu128 or scalar, neon, sve,
 // ...) forces one for the whole process; tests and benchmarks can also force
 // each target in turn.
+//
+// The choice is this program's own (CpuTargets: what the processor and the
+// system run), not Highway's library: the kernels need only Highway's headers,
+// and a run pays for no library it does not use (Highway's calibrates its
+// timers when it is loaded).
 #pragma once
+
+#include <hwy/highway.h>
+#include <hwy/targets.h>
 
 #include <cstdint>
 #include <string>
@@ -29,4 +37,23 @@ int64_t ChosenSimdTarget();
 // std::invalid_argument for a target not in SimdTargetsRun().
 void ForceSimdTarget(int64_t target);
 
+// Highway's bits of the targets this processor runs, the fallbacks included,
+// as the processor's identification and the system's saved registers say.
+int64_t CpuTargets();
+
+// The kernels' choice, read by ZORVIK_DISPATCH; set up by the first call
+// from ZORVIK_SIMD or the best target (a ZORVIK_SIMD that cannot be honoured
+// raises std::invalid_argument, as ChosenSimdTarget does).
+hwy::ChosenTarget& ChosenKernels();
+
 }  // namespace zorvik
+
+// ZORVIK_EXPORT(F), at namespace scope after the per-target definitions of
+// F (foreach_target.h), makes the table of F's versions, one per compiled
+// target, in the order Highway's ChosenTarget indexes them; ZORVIK_DISPATCH(F)
+// is the version for the chosen target.
+#define ZORVIK_EXPORT(FUNC)                                       \
+    static decltype(&HWY_STATIC_DISPATCH(FUNC)) const HWY_CONCAT( \
+        FUNC, ZorvikTable)[HWY_MAX_DYNAMIC_TARGETS + 2] = {       \
+        HWY_CHOOSE_FALLBACK(FUNC), HWY_CHOOSE_TARGET_LIST(FUNC), HWY_CHOOSE_FALLBACK(FUNC)}
+#define ZORVIK_DISPATCH(FUNC) (*(HWY_CONCAT(FUNC, ZorvikTable)[::zorvik::ChosenKernels().GetIndex()]))

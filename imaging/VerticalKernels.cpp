@@ -8,6 +8,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "imaging/SimdTargets.h"
+
 #include "imaging/WeightLayout.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -198,12 +200,12 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zorvik {
 
-HWY_EXPORT(VerticalRow);
-HWY_EXPORT(VectorBytes);
+ZORVIK_EXPORT(VerticalRow);
+ZORVIK_EXPORT(VectorBytes);
 
-VerticalKernel ChosenVerticalKernel() { return HWY_DYNAMIC_DISPATCH(VerticalRow); }
+VerticalKernel ChosenVerticalKernel() { return ZORVIK_DISPATCH(VerticalRow); }
 
-std::size_t ChosenVectorBytes() { return HWY_DYNAMIC_DISPATCH(VectorBytes)(); }
+std::size_t ChosenVectorBytes() { return ZORVIK_DISPATCH(VectorBytes)(); }
 
 }  // namespace zorvik
 #endif  // HWY_ONCE

@@ -176,5 +176,14 @@ TEST(ResampleBitmap, TheTargetsAreNamedByWhatTheProcessorRuns)
     EXPECT_EQ(ChosenSimdTarget(), chosen);
 }
 
+// The program chooses the kernels' target itself, without Highway's library;
+// on this processor its choice must be what that library finds.
+TEST(ResampleBitmap, TheTargetsRunAreThoseHighwaysLibraryFinds)
+{
+    hwy::SetSupportedTargetsForTest(0);
+    EXPECT_EQ(CpuTargets() & HWY_TARGETS, hwy::SupportedTargets() & HWY_TARGETS)
+        << "ours: " << std::hex << (CpuTargets() & HWY_TARGETS) << ", Highway's: " << hwy::SupportedTargets();
+}
+
 }  // namespace
 }  // namespace zorvik

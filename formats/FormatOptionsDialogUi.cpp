@@ -1,5 +1,6 @@
 #include "formats/FormatOptionsDialogUi.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -78,6 +79,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     sharpening_ = ChoiceBox(this, "Sharpening", 3, frame.SharpeningOption(), [&](Sharpening sharpening) {
         return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
     });
+    // Never enlarge.
+    enlarge_ = new QCheckBox(ToQt(texts.NeverEnlarge), this);
+    enlarge_->setObjectName(QStringLiteral("NeverEnlarge"));
+    enlarge_->setChecked(frame.EnlargeOption() == Enlarge::No);
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -90,6 +95,7 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
+    layout->addRow(enlarge_);  // never enlarge
     layout->addRow(buttons_);
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
@@ -109,6 +115,11 @@ Cut FormatOptionsDialog::CutChoice() const { return static_cast<Cut>(cut_->curre
 Sharpening FormatOptionsDialog::SharpeningChoice() const
 {
     return static_cast<Sharpening>(sharpening_->currentData().toInt());
+}
+
+Enlarge FormatOptionsDialog::EnlargeChoice() const
+{
+    return enlarge_->isChecked() ? Enlarge::No : Enlarge::Yes;
 }
 
 std::string FormatOptionsDialog::MaxSizeText() const

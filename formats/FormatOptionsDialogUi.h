@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -25,6 +26,8 @@ public:
     Shape ShapeChoice() const;
     Cut CutChoice() const;
     Sharpening SharpeningChoice() const;
+    // Never enlarge.
+    Enlarge EnlargeChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -38,6 +41,8 @@ public:
     QComboBox* ShapeBox() const { return shape_; }
     QComboBox* CutBox() const { return cut_; }
     QComboBox* SharpeningBox() const { return sharpening_; }
+    // Never enlarge.
+    QCheckBox* EnlargeBox() const { return enlarge_; }
 
 private:
     void BudgetEdited();
@@ -47,6 +52,8 @@ private:
     QComboBox* shape_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* sharpening_ = nullptr;
+    // Never enlarge.
+    QCheckBox* enlarge_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

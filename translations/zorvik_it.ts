@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>Non ingrandire mai</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Altezza (%1):</translation>

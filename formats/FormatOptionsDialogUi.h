@@ -3,6 +3,7 @@
 // copies; the panel applies them when it is accepted.
 #pragma once
 
+#include "formats/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <QDialog>
@@ -19,8 +20,10 @@ namespace zorvik {
 class FormatOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // Opens on the panel's current options, in the panel's language.
-    explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr);
+    // Opens on the panel's current options, in the panel's language; the
+    // preview shows them on `preview`'s picture.
+    explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr,
+                                 PreviewSource preview = {});
 
     OutputKind Kind() const;
     Shape ShapeChoice() const;
@@ -32,6 +35,9 @@ public:
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
     bool Acceptable() const;
+    // The panel's format with the options as chosen here.
+    OutputFormat ChosenFormat() const;
+    FormatPreviewPane* Preview() const { return preview_; }
     // Closes as confirmed only when Acceptable.
     void accept() override;
 
@@ -55,6 +61,8 @@ private:
     // Never enlarge.
     QCheckBox* enlarge_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    OutputFormat panelFormat_;
+    FormatPreviewPane* preview_ = nullptr;
 };
 
 }  // namespace zorvik

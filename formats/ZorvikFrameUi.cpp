@@ -433,7 +433,7 @@ bool TZKFormatFrameUi::eventFilter(QObject* watched, QEvent* event)
 
 void TZKFormatFrameUi::EditOptions()
 {
-    FormatOptionsDialog dialog(model_, this);
+    FormatOptionsDialog dialog(model_, this, previewSource_ ? previewSource_() : PreviewSource{});
     if (!optionsRunner_(dialog) || !dialog.Acceptable())
         return;
     model_.SetOutputKind(dialog.Kind());

@@ -48,18 +48,6 @@ QPixmap PictureWithWindow(const FormatPreview& preview)
     return QPixmap::fromImage(image);
 }
 
-std::string ChoosePicture(QWidget* parent)
-{
-    QString filter = QStringLiteral("(");
-    for (const QString& extension :
-         QString::fromStdString(SupportedExtensionsText()).split(QStringLiteral(", "), Qt::SkipEmptyParts))
-        filter += QStringLiteral(" *.") + extension;
-    filter += QStringLiteral(")");
-    return QFileDialog::getOpenFileName(parent, FormatPreviewPane::tr("Picture for the preview"), QString(),
-                                        FormatPreviewPane::tr("Pictures") + QStringLiteral(" ") + filter)
-        .toStdString();
-}
-
 }  // namespace
 
 FormatPreviewPane::FormatPreviewPane(PreviewSource source, QWidget* parent)
@@ -95,6 +83,18 @@ FormatPreviewPane::FormatPreviewPane(PreviewSource source, QWidget* parent)
     });
     connect(&watcher_, &QFutureWatcher<FormatPreview>::finished, this, [this] { Finished(); });
     numbers_->setText(tr("Drop a picture on the window, or choose one, to see its copy here."));
+}
+
+std::string FormatPreviewPane::ChoosePicture(QWidget* parent)
+{
+    QString filter = QStringLiteral("(");
+    for (const QString& extension :
+         QString::fromStdString(SupportedExtensionsText()).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        filter += QStringLiteral(" *.") + extension;
+    filter += QStringLiteral(")");
+    return QFileDialog::getOpenFileName(parent, tr("Picture for the preview"), QString(),
+                                        tr("Pictures") + QStringLiteral(" ") + filter)
+        .toStdString();
 }
 
 void FormatPreviewPane::SetFormat(const OutputFormat& format)

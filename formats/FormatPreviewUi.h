@@ -58,6 +58,8 @@ signals:
     void shown();
 
 private:
+    // The file dialog, on the kinds Zorvik reads.
+    static std::string ChoosePicture(QWidget* parent);
     void Request();
     void Start(PreviewRequest request);
     void Finished();

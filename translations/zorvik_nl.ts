@@ -209,6 +209,41 @@
     </message>
 </context>
 <context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Afbeelding voor de voorvertoning</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Afbeeldingen</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Afbeelding…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Sleep een afbeelding op het venster, of kies er een, om hier de kopie te zien.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Kopie wordt gemaakt…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Dit formaat maakt geen kopie van deze afbeelding.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 pixels, %3 (%4 bytes)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Boven de limiet, zelfs bij de laagste kwaliteit.</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -2,6 +2,7 @@
 
 #include "app/DropController.h"
 #include "app/DropJob.h"
+#include "app/FormatPreview.h"
 #include "app/OutcomeTextUi.h"
 #include "app/SettingsPlace.h"
 #include "app/SourceLoading.h"
@@ -222,6 +223,8 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     // The panels place themselves where the window's design puts them.
     for (const std::string_view name : FormatNames)
         (new TZKFormatFrameUi(std::string(name), this))->ApplyMainWindowLayout();
+    for (TZKFormatFrameUi* frame : Frames())
+        frame->SetPreviewSource([this] { return PreviewSource{lastDropped_, Formats()}; });
 
     statusLine_ = new StatusLineUi(label2_);
     connect(statusLine_, &StatusLineUi::creditClicked, this, [this] { Guarded([this] { Label2Click(); }); });
@@ -438,7 +441,11 @@ void TZKMainForm::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-void TZKMainForm::WMDropFiles(std::vector<std::string> paths) { drops_->Queue(std::move(paths)); }
+void TZKMainForm::WMDropFiles(std::vector<std::string> paths)
+{
+    lastDropped_ = PreviewPicture(paths, std::move(lastDropped_));
+    drops_->Queue(std::move(paths));
+}
 
 bool TZKMainForm::EscapePressed(bool inWindow)
 {

@@ -159,6 +159,7 @@ private:
     QStringList idleFormats_;  // of the drop running or the last one
     // Last, so that it goes first: a drop's thread reports to it.
     std::unique_ptr<DropController> drops_;
+    std::string lastDropped_;  // the picture the options' preview shows
 };
 
 }  // namespace zorvik

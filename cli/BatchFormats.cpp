@@ -31,7 +31,8 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .maxBytes = format.maxBytes,
             .shape = format.shape,
             .cut = format.cut,
-            .sharpening = format.sharpening};
+            .sharpening = format.sharpening,
+            .enlarge = format.enlarge};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

@@ -37,6 +37,8 @@ struct FormatOverride {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // Never enlarge (enlarge=no).
+    Enlarge enlarge = Enlarge::Yes;
 };
 
 struct BatchOptions {

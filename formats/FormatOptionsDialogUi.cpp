@@ -1,9 +1,11 @@
 #include "formats/FormatOptionsDialogUi.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,7 +48,8 @@ QComboBox* ChoiceBox(QWidget* parent, const char* objectName, int count, Value c
 
 }  // namespace
 
-FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent) : QDialog(parent)
+FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent, PreviewSource preview)
+    : QDialog(parent), panelFormat_(frame.Format())
 {
     const TZKOptionsTexts& texts = frame.OptionsTexts();
     setObjectName(QStringLiteral("FormatOptions"));
@@ -78,19 +81,35 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     sharpening_ = ChoiceBox(this, "Sharpening", 3, frame.SharpeningOption(), [&](Sharpening sharpening) {
         return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
     });
+    // Never enlarge.
+    enlarge_ = new QCheckBox(ToQt(texts.NeverEnlarge), this);
+    enlarge_->setObjectName(QStringLiteral("NeverEnlarge"));
+    enlarge_->setChecked(frame.EnlargeOption() == Enlarge::No);
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(budget_, &QLineEdit::textChanged, this, [this] { BudgetEdited(); });
 
-    auto* layout = new QFormLayout(this);
+    auto* layout = new QFormLayout;
     layout->addRow(ToQt(texts.KindLabel), kind_);
     layout->addRow(ToQt(texts.BudgetLabel), budget_);
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
+    layout->addRow(enlarge_);  // never enlarge
     layout->addRow(buttons_);
+    // The preview beside the options, following each change.
+    auto* sides = new QHBoxLayout(this);
+    sides->addLayout(layout);
+    preview_ = new FormatPreviewPane(std::move(preview), this);
+    sides->addWidget(preview_);
+    const auto changed = [this] { preview_->SetFormat(ChosenFormat()); };
+    for (QComboBox* box : {kind_, shape_, cut_, sharpening_})
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    connect(budget_, &QLineEdit::textChanged, this, changed);
+    connect(enlarge_, &QCheckBox::toggled, this, changed);
+    changed();
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
     // after it, with room for the title bar's buttons.
@@ -109,6 +128,24 @@ Cut FormatOptionsDialog::CutChoice() const { return static_cast<Cut>(cut_->curre
 Sharpening FormatOptionsDialog::SharpeningChoice() const
 {
     return static_cast<Sharpening>(sharpening_->currentData().toInt());
+}
+
+Enlarge FormatOptionsDialog::EnlargeChoice() const
+{
+    return enlarge_->isChecked() ? Enlarge::No : Enlarge::Yes;
+}
+
+OutputFormat FormatOptionsDialog::ChosenFormat() const
+{
+    OutputFormat format = panelFormat_;
+    format.kind = Kind();
+    format.maxBytes = ParseByteSize(MaxSizeText()).value_or(0);
+    format.shape = ShapeChoice();
+    format.shortSide = format.longSide < 0 ? 0 : ShapeShortSide(format.shape, format.longSide);
+    format.cut = CutChoice();
+    format.sharpening = SharpeningChoice();
+    format.enlarge = EnlargeChoice();
+    return format;
 }
 
 std::string FormatOptionsDialog::MaxSizeText() const

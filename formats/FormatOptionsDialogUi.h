@@ -3,11 +3,13 @@
 // copies; the panel applies them when it is accepted.
 #pragma once
 
+#include "formats/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -18,17 +20,24 @@ namespace zorvik {
 class FormatOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // Opens on the panel's current options, in the panel's language.
-    explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr);
+    // Opens on the panel's current options, in the panel's language; the
+    // preview shows them on `preview`'s picture.
+    explicit FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* parent = nullptr,
+                                 PreviewSource preview = {});
 
     OutputKind Kind() const;
     Shape ShapeChoice() const;
     Cut CutChoice() const;
     Sharpening SharpeningChoice() const;
+    // Never enlarge.
+    Enlarge EnlargeChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
     bool Acceptable() const;
+    // The panel's format with the options as chosen here.
+    OutputFormat ChosenFormat() const;
+    FormatPreviewPane* Preview() const { return preview_; }
     // Closes as confirmed only when Acceptable.
     void accept() override;
 
@@ -38,6 +47,8 @@ public:
     QComboBox* ShapeBox() const { return shape_; }
     QComboBox* CutBox() const { return cut_; }
     QComboBox* SharpeningBox() const { return sharpening_; }
+    // Never enlarge.
+    QCheckBox* EnlargeBox() const { return enlarge_; }
 
 private:
     void BudgetEdited();
@@ -47,7 +58,11 @@ private:
     QComboBox* shape_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* sharpening_ = nullptr;
+    // Never enlarge.
+    QCheckBox* enlarge_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    OutputFormat panelFormat_;
+    FormatPreviewPane* preview_ = nullptr;
 };
 
 }  // namespace zorvik

@@ -229,22 +229,34 @@ PixelSpan RoundRectRowSpan(int32_t y, int32_t right, int32_t bottom, int32_t ell
     return {first, last};
 }
 
+CopySize FormatCopySize(const OutputFormat& format, int32_t width, int32_t height)
+{
+    if (format.enlarge == Enlarge::No && std::max(width, height) < format.longSide)
+        return {width, height, true};
+    const bool landscape = width > height;
+    // A copy kept as the picture takes its short side from the picture.
+    const int32_t shortSide =
+        format.shape == Shape::Picture ? PictureShortSide(format.longSide, width, height) : format.shortSide;
+    return {landscape ? format.longSide : shortSide, landscape ? shortSide : format.longSide, false};
+}
+
 Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
 {
     if (!format.Produces())
         return Bitmap();
 
-    const bool landscape = source.Width() > source.Height();
-    // A copy kept as the picture takes its short side from the picture.
-    const int32_t shortSide = format.shape == Shape::Picture
-                                  ? PictureShortSide(format.longSide, source.Width(), source.Height())
-                                  : format.shortSide;
-    const int32_t w = landscape ? format.longSide : shortSide;
-    const int32_t h = landscape ? shortSide : format.longSide;
+    const CopySize size = FormatCopySize(format, source.Width(), source.Height());
+    if (size.ownSize && (size.width <= 0 || size.height <= 0))
+        return Bitmap();
+    const int32_t w = size.width;
+    const int32_t h = size.height;
 
     if (!format.corners) {
-        Bitmap working(w, h);
-        ResampleBitmap(source, working);
+        // At its own size the window is the copy: resizing it to itself
+        // could only soften it.
+        Bitmap working = size.ownSize ? source : Bitmap(w, h);
+        if (!size.ownSize)
+            ResampleBitmap(source, working);
         if (format.sharpening != Sharpening::Off)
             Sharpen(working, MaskFor(format.sharpening, false));
         DrawCopyrightText(working, format.caption, h);
@@ -271,6 +283,8 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
         return saved;
 
     const Bitmap picture = RenderFormatPicture(format, source);
+    if (picture.Empty() && format.enlarge == Enlarge::No)
+        return saved;  // nothing of the shape to copy at the picture's own size
     saved.written = true;
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);

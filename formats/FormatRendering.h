@@ -32,8 +32,21 @@ struct SavedPicture {
 SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
 
 // The format's picture of `source`, resized, with its corners and caption:
-// what SaveFormatPicture encodes. Empty when the format produces nothing.
+// what SaveFormatPicture encodes. Empty when the format produces nothing
+// (or, never enlarging, has no pixel of the shape to copy).
 Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source);
+
+// The size of the copy of `format` from a window `width` x `height`: the
+// format's, turned as the window is, or, when the format never enlarges and
+// the window's long side is shorter than the format's, the window's own
+// (`ownSize`; a side may then be 0: a picture too small for one pixel of the
+// shape, of which no copy is made).
+struct CopySize {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool ownSize = false;
+};
+CopySize FormatCopySize(const OutputFormat& format, int32_t width, int32_t height);
 
 // Draws "©" followed by `text` in white with a one-pixel black outline, 5
 // pixels from the left, the bottom of its character cells on the bottom edge

@@ -55,7 +55,8 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .shape = ReadOption(settings, name, "Shape", current.shape, Shape::Ratio4x3, ShapeFromName),
         .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
         .sharpening =
-            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName)};
+            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName),
+        .enlarge = ReadOption(settings, name, "Enlarge", current.enlarge, Enlarge::Yes, EnlargeFromName)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -72,6 +73,7 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Shape", section.shape, Shape::Ratio4x3, ShapeName);
     WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
+    WriteOption(settings, name, "Enlarge", section.enlarge, Enlarge::Yes, EnlargeName);
 }
 
 namespace {
@@ -116,6 +118,7 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
     CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
+    CheckOption(settings, name, "Enlarge", Enlarge::Yes, EnlargeFromName, EnlargeName, warnings);
     return warnings;
 }
 
@@ -163,7 +166,8 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .maxBytes = ParseByteSize(section.maxSize).value_or(0),
             .shape = section.shape,
             .cut = section.cut,
-            .sharpening = section.sharpening};
+            .sharpening = section.sharpening,
+            .enlarge = section.enlarge};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

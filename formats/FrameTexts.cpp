@@ -58,7 +58,8 @@ FrameTexts DesignTexts()
                         .PictureShapeName = "comme l'image",
                         .CutNames = {"en haut à gauche", "au centre", "attention"},
                         .SharpeningNames = {"aucune", "légère", "forte"},
-                        .AutoHeight = "auto"}};
+                        .AutoHeight = "auto",
+                        .NeverEnlarge = "Ne jamais agrandir"}};
 }
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
@@ -90,7 +91,8 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                         .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
-                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto"))}};
+                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
+                        .NeverEnlarge = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Never enlarge"))}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

@@ -29,6 +29,8 @@ struct TZKOptionsTexts {
     std::array<std::string, 3> CutNames;
     std::array<std::string, 3> SharpeningNames;
     std::string AutoHeight;
+    // Never enlarge: the dialog's check box.
+    std::string NeverEnlarge;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

@@ -98,6 +98,18 @@ std::optional<Sharpening> SharpeningFromName(std::string_view name)
     return std::nullopt;
 }
 
+std::string_view EnlargeName(Enlarge enlarge) { return enlarge == Enlarge::No ? "no" : "yes"; }
+
+std::optional<Enlarge> EnlargeFromName(std::string_view name)
+{
+    const std::string lower = Lower(name);
+    if (lower == "yes" || lower == "1")
+        return Enlarge::Yes;
+    if (lower == "no" || lower == "0")
+        return Enlarge::No;
+    return std::nullopt;
+}
+
 int32_t ShapeShortSide(Shape shape, int32_t longSide)
 {
     const ShapeEntry& entry = EntryOf(shape);

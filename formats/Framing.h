@@ -21,6 +21,10 @@ enum class Cut { TopLeft, Centre, Attention };
 
 enum class Sharpening { Off, Light, Strong };
 
+// Never enlarge: whether a copy may be larger than the window it is cut from
+// (the design's "yes") or a window shorter than the format keeps its own size.
+enum class Enlarge { Yes, No };
+
 // "4:3", "3:2", "16:9", "1:1", "picture": the settings file's and
 // zorvik-batch's words; "4x3" ... as the window's height label shows them.
 std::string_view ShapeName(Shape shape);
@@ -34,6 +38,10 @@ std::optional<Cut> CutFromName(std::string_view name);
 // "off", "light", "strong".
 std::string_view SharpeningName(Sharpening sharpening);
 std::optional<Sharpening> SharpeningFromName(std::string_view name);
+
+// Never enlarge: "yes", "no"; "1", "0" and any letter case are read.
+std::string_view EnlargeName(Enlarge enlarge);
+std::optional<Enlarge> EnlargeFromName(std::string_view name);
 
 // The short side of a copy of long side `longSide` in the shape, rounded
 // down; for "as the picture", the long side (the most it can be: the

@@ -35,6 +35,8 @@ struct OutputFormat {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // Never enlarge: a window shorter than longSide is copied at its own size.
+    Enlarge enlarge = Enlarge::Yes;
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

@@ -103,6 +103,14 @@ void TZKFormatFrame::SetSharpening(Sharpening sharpening)
     TitleClick();
 }
 
+void TZKFormatFrame::SetEnlarge(Enlarge enlarge)
+{
+    if (enlarge_ == enlarge)
+        return;
+    enlarge_ = enlarge;
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -180,7 +188,8 @@ OutputFormat TZKFormatFrame::Format() const
             .maxBytes = MaxBytes(),
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            .enlarge = enlarge_};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -195,7 +204,8 @@ FormatSection TZKFormatFrame::Section() const
             .maxSize = maxSizeText_,
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            .enlarge = enlarge_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -243,6 +253,7 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetShape(section->shape);
     frame.SetCut(section->cut);
     frame.SetSharpening(section->sharpening);
+    frame.SetEnlarge(section->enlarge);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

@@ -88,6 +88,8 @@ public:
     Shape ShapeOption() const { return shape_; }
     Cut CutOption() const { return cut_; }
     Sharpening SharpeningOption() const { return sharpening_; }
+    // Never enlarge.
+    Enlarge EnlargeOption() const { return enlarge_; }
     // The cut and the sharpening in a word each while not the default
     // ("attention, light"); empty otherwise.
     std::string FramingCaption() const;
@@ -122,6 +124,8 @@ public:
     void SetShape(Shape shape);
     void SetCut(Cut cut);
     void SetSharpening(Sharpening sharpening);
+    // Never enlarge.
+    void SetEnlarge(Enlarge enlarge);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -163,6 +167,8 @@ private:
     Shape shape_ = Shape::Ratio4x3;
     Cut cut_ = Cut::TopLeft;
     Sharpening sharpening_ = Sharpening::Off;
+    // Never enlarge.
+    Enlarge enlarge_ = Enlarge::Yes;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

@@ -433,7 +433,7 @@ bool TZKFormatFrameUi::eventFilter(QObject* watched, QEvent* event)
 
 void TZKFormatFrameUi::EditOptions()
 {
-    FormatOptionsDialog dialog(model_, this);
+    FormatOptionsDialog dialog(model_, this, previewSource_ ? previewSource_() : PreviewSource{});
     if (!optionsRunner_(dialog) || !dialog.Acceptable())
         return;
     model_.SetOutputKind(dialog.Kind());
@@ -441,6 +441,7 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetShape(dialog.ShapeChoice());
     model_.SetCut(dialog.CutChoice());
     model_.SetSharpening(dialog.SharpeningChoice());
+    model_.SetEnlarge(dialog.EnlargeChoice());
     RefreshFromModel();
 }
 

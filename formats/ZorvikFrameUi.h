@@ -3,6 +3,7 @@
 // forwards what the user does to the logic, which decides what is Modified.
 #pragma once
 
+#include "formats/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <QFrame>
@@ -47,6 +48,8 @@ public:
     // a modal exec() unless replaced.
     using OptionsRunner = std::function<bool(FormatOptionsDialog& dialog)>;
     void SetOptionsRunner(OptionsRunner runner) { optionsRunner_ = std::move(runner); }
+    // What the options dialog's preview shows, asked as it opens.
+    void SetPreviewSource(std::function<PreviewSource()> source) { previewSource_ = std::move(source); }
     // The panel's context menu entry that opens the options' dialog.
     QAction* OptionsAction() const { return optionsAction_; }
     // Opens the dialog and applies what it confirms.
@@ -99,6 +102,7 @@ private:
     TZKFormatFrame model_;
     TZKFormatFrame::ColorChooser chooser_;
     OptionsRunner optionsRunner_;
+    std::function<PreviewSource()> previewSource_;
 
     QFrame* panel_ = nullptr;
     QCheckBox* title_ = nullptr;

@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>No ampliar nunca</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Alto (%1):</translation>
@@ -202,6 +206,41 @@
         <source>Height:</source>
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Alto:</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Imagen para la vista previa</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Imagen…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Suelte una imagen en la ventana, o elija una, para ver aquí su copia.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Creando la copia…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Este formato no hace ninguna copia de esta imagen.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 píxeles, %3 (%4 bytes)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Por encima del límite incluso con la calidad más baja.</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>Ne jamais agrandir</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Hauteur (%1) :</translation>
@@ -202,6 +206,41 @@
         <source>Height:</source>
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hauteur :</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Image de l&apos;aperçu</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Image…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Déposez une image sur la fenêtre, ou choisissez-en une, pour voir ici sa copie.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Copie en cours…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Ce format ne fait aucune copie de cette image.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 pixels, %3 (%4 octets)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Au-delà de la taille maximale, même à la qualité la plus basse.</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>Non ingrandire mai</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Altezza (%1):</translation>
@@ -202,6 +206,41 @@
         <source>Height:</source>
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altezza:</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Immagine per l&apos;anteprima</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Immagini</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Immagine…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Trascina un&apos;immagine sulla finestra, o scegline una, per vederne qui la copia.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Creazione della copia…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Questo formato non fa alcuna copia di questa immagine.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 pixel, %3 (%4 byte)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Oltre il limite anche alla qualità più bassa.</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>Nooit vergroten</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Hoogte (%1):</translation>
@@ -202,6 +206,41 @@
         <source>Height:</source>
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hoogte:</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Afbeelding voor de voorvertoning</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Afbeeldingen</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Afbeelding…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Sleep een afbeelding op het venster, of kies er een, om hier de kopie te zien.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Kopie wordt gemaakt…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Dit formaat maakt geen kopie van deze afbeelding.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 pixels, %3 (%4 bytes)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Boven de limiet, zelfs bij de laagste kwaliteit.</translation>
     </message>
 </context>
 <context>

@@ -194,6 +194,10 @@
         <translation>auto</translation>
     </message>
     <message>
+        <source>Never enlarge</source>
+        <translation>Nunca ampliar</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Altura (%1):</translation>
@@ -202,6 +206,41 @@
         <source>Height:</source>
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altura:</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::FormatPreviewPane</name>
+    <message>
+        <source>Picture for the preview</source>
+        <translation>Imagem para a prévia</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Imagens</translation>
+    </message>
+    <message>
+        <source>Picture…</source>
+        <translation>Imagem…</translation>
+    </message>
+    <message>
+        <source>Drop a picture on the window, or choose one, to see its copy here.</source>
+        <translation>Solte uma imagem na janela, ou escolha uma, para ver aqui a cópia.</translation>
+    </message>
+    <message>
+        <source>Making the copy…</source>
+        <translation>Criando a cópia…</translation>
+    </message>
+    <message>
+        <source>This format makes no copy of this picture.</source>
+        <translation>Este formato não faz nenhuma cópia desta imagem.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, %3 (%4 bytes)</source>
+        <translation>%1 × %2 pixels, %3 (%4 bytes)</translation>
+    </message>
+    <message>
+        <source>Over the budget even at the lowest quality.</source>
+        <translation>Acima do limite mesmo com a qualidade mais baixa.</translation>
     </message>
 </context>
 <context>

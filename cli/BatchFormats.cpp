@@ -31,7 +31,9 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .maxBytes = format.maxBytes,
             .shape = format.shape,
             .cut = format.cut,
-            .sharpening = format.sharpening};
+            .sharpening = format.sharpening,
+            // The resampler.
+            .resample = format.resample};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

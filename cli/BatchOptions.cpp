@@ -125,6 +125,12 @@ Sharpening ParseSharpening(std::string_view text, std::string_view context)
     return KnownWord(SharpeningFromName(text), "sharpen", text, context, "sharpen is off, light or strong");
 }
 
+// The resampler.
+Resampling ParseResample(std::string_view text, std::string_view context)
+{
+    return KnownWord(ResamplingFromName(text), "resample", text, context, "resample is designed or fine");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -230,10 +236,13 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.cut = ParseCut(part.substr(eq + 1), context);
         } else if (key == "sharpen" && eq != std::string::npos) {
             format.sharpening = ParseSharpening(part.substr(eq + 1), context);
+        } else if (key == "resample" && eq != std::string::npos) {
+            // The resampler.
+            format.resample = ParseResample(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
                              " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
-                             "shape=SHAPE, cut=CUT, sharpen=LEVEL and caption=TEXT)");
+                             "shape=SHAPE, cut=CUT, sharpen=LEVEL, resample=HOW and caption=TEXT)");
         }
     }
     // Corners are drawn at twice the size: past this, the doubled picture
@@ -472,7 +481,7 @@ ever written back to that file.
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
                [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
-               [,caption=TEXT]
+               [,resample=HOW][,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -491,7 +500,10 @@ Options:
                       centre (or center) or attention (the part that draws
                       the eye: edges, strong colours, skin), sharpening
                       after the resize LEVEL: off (default), light or
-                      strong, a caption (last, it takes the rest of the
+                      strong, the resampler HOW: designed (default) or
+                      fine (beyond the original design: centred, weights
+                      that sum to one, rounded; flat areas stay flat), a
+                      caption (last, it takes the rest of the
                       text, commas too); once per format. The formats not
                       given with -f stay as the settings file has them (a
                       line at the start says which come from where);

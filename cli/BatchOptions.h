@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/Framing.h"
+#include "formats/OutputFormat.h"
 #include "formats/OutputKind.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct FormatOverride {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // The resampler (beyond the original design).
+    Resampling resample = Resampling::AsDesigned;
 };
 
 struct BatchOptions {

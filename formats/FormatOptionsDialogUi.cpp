@@ -78,6 +78,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     sharpening_ = ChoiceBox(this, "Sharpening", 3, frame.SharpeningOption(), [&](Sharpening sharpening) {
         return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
     });
+    // The resampler.
+    resample_ = ChoiceBox(this, "Resample", 2, frame.ResampleOption(), [&](Resampling resample) {
+        return ToQt(texts.ResampleNames[static_cast<std::size_t>(resample)]);
+    });
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -90,6 +94,7 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
+    layout->addRow(ToQt(texts.ResampleLabel), resample_);
     layout->addRow(buttons_);
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
@@ -109,6 +114,11 @@ Cut FormatOptionsDialog::CutChoice() const { return static_cast<Cut>(cut_->curre
 Sharpening FormatOptionsDialog::SharpeningChoice() const
 {
     return static_cast<Sharpening>(sharpening_->currentData().toInt());
+}
+
+Resampling FormatOptionsDialog::ResampleChoice() const
+{
+    return static_cast<Resampling>(resample_->currentData().toInt());
 }
 
 std::string FormatOptionsDialog::MaxSizeText() const

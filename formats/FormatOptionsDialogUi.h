@@ -25,6 +25,7 @@ public:
     Shape ShapeChoice() const;
     Cut CutChoice() const;
     Sharpening SharpeningChoice() const;
+    Resampling ResampleChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -38,6 +39,7 @@ public:
     QComboBox* ShapeBox() const { return shape_; }
     QComboBox* CutBox() const { return cut_; }
     QComboBox* SharpeningBox() const { return sharpening_; }
+    QComboBox* ResampleBox() const { return resample_; }
 
 private:
     void BudgetEdited();
@@ -47,6 +49,7 @@ private:
     QComboBox* shape_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* sharpening_ = nullptr;
+    QComboBox* resample_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 
+#include <cctype>
 #include <utility>
 
 namespace zorvik {
@@ -55,7 +56,10 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .shape = ReadOption(settings, name, "Shape", current.shape, Shape::Ratio4x3, ShapeFromName),
         .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
         .sharpening =
-            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName)};
+            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName),
+        // The resampler.
+        .resample = ReadOption(settings, name, "Resample", current.resample, Resampling::AsDesigned,
+                               ResamplingFromName)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -72,6 +76,8 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Shape", section.shape, Shape::Ratio4x3, ShapeName);
     WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
+    // The resampler.
+    WriteOption(settings, name, "Resample", section.resample, Resampling::AsDesigned, ResamplingName);
 }
 
 namespace {
@@ -116,6 +122,9 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
     CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
+    // The resampler.
+    CheckOption(settings, name, "Resample", Resampling::AsDesigned, ResamplingFromName, ResamplingName,
+                warnings);
     return warnings;
 }
 
@@ -134,6 +143,24 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
                ": the format writes nothing";
     }
     return text;
+}
+
+// The resampler's names.
+std::string_view ResamplingName(Resampling resampling)
+{
+    return resampling == Resampling::Fine ? "fine" : "designed";
+}
+
+std::optional<Resampling> ResamplingFromName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "designed")
+        return Resampling::AsDesigned;
+    if (lower == "fine")
+        return Resampling::Fine;
+    return std::nullopt;
 }
 
 int32_t LongSideFromText(std::string_view text)
@@ -163,7 +190,9 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .maxBytes = ParseByteSize(section.maxSize).value_or(0),
             .shape = section.shape,
             .cut = section.cut,
-            .sharpening = section.sharpening};
+            .sharpening = section.sharpening,
+            // The resampler.
+            .resample = section.resample};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

@@ -58,7 +58,10 @@ FrameTexts DesignTexts()
                         .PictureShapeName = "comme l'image",
                         .CutNames = {"en haut à gauche", "au centre", "attention"},
                         .SharpeningNames = {"aucune", "légère", "forte"},
-                        .AutoHeight = "auto"}};
+                        .AutoHeight = "auto",
+                        // The resampler.
+                        .ResampleLabel = "Rééchantillonnage :",
+                        .ResampleNames = {"d'origine", "fin"}}};
 }
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
@@ -90,7 +93,11 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                         .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
-                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto"))}};
+                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
+                        // The resampler.
+                        .ResampleLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Resampling:")),
+                        .ResampleNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as designed")),
+                                          inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "fine"))}}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

@@ -29,6 +29,9 @@ struct TZKOptionsTexts {
     std::array<std::string, 3> CutNames;
     std::array<std::string, 3> SharpeningNames;
     std::string AutoHeight;
+    // The resampler: the label and the names, in the order of Resampling.
+    std::string ResampleLabel;
+    std::array<std::string, 2> ResampleNames;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

@@ -103,6 +103,15 @@ void TZKFormatFrame::SetSharpening(Sharpening sharpening)
     TitleClick();
 }
 
+// The resampler.
+void TZKFormatFrame::SetResample(Resampling resample)
+{
+    if (resample_ == resample)
+        return;
+    resample_ = resample;
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -180,7 +189,9 @@ OutputFormat TZKFormatFrame::Format() const
             .maxBytes = MaxBytes(),
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The resampler.
+            .resample = resample_};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -195,7 +206,9 @@ FormatSection TZKFormatFrame::Section() const
             .maxSize = maxSizeText_,
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The resampler.
+            .resample = resample_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -243,6 +256,8 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetShape(section->shape);
     frame.SetCut(section->cut);
     frame.SetSharpening(section->sharpening);
+    // The resampler.
+    frame.SetResample(section->resample);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

@@ -88,6 +88,8 @@ public:
     Shape ShapeOption() const { return shape_; }
     Cut CutOption() const { return cut_; }
     Sharpening SharpeningOption() const { return sharpening_; }
+    // The resampler (beyond the original design).
+    Resampling ResampleOption() const { return resample_; }
     // The cut and the sharpening in a word each while not the default
     // ("attention, light"); empty otherwise.
     std::string FramingCaption() const;
@@ -122,6 +124,8 @@ public:
     void SetShape(Shape shape);
     void SetCut(Cut cut);
     void SetSharpening(Sharpening sharpening);
+    // The resampler.
+    void SetResample(Resampling resample);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -163,6 +167,8 @@ private:
     Shape shape_ = Shape::Ratio4x3;
     Cut cut_ = Cut::TopLeft;
     Sharpening sharpening_ = Sharpening::Off;
+    // The resampler.
+    Resampling resample_ = Resampling::AsDesigned;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

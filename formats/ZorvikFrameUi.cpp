@@ -441,6 +441,7 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetShape(dialog.ShapeChoice());
     model_.SetCut(dialog.CutChoice());
     model_.SetSharpening(dialog.SharpeningChoice());
+    model_.SetResample(dialog.ResampleChoice());
     RefreshFromModel();
 }
 

@@ -42,9 +42,9 @@ SourcePlan::SourcePlan(const std::vector<OutputFormat>& formats)
     if (!needs_.empty() && std::all_of(formats.begin(), formats.end(), [&](const OutputFormat& format) {
             return !format.Produces() || fine(format);
         })) {
-        requestedSize_ *= FineDecodeMargin;
+        requestedSize_ = FineDecodeSize(requestedSize_);
         for (Need& need : needs_)
-            need.longSide *= FineDecodeMargin;
+            need.longSide = FineDecodeSize(need.longSide);
     }
 }
 

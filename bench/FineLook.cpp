@@ -18,6 +18,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -52,14 +53,22 @@ Bitmap Decode(const std::string& path, int level)
     return picture;
 }
 
-// The top-left 4:3 (or 3:4) cut of a picture.
-Bitmap Cut(const Bitmap& picture)
+// The top-left 4:3 (or 3:4) window of a width x height picture, its sides
+// multiples of 8, so that the window of the picture decoded at 1 / 2^level
+// is the same part of it at exactly 1 / 2^level the size: copies and
+// references then show the same part of the photo, and the scores measure
+// the resizing alone.
+std::pair<int, int> Window(int width, int height)
 {
-    int width = picture.Width(), height = picture.Height();
     if (width >= height)
         width = std::min(width, (height * 4 + 1) / 3), height = std::min(height, width * 3 / 4);
     else
         height = std::min(height, (width * 4 + 1) / 3), width = std::min(width, height * 3 / 4);
+    return {width / 8 * 8, height / 8 * 8};
+}
+
+Bitmap Cut(const Bitmap& picture, int width, int height)
+{
     Bitmap cut(width, height);
     for (int y = 0; y < height; ++y)
         std::copy_n(picture.ScanLine(y), 3 * width, cut.ScanLine(y));
@@ -146,11 +155,13 @@ const char* FilterName(FineFilter filter)
 
 void Measure(const std::string& path)
 {
-    const Bitmap full = Cut(Decode(path, 0));
+    const Bitmap whole = Decode(path, 0);
+    const auto [width0, height0] = Window(whole.Width(), whole.Height());
+    const Bitmap full = Cut(whole, width0, height0);
     std::vector<Bitmap> scaled;
     scaled.push_back(full);
     for (int level = 1; level <= 3; ++level)
-        scaled.push_back(Cut(Decode(path, level)));
+        scaled.push_back(Cut(Decode(path, level), width0 >> level, height0 >> level));
     const bool landscape = full.Width() >= full.Height();
     std::string name = path.substr(path.find_last_of('/') + 1);
     for (const int longSide : {160, 640, 1024}) {

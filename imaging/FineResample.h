@@ -22,10 +22,17 @@ enum class FineFilter { Lanczos3, Lanczos2, Mitchell, CatmullRom };
 
 inline constexpr FineFilter FineDefaultFilter = FineFilter::Lanczos3;
 
-// How many times a copy's size the JPEG decoder's own reduction leaves for
-// the fine resampler, at least (bench/RESULTS.md: its scaled transform at
-// about the copy's size costs the fine filter most of what it gains).
-inline constexpr int32_t FineDecodeMargin = 2;
+// What the JPEG decoder's own reduction leaves for the fine resampler, at
+// least, in percent of the copy's size (bench/RESULTS.md: a reduced decode
+// within about 1.1 times the copy's size loses the fine filter most of what
+// it gains; from 1.25 times on, within about a point of the full decode).
+inline constexpr int32_t FineDecodeMarginPercent = 125;
+
+// The size to ask the decoder for, for fine copies of `size`.
+constexpr int32_t FineDecodeSize(int32_t size)
+{
+    return static_cast<int32_t>((int64_t{size} * FineDecodeMarginPercent + 99) / 100);
+}
 
 // The filter's value at distance x (in its own units), and the distance from
 // which it is 0.

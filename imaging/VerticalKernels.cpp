@@ -175,7 +175,8 @@ void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* ou
         // Bytes 4 m and 4 m + 2 side by side in 16-bit lanes, then 4 m + 1
         // and 4 m + 3; the sums shifted fit 16 bits.
         const auto shifted = [&](auto sum, auto other) {
-            return hn::BitCast(du32, hn::ShiftRight<16>(hn::Add(hn::RearrangeToOddPlusEven(sum, other), biases)));
+            return hn::BitCast(du32,
+                               hn::ShiftRight<16>(hn::Add(hn::RearrangeToOddPlusEven(sum, other), biases)));
         };
         const auto join = [&](auto low, auto high) {
             const auto both = hn::BitCast(

@@ -50,12 +50,16 @@ TEST(FineSourcePlan, DecodesLargerOnlyWhenEveryCopyIsFine)
         {{Format(1024, Fine), Format(160, Designed)}, 2133, 1600, 1024, 1},
         {{Format(1024, Designed), Format(640, Fine)}, 5640, 4230, 1024, 2},
         // A format that writes nothing does not count.
-        {{Format(1024, Fine), [] {
+        {{Format(1024, Fine),
+          [] {
               OutputFormat off = Format(160, Designed);
               off.enabled = false;
               return off;
           }()},
-         2133, 1600, 1280, 0},
+         2133,
+         1600,
+         1280,
+         0},
         // Shapes other than the original cut keep the whole picture: each
         // format's own window decides (a square's is the short side; the
         // requested size is that of the 4:3 window that holds it).

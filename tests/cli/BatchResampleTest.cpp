@@ -63,12 +63,14 @@ TEST(BatchResample, TheDesignsCopiesKeepTheirBytesBesideAFineOne)
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
     std::filesystem::create_directories(dir.Path("pictures"));
-    std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"), dir.Path("pictures/p.jpg"));
+    std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
+                               dir.Path("pictures/p.jpg"));
     const auto run = [&](const char* small, const char* big) {
         std::ostringstream out, err;
-        EXPECT_EQ(RunBatch({"-q", "--settings", ini, "-f", small, "-f", "N=60", "-f", big, dir.Path("pictures")},
-                           out, err, false),
-                  ExitSuccess)
+        EXPECT_EQ(
+            RunBatch({"-q", "--settings", ini, "-f", small, "-f", "N=60", "-f", big, dir.Path("pictures")},
+                     out, err, false),
+            ExitSuccess)
             << err.str();
         const std::string folder = dir.Path("pictures/Zorvik");
         std::vector<std::string> copies = {Bytes(folder, "p-S.jpg"), Bytes(folder, "p-N.jpg"),

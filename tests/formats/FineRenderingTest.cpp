@@ -59,15 +59,16 @@ int OffLevel(const Bitmap& copy, bool corners)
 
 TEST(FineRendering, AFlatPictureGivesAFlatCopyThroughShapesSharpeningAndCorners)
 {
-    const Shape shapes[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square, Shape::Picture};
+    const Shape shapes[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square,
+                            Shape::Picture};
     const Sharpening sharpenings[] = {Sharpening::Off, Sharpening::Light, Sharpening::Strong};
     for (const auto& [width, height] : {std::pair{1003, 751}, std::pair{751, 1003}, std::pair{97, 61}})
         for (const Shape shape : shapes)
             for (const Sharpening sharpening : sharpenings)
                 for (const bool corners : {false, true})
                     for (const int32_t longSide : {160, 333, 1024}) {
-                        const Bitmap copy =
-                            RenderFormatPicture(Fine(longSide, shape, sharpening, corners), Flat(width, height));
+                        const Bitmap copy = RenderFormatPicture(Fine(longSide, shape, sharpening, corners),
+                                                                Flat(width, height));
                         ASSERT_EQ(OffLevel(copy, corners), 0)
                             << width << "x" << height << " to " << longSide << " " << ShapeName(shape) << " "
                             << SharpeningName(sharpening) << (corners ? " with corners" : "");

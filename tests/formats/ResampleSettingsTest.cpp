@@ -60,7 +60,8 @@ TEST(ResampleSettings, AbsentOrUnknownValuesMeanTheDesigns)
 {
     test::TempDir dir;
     const TMemIniFile settings = test::SettingsWith(
-        dir, "[S]\r\nWidth=160\r\n[N]\r\nWidth=640\r\nResample=smooth\r\n[B]\r\nWidth=1024\r\nresample=FINE\r\n");
+        dir,
+        "[S]\r\nWidth=160\r\n[N]\r\nWidth=640\r\nResample=smooth\r\n[B]\r\nWidth=1024\r\nresample=FINE\r\n");
     TZKFormatFrame s("S"), n("N"), b("B");
     n.SetResample(Resampling::Fine);  // an unknown value is the default, not what was there
     LoadFormatSettings(s, settings);

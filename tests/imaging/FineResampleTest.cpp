@@ -26,10 +26,10 @@ const FineFilter Filters[] = {FineFilter::Lanczos3, FineFilter::Lanczos2, FineFi
 struct Pair {
     int32_t src, dst;
 };
-const Pair Pairs[] = {{1, 1},      {1, 7},     {7, 1},     {2, 1},    {2, 3},     {3, 2},     {10, 10},
-                      {13, 7},     {7, 13},    {2, 9},     {9, 2},    {640, 160}, {160, 640}, {1000, 333},
-                      {333, 1000}, {1024, 3},  {101, 3},   {3, 101},  {256, 255}, {255, 256}, {2133, 1024},
-                      {1600, 768}, {6000, 7},  {5640, 13}, {17, 1000}};
+const Pair Pairs[] = {{1, 1},      {1, 7},    {7, 1},     {2, 1},    {2, 3},     {3, 2},     {10, 10},
+                      {13, 7},     {7, 13},   {2, 9},     {9, 2},    {640, 160}, {160, 640}, {1000, 333},
+                      {333, 1000}, {1024, 3}, {101, 3},   {3, 101},  {256, 255}, {255, 256}, {2133, 1024},
+                      {1600, 768}, {6000, 7}, {5640, 13}, {17, 1000}};
 
 std::string Named(const Pair& pair, FineFilter filter)
 {
@@ -108,8 +108,10 @@ std::vector<Sizes> PictureSizes()
         const Pair& down = Pairs[(i * 7 + 3) % count];
         const bool long1 = std::max(across.src, across.dst) > 400;
         const bool long2 = std::max(down.src, down.dst) > 400;
-        sizes.push_back({across.src, long1 && long2 ? 5 : down.src, across.dst, long1 && long2 ? 3 : down.dst});
-        sizes.push_back({long1 && long2 ? 4 : down.src, across.src, long1 && long2 ? 9 : down.dst, across.dst});
+        sizes.push_back(
+            {across.src, long1 && long2 ? 5 : down.src, across.dst, long1 && long2 ? 3 : down.dst});
+        sizes.push_back(
+            {long1 && long2 ? 4 : down.src, across.src, long1 && long2 ? 9 : down.dst, across.dst});
     }
     return sizes;
 }
@@ -153,8 +155,8 @@ TEST(FineResample, ARampStaysMonotonic)
                 int last = -1;
                 for (int i = 0; i < side; ++i) {
                     const int value = across ? copy.ScanLine(1)[3 * i] : copy.ScanLine(i)[3];
-                    ASSERT_GE(value, last) << "256 -> " << side << (across ? " across" : " down") << ", filter "
-                                           << static_cast<int>(filter) << ", at " << i;
+                    ASSERT_GE(value, last) << "256 -> " << side << (across ? " across" : " down")
+                                           << ", filter " << static_cast<int>(filter) << ", at " << i;
                     last = value;
                 }
                 // Shrunk or enlarged, it still spans (nearly) the whole ramp.
@@ -221,7 +223,8 @@ Bitmap Oracle(const Bitmap& source, int width, int height, FineFilter filter)
         for (int b = 0; b < 3 * width; ++b) {
             int64_t sum = 0;
             for (const Contributor& item : down[static_cast<std::size_t>(y)].Contributors())
-                sum += int64_t{item.Weight} * rows[static_cast<std::size_t>(item.SourceIndex)][static_cast<std::size_t>(b)];
+                sum += int64_t{item.Weight} *
+                       rows[static_cast<std::size_t>(item.SourceIndex)][static_cast<std::size_t>(b)];
             result.ScanLine(y)[b] = toByte(sum);
         }
     return result;
@@ -254,8 +257,8 @@ TEST_P(FinePath, GivesTheOraclesBytes)
             else
                 ResampleBitmapFine(source, copy, filter);
             ASSERT_TRUE(copy == Oracle(source, s.dw, s.dh, filter))
-                << (GetParam() == 0 ? std::string("plain") : SimdTargetName(GetParam())) << ", " << s.sw << "x"
-                << s.sh << " -> " << s.dw << "x" << s.dh << ", filter " << static_cast<int>(filter);
+                << (GetParam() == 0 ? std::string("plain") : SimdTargetName(GetParam())) << ", " << s.sw
+                << "x" << s.sh << " -> " << s.dw << "x" << s.dh << ", filter " << static_cast<int>(filter);
         }
 }
 

@@ -28,7 +28,8 @@ double Cubic(double x, double b, double c)
 {
     if (x < 1.0)
         return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
-    return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
+    return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) /
+           6;
 }
 
 // Weights of one list in double precision, before they are made fixed point.
@@ -76,9 +77,9 @@ ContributorList FixedList(const std::vector<Tap>& taps)
         fixed.push_back({tap.source, weight});
         total += weight;
     }
-    const auto largest = std::max_element(fixed.begin(), fixed.end(), [](const Contributor& a, const Contributor& b) {
-        return a.Weight < b.Weight;
-    });
+    const auto largest =
+        std::max_element(fixed.begin(), fixed.end(),
+                         [](const Contributor& a, const Contributor& b) { return a.Weight < b.Weight; });
     largest->Weight += static_cast<int32_t>(WeightOne - total);
     // Zeros at the ends only cost time; inside they keep the taps neighbours.
     auto begin = fixed.begin();

@@ -142,6 +142,10 @@ std::string TZKFormatFrame::FramingCaption() const
     if (sharpening_ != Sharpening::Off)
         caption += (caption.empty() ? "" : ", ") +
                    texts_.Options.SharpeningNames[static_cast<std::size_t>(sharpening_)];
+    // The resampler.
+    if (resample_ != Resampling::AsDesigned)
+        caption +=
+            (caption.empty() ? "" : ", ") + texts_.Options.ResampleNames[static_cast<std::size_t>(resample_)];
     return caption;
 }
 

@@ -90,8 +90,8 @@ public:
     Sharpening SharpeningOption() const { return sharpening_; }
     // The resampler (beyond the original design).
     Resampling ResampleOption() const { return resample_; }
-    // The cut and the sharpening in a word each while not the default
-    // ("attention, light"); empty otherwise.
+    // The cut, the sharpening and the resampler in a word each while not the
+    // default ("attention, light, fine"); empty otherwise.
     std::string FramingCaption() const;
     const TZKOptionsTexts& OptionsTexts() const { return texts_.Options; }
 

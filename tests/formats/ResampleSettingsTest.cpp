@@ -27,6 +27,10 @@ TEST(ResampleSettings, TheKeyIsWrittenReadAndReadBack)
         EXPECT_TRUE(frame.Modified());
         frame.SetWidthText("640");
         EXPECT_EQ(frame.Format().resample, Resampling::Fine);
+        EXPECT_EQ(frame.FramingCaption(), "fin");
+        frame.SetSharpening(Sharpening::Light);
+        EXPECT_EQ(frame.FramingCaption(), "légère, fin");
+        frame.SetSharpening(Sharpening::Off);
         SaveFormatSettings(frame, settings);
         TZKFormatFrame plain("S");
         plain.SetWidthText("160");

@@ -1,6 +1,6 @@
 // The resampler in the window: chosen in the output options' dialog
-// ("Resampling: as designed / fine"), in the panel's language, kept by the
-// panel and in the settings file.
+// ("Resampling: as designed / fine"), in the panel's language, shown on the
+// panel in a word, kept in the settings file.
 #include "TestSupport.h"
 #include "formats/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
@@ -66,6 +66,9 @@ TEST(ResampleUi, TheDialogSetsItAndTheSettingsKeepIt)
     EXPECT_EQ(frame.Model().ResampleOption(), Resampling::Fine);
     EXPECT_EQ(frame.Model().Format().resample, Resampling::Fine);
     EXPECT_TRUE(frame.Model().Modified());
+    // The panel says it in a word.
+    EXPECT_TRUE(frame.FramingLabel()->isVisibleTo(&frame));
+    EXPECT_EQ(frame.FramingLabel()->text(), "fin");
 
     test::TempDir dir;
     TMemIniFile settings(dir.Path("z.ini"));
@@ -75,6 +78,7 @@ TEST(ResampleUi, TheDialogSetsItAndTheSettingsKeepIt)
     frame.SetOptionsRunner(ChooseResample("d'origine"));
     frame.OptionsAction()->trigger();
     EXPECT_EQ(frame.Model().ResampleOption(), Resampling::AsDesigned);
+    EXPECT_FALSE(frame.FramingLabel()->isVisibleTo(&frame));
 }
 
 }  // namespace

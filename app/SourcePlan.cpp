@@ -1,5 +1,7 @@
 #include "app/SourcePlan.h"
 
+#include "imaging/FineResample.h"
+
 #include <algorithm>
 
 namespace zorvik {
@@ -32,6 +34,17 @@ SourcePlan::SourcePlan(const std::vector<OutputFormat>& formats)
                                  ? static_cast<int32_t>((int64_t{format.longSide} * 4 + 2) / 3)
                                  : format.longSide;
         requestedSize_ = std::max(requestedSize_, size);
+    }
+    // Fine copies (beyond the original design) ask the decoder for more
+    // pixels when every copy of the file is fine; beside a copy of the
+    // design's the decode stays the design's, whose bytes depend on it.
+    const auto fine = [](const OutputFormat& format) { return format.resample == Resampling::Fine; };
+    if (!needs_.empty() && std::all_of(formats.begin(), formats.end(), [&](const OutputFormat& format) {
+            return !format.Produces() || fine(format);
+        })) {
+        requestedSize_ = FineDecodeSize(requestedSize_);
+        for (Need& need : needs_)
+            need.longSide = FineDecodeSize(need.longSide);
     }
 }
 

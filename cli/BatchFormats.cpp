@@ -32,7 +32,9 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .shape = format.shape,
             .cut = format.cut,
             .sharpening = format.sharpening,
-            .enlarge = format.enlarge};
+            .enlarge = format.enlarge,
+            // The resampler.
+            .resample = format.resample};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

@@ -130,6 +130,12 @@ Enlarge ParseEnlarge(std::string_view text, std::string_view context)
     return KnownWord(EnlargeFromName(text), "enlarge", text, context, "enlarge is yes or no");
 }
 
+// The resampler.
+Resampling ParseResample(std::string_view text, std::string_view context)
+{
+    return KnownWord(ResamplingFromName(text), "resample", text, context, "resample is designed or fine");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -237,10 +243,14 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.sharpening = ParseSharpening(part.substr(eq + 1), context);
         } else if (key == "enlarge" && eq != std::string::npos) {
             format.enlarge = ParseEnlarge(part.substr(eq + 1), context);
+        } else if (key == "resample" && eq != std::string::npos) {
+            // The resampler.
+            format.resample = ParseResample(part.substr(eq + 1), context);
         } else {
-            throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
-                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
-                             "shape=SHAPE, cut=CUT, sharpen=LEVEL, enlarge=no and caption=TEXT)");
+            throw UsageError(
+                "unknown setting " + Quoted(part) + " in " + Quoted(context) +
+                " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
+                "shape=SHAPE, cut=CUT, sharpen=LEVEL, enlarge=no, resample=HOW and caption=TEXT)");
         }
     }
     // Corners are drawn at twice the size: past this, the doubled picture
@@ -479,7 +489,7 @@ ever written back to that file.
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
                [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
-               [,enlarge=no][,caption=TEXT]
+               [,enlarge=no][,resample=HOW][,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -500,7 +510,10 @@ Options:
                       after the resize LEVEL: off (default), light or
                       strong, never enlarge: enlarge=no (a picture whose
                       cut is shorter than LONGSIDE is copied at its own
-                      size), a caption (last, it takes the rest of the
+                      size), the resampler HOW: designed (default) or
+                      fine (beyond the original design: centred, weights
+                      that sum to one, rounded; flat areas stay flat), a
+                      caption (last, it takes the rest of the
                       text, commas too); once per format. The formats not
                       given with -f stay as the settings file has them (a
                       line at the start says which come from where);

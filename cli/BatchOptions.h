@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/Framing.h"
+#include "formats/OutputFormat.h"
 #include "formats/OutputKind.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct FormatOverride {
     Sharpening sharpening = Sharpening::Off;
     // Never enlarge (enlarge=no).
     Enlarge enlarge = Enlarge::Yes;
+    // The resampler (beyond the original design).
+    Resampling resample = Resampling::AsDesigned;
 };
 
 struct BatchOptions {

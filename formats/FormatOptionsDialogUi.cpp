@@ -85,6 +85,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     enlarge_ = new QCheckBox(ToQt(texts.NeverEnlarge), this);
     enlarge_->setObjectName(QStringLiteral("NeverEnlarge"));
     enlarge_->setChecked(frame.EnlargeOption() == Enlarge::No);
+    // The resampler.
+    resample_ = ChoiceBox(this, "Resample", 2, frame.ResampleOption(), [&](Resampling resample) {
+        return ToQt(texts.ResampleNames[static_cast<std::size_t>(resample)]);
+    });
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -98,6 +102,7 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
     layout->addRow(enlarge_);  // never enlarge
+    layout->addRow(ToQt(texts.ResampleLabel), resample_);
     layout->addRow(buttons_);
     // The preview beside the options, following each change.
     auto* sides = new QHBoxLayout(this);
@@ -105,7 +110,7 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     preview_ = new FormatPreviewPane(std::move(preview), this);
     sides->addWidget(preview_);
     const auto changed = [this] { preview_->SetFormat(ChosenFormat()); };
-    for (QComboBox* box : {kind_, shape_, cut_, sharpening_})
+    for (QComboBox* box : {kind_, shape_, cut_, sharpening_, resample_})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     connect(budget_, &QLineEdit::textChanged, this, changed);
     connect(enlarge_, &QCheckBox::toggled, this, changed);
@@ -145,7 +150,13 @@ OutputFormat FormatOptionsDialog::ChosenFormat() const
     format.cut = CutChoice();
     format.sharpening = SharpeningChoice();
     format.enlarge = EnlargeChoice();
+    format.resample = ResampleChoice();
     return format;
+}
+
+Resampling FormatOptionsDialog::ResampleChoice() const
+{
+    return static_cast<Resampling>(resample_->currentData().toInt());
 }
 
 std::string FormatOptionsDialog::MaxSizeText() const

@@ -31,6 +31,7 @@ public:
     Sharpening SharpeningChoice() const;
     // Never enlarge.
     Enlarge EnlargeChoice() const;
+    Resampling ResampleChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -49,6 +50,7 @@ public:
     QComboBox* SharpeningBox() const { return sharpening_; }
     // Never enlarge.
     QCheckBox* EnlargeBox() const { return enlarge_; }
+    QComboBox* ResampleBox() const { return resample_; }
 
 private:
     void BudgetEdited();
@@ -60,6 +62,7 @@ private:
     QComboBox* sharpening_ = nullptr;
     // Never enlarge.
     QCheckBox* enlarge_ = nullptr;
+    QComboBox* resample_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     OutputFormat panelFormat_;
     FormatPreviewPane* preview_ = nullptr;

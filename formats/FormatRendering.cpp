@@ -4,6 +4,7 @@
 #include "formats/ByteBudget.h"
 #include "formats/FontFaces.h"
 #include "formats/OutputKind.h"
+#include "imaging/FineResample.h"
 #include "imaging/Sharpen.h"
 #include "imaging/ZorvikProcs.h"
 #include "platform/AtomicFile.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zorvik {
 
@@ -240,6 +242,31 @@ CopySize FormatCopySize(const OutputFormat& format, int32_t width, int32_t heigh
     return {landscape ? format.longSide : shortSide, landscape ? shortSide : format.longSide, false};
 }
 
+namespace {
+
+// The format's resampler: the design's, or the fine one for both passes of
+// a copy with corners as for one without.
+void Resample(const OutputFormat& format, const Bitmap& source, Bitmap& dest)
+{
+    if (format.resample == Resampling::Fine)
+        ResampleBitmapFine(source, dest);
+    else
+        ResampleBitmap(source, dest);
+}
+
+void Resample(const OutputFormat& format, Bitmap& source, Bitmap& dest)
+{
+    if (format.resample == Resampling::Fine) {
+        if (source.GetPixelFormat() != PixelFormat::pf24bit)
+            source.SetPixelFormat(PixelFormat::pf24bit);
+        ResampleBitmapFine(std::as_const(source), dest);
+    } else {
+        ResampleBitmap(source, dest);
+    }
+}
+
+}  // namespace
+
 Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
 {
     if (!format.Produces())
@@ -256,7 +283,7 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
         // could only soften it.
         Bitmap working = size.ownSize ? source : Bitmap(w, h);
         if (!size.ownSize)
-            ResampleBitmap(source, working);
+            Resample(format, source, working);
         if (format.sharpening != Sharpening::Off)
             Sharpen(working, MaskFor(format.sharpening, false));
         DrawCopyrightText(working, format.caption, h);
@@ -264,7 +291,7 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
     }
 
     Bitmap working(w * CornerWorkingScale, h * CornerWorkingScale);
-    ResampleBitmap(source, working);
+    Resample(format, source, working);
     if (format.sharpening != Sharpening::Off)
         Sharpen(working, MaskFor(format.sharpening, true));
     Bitmap corner = RoundOffCorners(working, format.cornerColor);
@@ -272,7 +299,7 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
     // it reaches into the lower left corner.
     DrawCopyrightText(corner, format.caption, corner.Height());
     working.SetSize(w, h);
-    ResampleBitmap(corner, working);
+    Resample(format, corner, working);
     return working;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 
+#include <cctype>
 #include <utility>
 
 namespace zorvik {
@@ -56,7 +57,10 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
         .sharpening =
             ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName),
-        .enlarge = ReadOption(settings, name, "Enlarge", current.enlarge, Enlarge::Yes, EnlargeFromName)};
+        .enlarge = ReadOption(settings, name, "Enlarge", current.enlarge, Enlarge::Yes, EnlargeFromName),
+        // The resampler.
+        .resample = ReadOption(settings, name, "Resample", current.resample, Resampling::AsDesigned,
+                               ResamplingFromName)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -74,6 +78,8 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
     WriteOption(settings, name, "Enlarge", section.enlarge, Enlarge::Yes, EnlargeName);
+    // The resampler.
+    WriteOption(settings, name, "Resample", section.resample, Resampling::AsDesigned, ResamplingName);
 }
 
 namespace {
@@ -119,6 +125,9 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
     CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
     CheckOption(settings, name, "Enlarge", Enlarge::Yes, EnlargeFromName, EnlargeName, warnings);
+    // The resampler.
+    CheckOption(settings, name, "Resample", Resampling::AsDesigned, ResamplingFromName, ResamplingName,
+                warnings);
     return warnings;
 }
 
@@ -137,6 +146,24 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
                ": the format writes nothing";
     }
     return text;
+}
+
+// The resampler's names.
+std::string_view ResamplingName(Resampling resampling)
+{
+    return resampling == Resampling::Fine ? "fine" : "designed";
+}
+
+std::optional<Resampling> ResamplingFromName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "designed")
+        return Resampling::AsDesigned;
+    if (lower == "fine")
+        return Resampling::Fine;
+    return std::nullopt;
 }
 
 int32_t LongSideFromText(std::string_view text)
@@ -167,7 +194,9 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .shape = section.shape,
             .cut = section.cut,
             .sharpening = section.sharpening,
-            .enlarge = section.enlarge};
+            .enlarge = section.enlarge,
+            // The resampler.
+            .resample = section.resample};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

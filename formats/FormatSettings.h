@@ -11,6 +11,8 @@
 // webp, avif), "MaxSize" (as typed), "Shape" (4:3, 3:2, 16:9, 1:1, picture),
 // "Cut" (top-left, centre, attention), "Sharpen" (off, light, strong) and
 // "Enlarge" (yes, no: never enlarge).
+// "Cut" (top-left, centre, attention) and "Sharpen" (off, light, strong);
+// "Resample" (designed, fine).
 #pragma once
 
 #include "formats/OutputFormat.h"
@@ -43,6 +45,8 @@ struct FormatSection {
     Sharpening sharpening = Sharpening::Off;
     // Never enlarge: key "Enlarge".
     Enlarge enlarge = Enlarge::Yes;
+    // The resampler (beyond the original design).
+    Resampling resample = Resampling::AsDesigned;
 
     bool operator==(const FormatSection&) const = default;
 };

@@ -59,7 +59,10 @@ FrameTexts DesignTexts()
                         .CutNames = {"en haut à gauche", "au centre", "attention"},
                         .SharpeningNames = {"aucune", "légère", "forte"},
                         .AutoHeight = "auto",
-                        .NeverEnlarge = "Ne jamais agrandir"}};
+                        .NeverEnlarge = "Ne jamais agrandir",
+                        // The resampler.
+                        .ResampleLabel = "Rééchantillonnage :",
+                        .ResampleNames = {"d'origine", "fin"}}};
 }
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
@@ -92,7 +95,11 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
                         .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
-                        .NeverEnlarge = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Never enlarge"))}};
+                        .NeverEnlarge = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Never enlarge")),
+                        // The resampler.
+                        .ResampleLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Resampling:")),
+                        .ResampleNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as designed")),
+                                          inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "fine"))}}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

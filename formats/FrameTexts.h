@@ -31,6 +31,9 @@ struct TZKOptionsTexts {
     std::string AutoHeight;
     // Never enlarge: the dialog's check box.
     std::string NeverEnlarge;
+    // The resampler: the label and the names, in the order of Resampling.
+    std::string ResampleLabel;
+    std::array<std::string, 2> ResampleNames;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

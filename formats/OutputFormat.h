@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ inline constexpr std::array<std::string_view, 3> FormatNames = {"S", "N", "B"};
 
 // The short side of an output: three quarters of the long side, rounded down.
 constexpr int32_t ShortSideFor(int32_t longSide) { return (3 * longSide) / 4; }
+
+// Resampling, beyond the original design: the design's resampler, or the
+// fine one (imaging/FineResample.h); "designed" and "fine" in files and -f.
+enum class Resampling { AsDesigned, Fine };
+std::string_view ResamplingName(Resampling resampling);
+std::optional<Resampling> ResamplingFromName(std::string_view name);
 
 struct OutputFormat {
     std::string name;
@@ -37,6 +44,8 @@ struct OutputFormat {
     Sharpening sharpening = Sharpening::Off;
     // Never enlarge: a window shorter than longSide is copied at its own size.
     Enlarge enlarge = Enlarge::Yes;
+    // The resampler of the copy (beyond the original design).
+    Resampling resample = Resampling::AsDesigned;
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

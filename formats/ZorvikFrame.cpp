@@ -111,6 +111,15 @@ void TZKFormatFrame::SetEnlarge(Enlarge enlarge)
     TitleClick();
 }
 
+// The resampler.
+void TZKFormatFrame::SetResample(Resampling resample)
+{
+    if (resample_ == resample)
+        return;
+    resample_ = resample;
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -141,6 +150,10 @@ std::string TZKFormatFrame::FramingCaption() const
     if (sharpening_ != Sharpening::Off)
         caption += (caption.empty() ? "" : ", ") +
                    texts_.Options.SharpeningNames[static_cast<std::size_t>(sharpening_)];
+    // The resampler.
+    if (resample_ != Resampling::AsDesigned)
+        caption +=
+            (caption.empty() ? "" : ", ") + texts_.Options.ResampleNames[static_cast<std::size_t>(resample_)];
     return caption;
 }
 
@@ -189,7 +202,9 @@ OutputFormat TZKFormatFrame::Format() const
             .shape = shape_,
             .cut = cut_,
             .sharpening = sharpening_,
-            .enlarge = enlarge_};
+            .enlarge = enlarge_,
+            // The resampler.
+            .resample = resample_};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -205,7 +220,9 @@ FormatSection TZKFormatFrame::Section() const
             .shape = shape_,
             .cut = cut_,
             .sharpening = sharpening_,
-            .enlarge = enlarge_};
+            .enlarge = enlarge_,
+            // The resampler.
+            .resample = resample_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -254,6 +271,8 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetCut(section->cut);
     frame.SetSharpening(section->sharpening);
     frame.SetEnlarge(section->enlarge);
+    // The resampler.
+    frame.SetResample(section->resample);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

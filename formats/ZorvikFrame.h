@@ -90,8 +90,10 @@ public:
     Sharpening SharpeningOption() const { return sharpening_; }
     // Never enlarge.
     Enlarge EnlargeOption() const { return enlarge_; }
-    // The cut and the sharpening in a word each while not the default
-    // ("attention, light"); empty otherwise.
+    // The resampler (beyond the original design).
+    Resampling ResampleOption() const { return resample_; }
+    // The cut, the sharpening and the resampler in a word each while not the
+    // default ("attention, light, fine"); empty otherwise.
     std::string FramingCaption() const;
     const TZKOptionsTexts& OptionsTexts() const { return texts_.Options; }
 
@@ -126,6 +128,8 @@ public:
     void SetSharpening(Sharpening sharpening);
     // Never enlarge.
     void SetEnlarge(Enlarge enlarge);
+    // The resampler.
+    void SetResample(Resampling resample);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -169,6 +173,8 @@ private:
     Sharpening sharpening_ = Sharpening::Off;
     // Never enlarge.
     Enlarge enlarge_ = Enlarge::Yes;
+    // The resampler.
+    Resampling resample_ = Resampling::AsDesigned;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

@@ -442,6 +442,7 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetCut(dialog.CutChoice());
     model_.SetSharpening(dialog.SharpeningChoice());
     model_.SetEnlarge(dialog.EnlargeChoice());
+    model_.SetResample(dialog.ResampleChoice());
     RefreshFromModel();
 }
 

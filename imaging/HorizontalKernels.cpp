@@ -85,7 +85,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Highway's fallback for processors without vectors (with this compiler its
 // one-lane target, which lacks the byte shuffles): the same sums over the
 // same layout, one product at a time.
-void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out)
+void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out,
+                   int32_t bias)
 {
     const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
     const int steps = taps.steps;
@@ -94,7 +95,7 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
     for (int x = first; x < last; ++x, out += 3) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
         const int16_t* weights = taps.weights.data() + static_cast<std::size_t>(x) * steps * 16;
-        int32_t sums[3] = {};
+        int32_t sums[3] = {bias, bias, bias};
         for (int step = 0; step < steps; ++step, window += taps.stride, weights += 16)
             for (int block = 0; block < 2; ++block)
                 for (int c = 0; c < 3; ++c) {
@@ -220,20 +221,20 @@ inline hn::Vec<D32x4> ColumnSum(const uint8_t* window, const int16_t* weights, i
 // columns' 24 with AVX2, 11 instead of 16 with SSE4, in the pass that takes
 // most of a resize's time.
 
-// Four neighbouring columns' sums (ColumnSums) to 12 bytes at `out`; 4 more
-// bytes after them are written too.
+// Four neighbouring columns' sums (ColumnSums) plus `bias` to 12 bytes at
+// `out`; 4 more bytes after them are written too.
 HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, hn::Vec<DSums> d,
-                          uint8_t* out)
+                          hn::Vec<DSums> bias, uint8_t* out)
 {
     const hn::Full128<uint8_t> d8;
     const hn::Repartition<int16_t, DSums> d16;
 #if HWY_TARGET == HWY_AVX2
     const DSums d32;
     // a's totals in the lower block, b's in the upper; c and d the same.
-    const auto ab =
-        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, b, a), hn::ConcatUpperUpper(d32, b, a)));
-    const auto cd =
-        hn::ShiftRight<16>(hn::Add(hn::ConcatLowerLower(d32, d, c), hn::ConcatUpperUpper(d32, d, c)));
+    const auto ab = hn::ShiftRight<16>(
+        hn::Add(hn::Add(hn::ConcatLowerLower(d32, b, a), hn::ConcatUpperUpper(d32, b, a)), bias));
+    const auto cd = hn::ShiftRight<16>(
+        hn::Add(hn::Add(hn::ConcatLowerLower(d32, d, c), hn::ConcatUpperUpper(d32, d, c)), bias));
     // In 16 bits a, c | b, d (packssdw works within blocks), then the bytes
     // of a, c, b, d, clamped.
     const auto bytes = hn::DemoteTo(d8, hn::ReorderDemote2To(d16, ab, cd));
@@ -241,8 +242,10 @@ HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, 
 #else
     const hn::Full64<uint8_t> d8x8;
     // The bytes of a, b, c, d, clamped.
-    const auto ab = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(a), hn::ShiftRight<16>(b));
-    const auto cd = hn::ReorderDemote2To(d16, hn::ShiftRight<16>(c), hn::ShiftRight<16>(d));
+    const auto ab =
+        hn::ReorderDemote2To(d16, hn::ShiftRight<16>(hn::Add(a, bias)), hn::ShiftRight<16>(hn::Add(b, bias)));
+    const auto cd =
+        hn::ReorderDemote2To(d16, hn::ShiftRight<16>(hn::Add(c, bias)), hn::ShiftRight<16>(hn::Add(d, bias)));
     const auto bytes = hn::Combine(d8, hn::DemoteTo(d8x8, cd), hn::DemoteTo(d8x8, ab));
     alignas(16) static constexpr uint8_t Order[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
 #endif
@@ -254,7 +257,8 @@ HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, 
 
 // Destination columns [first, last) of one source row; writes one byte past
 // the last pixel.
-void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out)
+void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out,
+                   int32_t bias)
 {
     const hn::Rebind<uint8_t, D32x4> d8x4;
     const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
@@ -267,12 +271,14 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
     // One column at `out`.
     const auto column = [&](int x, uint8_t* out) {
         const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
-        const auto sum = ColumnSum(window, weights + x * weightsPerColumn, steps, stride, picks);
+        const auto sum = hn::Add(ColumnSum(window, weights + x * weightsPerColumn, steps, stride, picks),
+                                 hn::Set(D32x4(), bias));
         // The sums shifted fit 16 bits; the demotion clamps them to bytes.
         hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
     };
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
     const int32_t* start = taps.start.data();
+    const auto biases = hn::Set(DSums(), bias);
     // The columns with a step count known when compiled (0: taps.steps), so
     // that the steps of the four columns are unrolled into one sequence.
     const auto run = [&](auto fixed) {
@@ -286,7 +292,7 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
             // Four columns at once when their windows are in the row and
             // their store of 16 bytes ends before the row's spare byte does.
             if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
-                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), out);
+                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), biases, out);
                 x += 4, out += 12;
             } else {
                 column(x, out);

@@ -9,9 +9,11 @@
 namespace zorvik {
 
 // Writes destination columns [first, last) of one source row, clamped to
-// bytes, at `out`, and one spare byte past the last pixel.
+// bytes, at `out`, and one spare byte past the last pixel. Each sum has
+// `bias` added before its shift: 0 truncates, as the design's passes do,
+// WeightOne / 2 rounds to nearest.
 using HorizontalKernel = void (*)(const uint8_t* source, const VectorTaps& taps, int first, int last,
-                                  uint8_t* out);
+                                  uint8_t* out, int32_t bias);
 
 // The kernel for the target ChosenSimdTarget() names.
 HorizontalKernel ChosenHorizontalKernel();

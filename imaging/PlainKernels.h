@@ -13,12 +13,15 @@ namespace zorvik {
 // padded to a multiple of it (or of a longer vector).
 inline constexpr int PlainBlockBytes = 64;
 
-// Destination columns [first, last) of one source row, clamped to bytes.
-void HorizontalRowPlain(const uint8_t* source, const FlatTaps& taps, int first, int last, uint8_t* out);
+// Destination columns [first, last) of one source row, clamped to bytes;
+// each sum has `bias` added before its shift (0 truncates, WeightOne / 2
+// rounds).
+void HorizontalRowPlain(const uint8_t* source, const FlatTaps& taps, int first, int last, uint8_t* out,
+                        int32_t bias);
 
 // One destination row from `count` rows of the horizontal pass with their
 // weights; `bytes` is a multiple of PlainBlockBytes.
 void VerticalRowPlain(const uint8_t* const* rows, const int32_t* weights, int count, std::size_t bytes,
-                      uint8_t* out);
+                      uint8_t* out, int32_t bias);
 
 }  // namespace zorvik

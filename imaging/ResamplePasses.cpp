@@ -104,31 +104,35 @@ void RunPasses(const Bitmap& source, Bitmap& dest, const WeightLayout& vertical,
     }
 }
 
+// What every sum gets before its shift by 16.
+int32_t Bias(PassRounding rounding) { return rounding == PassRounding::ToNearest ? WeightOne / 2 : 0; }
+
 // The passes with the plain loops.
 void RunPlain(const Bitmap& source, Bitmap& dest, const WeightLayout& horizontal,
-              const WeightLayout& vertical)
+              const WeightLayout& vertical, int32_t bias)
 {
     const FlatTaps& across = horizontal.taps;
     const FlatTaps& down = vertical.taps;
     RunPasses(
         source, dest, vertical, PlainBlockBytes,
         [&](const uint8_t* row, int first, int last, uint8_t* out) {
-            HorizontalRowPlain(row, across, first, last, out);
+            HorizontalRowPlain(row, across, first, last, out, bias);
         },
         [&](int y, const uint8_t* const* rows, std::size_t bytes, uint8_t* out) {
             const int32_t begin = down.begin[y];
-            VerticalRowPlain(rows, down.weights.data() + begin, down.begin[y + 1] - begin, bytes, out);
+            VerticalRowPlain(rows, down.weights.data() + begin, down.begin[y + 1] - begin, bytes, out, bias);
         });
 }
 
 }  // namespace
 
 void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
-                     const WeightTable& vertical)
+                     const WeightTable& vertical, PassRounding rounding)
 {
     ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
+    const int32_t bias = Bias(rounding);
     if (!horizontal.Layout().vectorUsable || !vertical.Layout().vectorUsable) {
-        RunPlain(source, dest, horizontal.Layout(), vertical.Layout());
+        RunPlain(source, dest, horizontal.Layout(), vertical.Layout(), bias);
         return;
     }
     const VectorTaps& across = horizontal.Layout().across;
@@ -142,7 +146,7 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
     RunPasses(
         source, dest, vertical.Layout(), block,
         [&](const uint8_t* row, int first, int last, uint8_t* out) {
-            horizontalRow(row, across, first, last, out);
+            horizontalRow(row, across, first, last, out, bias);
         },
         [&](int y, const uint8_t* const* rows, std::size_t bytes, uint8_t* out) {
             pairs.clear();
@@ -150,14 +154,14 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
                 const TapPair& pair = down.pairs[p];
                 pairs.push_back({rows[pair.first], rows[pair.second], pair.weights});
             }
-            verticalRow(pairs.data(), static_cast<int>(pairs.size()), bytes, out);
+            verticalRow(pairs.data(), static_cast<int>(pairs.size()), bytes, out, bias);
         });
 }
 
 void ResampleTwoPassPlain(const Bitmap& source, Bitmap& dest, const WeightTable& horizontal,
-                          const WeightTable& vertical)
+                          const WeightTable& vertical, PassRounding rounding)
 {
-    RunPlain(source, dest, horizontal.Layout(), vertical.Layout());
+    RunPlain(source, dest, horizontal.Layout(), vertical.Layout(), Bias(rounding));
 }
 
 }  // namespace zorvik

@@ -23,10 +23,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Highway's fallback for processors without vectors (with this compiler its
 // one-lane target, which lacks the byte shuffles): the same sums over the
 // same pairs, one product at a time.
-void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out, int32_t bias)
 {
     for (std::size_t at = 0; at < bytes; ++at) {
-        int32_t sum = 0;
+        int32_t sum = bias;
         for (int p = 0; p < count; ++p) {
             const int32_t first = static_cast<int16_t>(pairs[p].weights & 0xFFFF);
             const int32_t second = pairs[p].weights >> 16;
@@ -82,7 +82,7 @@ HWY_INLINE void AddPair(const uint8_t* first, const uint8_t* second, hn::Vec<DV1
 }
 
 // The bytes of AddPair's sums, clamped, in order at `out`.
-HWY_INLINE void StoreSums(const V32* sums, const V32* others, uint8_t* out)
+HWY_INLINE void StoreSums(const V32* sums, const V32* others, V32 bias, uint8_t* out)
 {
     const DV8 d8;
     const hn::Repartition<uint16_t, DV8> du16;
@@ -93,7 +93,7 @@ HWY_INLINE void StoreSums(const V32* sums, const V32* others, uint8_t* out)
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                                       0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
     const auto shifted = [&](int i) {
-        return hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sums[i], others[i]));
+        return hn::ShiftRight<16>(hn::Add(hn::RearrangeToOddPlusEven(sums[i], others[i]), bias));
     };
     // Bytes 0 to 7 of each block, then 8 to 15, clamped to bytes.
     const auto clamp = [&](auto v) {
@@ -107,11 +107,12 @@ HWY_INLINE void StoreSums(const V32* sums, const V32* others, uint8_t* out)
 
 // One destination row from pairs of rows of the horizontal pass; `bytes` is
 // a multiple of VerticalVectors vectors.
-void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out, int32_t bias)
 {
     const DV16 di16;
     const DV32 di32;
     const std::size_t lanes = hn::Lanes(DV8());
+    const V32 biases = hn::Set(di32, bias);
     for (std::size_t at = 0; at < bytes; at += VerticalVectors * lanes) {
         V32 sums[4 * VerticalVectors], others[4 * VerticalVectors];
         for (int i = 0; i < 4 * VerticalVectors; ++i)
@@ -122,9 +123,9 @@ void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* ou
             if constexpr (VerticalVectors == 2)
                 AddPair(pairs[p].first + at + lanes, pairs[p].second + at + lanes, w, sums + 4, others + 4);
         }
-        StoreSums(sums, others, out + at);
+        StoreSums(sums, others, biases, out + at);
         if constexpr (VerticalVectors == 2)
-            StoreSums(sums + 4, others + 4, out + at + lanes);
+            StoreSums(sums + 4, others + 4, biases, out + at + lanes);
     }
 }
 
@@ -139,7 +140,7 @@ void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* ou
 // split by their place in the 16-bit and 32-bit lanes with shifts, masks and
 // odd/even blends, which keep every lane where it was on every target, so the
 // bytes are put back together the same way.
-void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out)
+void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out, int32_t bias)
 {
     const hn::ScalableTag<uint8_t> d8;
     const hn::Repartition<uint16_t, decltype(d8)> du16;
@@ -148,6 +149,7 @@ void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* ou
     const hn::Repartition<int32_t, decltype(d8)> di32;
     const std::size_t lanes = hn::Lanes(d8);
     const auto lowBytes = hn::Set(du16, 0x00FF);
+    const auto biases = hn::Set(di32, bias);
     // Pairs the 16-bit lanes of `first` and `second` that start 32-bit lanes
     // (starts) or end them (ends).
     const auto starts = [&](auto first, auto second) {
@@ -175,7 +177,8 @@ void VerticalRow(const RowPair* pairs, int count, std::size_t bytes, uint8_t* ou
         // Bytes 4 m and 4 m + 2 side by side in 16-bit lanes, then 4 m + 1
         // and 4 m + 3; the sums shifted fit 16 bits.
         const auto shifted = [&](auto sum, auto other) {
-            return hn::BitCast(du32, hn::ShiftRight<16>(hn::RearrangeToOddPlusEven(sum, other)));
+            return hn::BitCast(du32,
+                               hn::ShiftRight<16>(hn::Add(hn::RearrangeToOddPlusEven(sum, other), biases)));
         };
         const auto join = [&](auto low, auto high) {
             const auto both = hn::BitCast(

@@ -16,8 +16,10 @@ struct RowPair {
 };
 
 // Writes one destination row at `out` from `count` pairs of rows; `bytes` is
-// a multiple of ChosenVectorBytes().
-using VerticalKernel = void (*)(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out);
+// a multiple of ChosenVectorBytes(). Each sum has `bias` added before its
+// shift, as in HorizontalKernel.
+using VerticalKernel = void (*)(const RowPair* pairs, int count, std::size_t bytes, uint8_t* out,
+                                int32_t bias);
 
 // The kernel for the target ChosenSimdTarget() names, and the bytes of its
 // vectors.

@@ -198,6 +198,18 @@
         <translation>Nie vergrößern</translation>
     </message>
     <message>
+        <source>Resampling:</source>
+        <translation>Skalierung:</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>wie vorgesehen</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>fein</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Höhe (%1):</translation>

@@ -198,6 +198,18 @@
         <translation>No ampliar nunca</translation>
     </message>
     <message>
+        <source>Resampling:</source>
+        <translation>Remuestreo:</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>como se diseñó</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>fino</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Alto (%1):</translation>

@@ -198,6 +198,18 @@
         <translation>Ne jamais agrandir</translation>
     </message>
     <message>
+        <source>Resampling:</source>
+        <translation>Rééchantillonnage :</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>d&apos;origine</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>fin</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Hauteur (%1) :</translation>

@@ -198,6 +198,18 @@
         <translation>Non ingrandire mai</translation>
     </message>
     <message>
+        <source>Resampling:</source>
+        <translation>Ricampionamento:</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>come progettato</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>fine</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Altezza (%1):</translation>

@@ -198,6 +198,18 @@
         <translation>Nooit vergroten</translation>
     </message>
     <message>
+        <source>Resampling:</source>
+        <translation>Herbemonstering:</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>zoals ontworpen</translation>
+    </message>
+    <message>
+        <source>fine</source>
+        <translation>fijn</translation>
+    </message>
+    <message>
         <source>Height (%1):</source>
         <extracomment>%1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.</extracomment>
         <translation>Hoogte (%1):</translation>

@@ -22,13 +22,14 @@ std::string FailureMessage(const std::string& path, const std::string& reason)
 
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source,
-                          const std::atomic<bool>* stop)
+                          const std::atomic<bool>* stop, const CopyPlace& place)
 {
     BatchTotals totals;
     LoopPolicy policy;
     policy.threads = jobs;
     policy.stop = stop;
     policy.source = source;
+    policy.copies = place;
     LoopCallbacks loop;
     // The loop calls these one at a time: the count needs no lock.
     loop.fileDone = [&](const FileOutcome& outcome) {
@@ -40,8 +41,7 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
         }
         std::string failure;
         if (outcome.folderFailed) {
-            const std::string folder = OutputFolder(outcome.file);
-            const std::string reason = FolderRefusal(folder);
+            const auto [folder, reason] = CopyFolderRefusal(place, outcome.file);
             failure = FailureMessage(outcome.file, SubfolderErrorText + (" (" + folder) +
                                                        (reason.empty() ? "" : ": " + reason) + ")");
         } else if (outcome.error.Failed())

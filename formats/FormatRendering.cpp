@@ -266,11 +266,17 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
 
 SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
 {
+    return SaveFormatPicture(format, source, [&path](int32_t, int32_t) { return path; });
+}
+
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf)
+{
     SavedPicture saved;
     if (!format.Produces())
         return saved;
 
     const Bitmap picture = RenderFormatPicture(format, source);
+    const std::string path = pathOf(picture.Width(), picture.Height());
     saved.written = true;
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);

@@ -112,16 +112,19 @@ void DropJob::Run()
         // several threads, more than one of them may have tried).
         std::set<std::string> folderFailures;
         callbacks.fileDone = [this, &result, &folderFailures, &place](const FileOutcome& outcome) {
-            const std::string folder = place.FolderOf(outcome.file);
-            if (outcome.folderFailed && folderFailures.insert(folder).second) {
+            if (outcome.folderFailed) {
+                // Keyed by the folder that failed: a chosen folder that
+                // cannot be made is one box for all its sub-folders.
                 const auto [failed, reason] = CopyFolderRefusal(place, outcome.file);
-                result.folderFailures.emplace_back(failed, reason);
-                if (events_.folderFailed)
-                    events_.folderFailed(failed);
+                if (folderFailures.insert(failed).second) {
+                    result.folderFailures.emplace_back(failed, reason);
+                    if (events_.folderFailed)
+                        events_.folderFailed(failed);
+                }
             }
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)
-                result.lastOutputFolder = folder;
+                result.lastOutputFolder = place.FolderOf(outcome.file);
         };
         callbacks.progress = events_.progress;
         if (events_.progress)

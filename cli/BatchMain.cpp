@@ -8,6 +8,7 @@
 #include "cli/Progress.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -238,6 +239,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << "\nTry 'zorvik-batch --help' for more information.\n";
             return ExitUsage;
         }
+    if (options.outputFolder && ::access(options.outputFolder->c_str(), F_OK) == 0 &&
+        !IsFolder(*options.outputFolder)) {
+        err << "zorvik-batch: --output '" << Printable(*options.outputFolder)
+            << "' is not a folder\nTry 'zorvik-batch --help' for more information.\n";
+        return ExitUsage;
+    }
     if (options.update && options.namePattern && PatternUsesSize(*options.namePattern)) {
         err << "zorvik-batch: --update cannot be used with {width} or {height} in --name: a copy's name is "
                "known only once its picture is read\nTry 'zorvik-batch --help' for more information.\n";

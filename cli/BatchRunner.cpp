@@ -4,6 +4,13 @@
 
 namespace zorvik {
 
+namespace {
+
+// When a folder under --output cannot be made.
+constexpr const char* OutputFolderErrorText = "Error creating the output folder!";
+
+}  // namespace
+
 std::string SharedOutputsText(const std::vector<std::string>& group)
 {
     std::string names;
@@ -42,8 +49,9 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
         std::string failure;
         if (outcome.folderFailed) {
             const auto [folder, reason] = CopyFolderRefusal(place, outcome.file);
-            failure = FailureMessage(outcome.file, SubfolderErrorText + (" (" + folder) +
-                                                       (reason.empty() ? "" : ": " + reason) + ")");
+            const char* what = place.Beside() ? SubfolderErrorText : OutputFolderErrorText;
+            failure = FailureMessage(outcome.file,
+                                     what + (" (" + folder) + (reason.empty() ? "" : ": " + reason) + ")");
         } else if (outcome.error.Failed())
             failure = FailureMessage(outcome.file, ErrorText(outcome.error));
         if (failure.empty())

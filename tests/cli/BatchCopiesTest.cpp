@@ -146,11 +146,13 @@ TEST(BatchCopies, PatternsThatCannotWorkAreAUsageErrorNamingTheProblem)
         {{"--update", "--name", "{name}-{width}-{format}"},
          "--update cannot be used with {width} or {height}"},
         {{"--output", ""}, "option '--output' needs a folder"},
+        {{"--output", "p/a.jpg"}, "is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args = {"-f", "N=200"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        for (const std::string& arg : c.args)
+            args.push_back(arg.starts_with("p/") ? dir.Path(arg) : arg);
         args.push_back(dir.Path("p"));
         const BatchResult run = Batch(ini, args);
         EXPECT_EQ(run.status, ExitUsage);
@@ -257,4 +259,22 @@ TEST(BatchCopies, UpdateLeavesUpToDateCopiesAndRedoesThoseOlderThanTheSourceOrTh
     const BatchResult plain = Batch(ini, {dir.Path("p")});
     EXPECT_NE(plain.err.find("2 files, 2 outputs written, 0 skipped, 0 failed"), std::string::npos)
         << plain.err;
+}
+
+TEST(BatchCopies, AFolderUnderOutputThatCannotBeMadeSaysWhichAndWhy)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("empty.ini");
+    test::WriteFile(ini, "");
+    Put(dir.Path("Pics/2024/a.jpg"), WholeJpeg());
+    Put(dir.Path("Pics/b.jpg"), WholeJpeg());
+    Put(dir.Path("out/2024"), "a file in the way");
+    const BatchResult run = Batch(ini, {"-r", "-f", "N=200", "--output", dir.Path("out"), dir.Path("Pics")});
+    EXPECT_EQ(run.status, ExitFailure);
+    EXPECT_NE(run.err.find(dir.Path("Pics/2024/a.jpg") + ": Error creating the output folder! (" +
+                           dir.Path("out/2024/") + ": File exists)"),
+              std::string::npos)
+        << run.err;
+    // The other folder's copies are written all the same.
+    EXPECT_TRUE(fs::exists(dir.Path("out/b-N.jpg")));
 }

@@ -31,25 +31,6 @@ std::string WholeJpeg(int width, int height)
     return bytes.str();
 }
 
-void Put(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    test::WriteFile(path, bytes);
-}
-
-// The files below `root`, relative to it, in name order.
-std::vector<std::string> FilesBelow(const std::string& root)
-{
-    std::vector<std::string> files;
-    if (!fs::exists(root))
-        return files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files.push_back(fs::relative(entry.path(), root).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 }  // namespace
 
 TEST(CopyPlace, TheOriginalWayIsTheZorvikFolderAndNameAsBefore)
@@ -181,7 +162,7 @@ TEST(CopyPlace, TheOutputFolderIsNeverWalkedWhereverItLies)
     test::TempDir dir;
     for (const char* file : {"Pics/a.jpg", "Pics/2024/b.jpg", "Pics/web/2024/b-N.jpg", "Pics/web/a-N.jpg",
                              "Pics/Zorvik/a-N.jpg", "else/c.jpg"})
-        Put(dir.Path(file), "");
+        test::PutFile(dir.Path(file), "");
     struct Case {
         std::string output;  // relative to the folder
         std::vector<std::string> paths;
@@ -223,9 +204,9 @@ TEST(CopyPlace, ADroppedFolderIsCopiedUnderTheChosenFolderWithItsTree)
 {
     test::TempDir dir;
     const std::string jpeg = WholeJpeg(320, 240);
-    Put(dir.Path("Pics/2024/a.jpg"), jpeg);
-    Put(dir.Path("Pics/b.jpg"), jpeg);
-    Put(dir.Path("alone.jpg"), jpeg);
+    test::PutFile(dir.Path("Pics/2024/a.jpg"), jpeg);
+    test::PutFile(dir.Path("Pics/b.jpg"), jpeg);
+    test::PutFile(dir.Path("alone.jpg"), jpeg);
     // Where copies beside the sources cannot go.
     ASSERT_EQ(::chmod(dir.Path("Pics/2024").c_str(), 0555), 0);
     DropEvents events;
@@ -239,7 +220,7 @@ TEST(CopyPlace, ADroppedFolderIsCopiedUnderTheChosenFolderWithItsTree)
     ::chmod(dir.Path("Pics/2024").c_str(), 0755);
     EXPECT_FALSE(result.error.Failed());
     EXPECT_EQ(result.outputs, 6);
-    EXPECT_EQ(FilesBelow(dir.Path("Pics/web")),
+    EXPECT_EQ(test::FilesBelow(dir.Path("Pics/web")),
               (std::vector<std::string>{"2024/a-N.jpg", "2024/a-S.jpg", "alone-N.jpg", "alone-S.jpg",
                                         "b-N.jpg", "b-S.jpg"}));
     EXPECT_FALSE(fs::exists(dir.Path("Pics/Zorvik")));
@@ -252,22 +233,22 @@ TEST(CopyPlace, ADroppedFolderIsCopiedUnderTheChosenFolderWithItsTree)
 TEST(CopyPlace, APatternWithTheSizeNamesEachCopyBySize)
 {
     test::TempDir dir;
-    Put(dir.Path("p/wide.jpg"), WholeJpeg(320, 240));
-    Put(dir.Path("p/tall.jpg"), WholeJpeg(240, 320));
+    test::PutFile(dir.Path("p/wide.jpg"), WholeJpeg(320, 240));
+    test::PutFile(dir.Path("p/tall.jpg"), WholeJpeg(240, 320));
     const CopyPlace place({dir.Path("out"), "{name}_{width}x{height}_{format}"}, {dir.Path("p")});
     for (const char* name : {"wide", "tall"})
         ASSERT_EQ(
             ProcessDroppedFile({test::PanelFormat("N", "200")}, dir.Path("p/") + name + ".jpg", {}, {}, place)
                 .outputs,
             1);
-    EXPECT_EQ(FilesBelow(dir.Path("out")),
+    EXPECT_EQ(test::FilesBelow(dir.Path("out")),
               (std::vector<std::string>{"tall_150x200_N.jpg", "wide_200x150_N.jpg"}));
 }
 
 TEST(CopyPlace, TwoFormatsWithOneNameStopADropBeforeAnyCopy)
 {
     test::TempDir dir;
-    Put(dir.Path("p/a.jpg"), WholeJpeg(320, 240));
+    test::PutFile(dir.Path("p/a.jpg"), WholeJpeg(320, 240));
     DropEvents events;
     DropResult result;
     events.finished = [&](const DropResult& done) { result = done; };
@@ -279,7 +260,7 @@ TEST(CopyPlace, TwoFormatsWithOneNameStopADropBeforeAnyCopy)
     }
     ASSERT_TRUE(result.error.Failed());
     EXPECT_NE(result.error.message.find("S and N"), std::string::npos) << result.error.message;
-    EXPECT_TRUE(FilesBelow(dir.Path("out")).empty());
+    EXPECT_TRUE(test::FilesBelow(dir.Path("out")).empty());
 }
 
 TEST(CopySettings, TheSectionIsWrittenOnlyWhenChosenAndReadBackWhenItCanBeUsed)

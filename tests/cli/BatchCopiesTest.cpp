@@ -39,24 +39,6 @@ std::string WholeJpeg()
     return bytes.str();
 }
 
-void Put(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    test::WriteFile(path, bytes);
-}
-
-std::vector<std::string> FilesBelow(const std::string& root)
-{
-    std::vector<std::string> files;
-    if (!fs::exists(root))
-        return files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files.push_back(fs::relative(entry.path(), root).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Sets a file's time `seconds` from now: the clock of a file system may not
 // tell two writes of one moment apart.
 void SetTime(const std::string& path, int seconds)
@@ -73,10 +55,10 @@ TEST(BatchCopies, TheTreesOfTheFoldersNamedAreMadeAgainUnderOutput)
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
     const std::string jpeg = WholeJpeg();
-    Put(dir.Path("Pics/2024/a.jpg"), jpeg);
-    Put(dir.Path("Pics/2024/may/c.jpg"), jpeg);
-    Put(dir.Path("Pics/b.jpg"), jpeg);
-    Put(dir.Path("alone.jpg"), jpeg);
+    test::PutFile(dir.Path("Pics/2024/a.jpg"), jpeg);
+    test::PutFile(dir.Path("Pics/2024/may/c.jpg"), jpeg);
+    test::PutFile(dir.Path("Pics/b.jpg"), jpeg);
+    test::PutFile(dir.Path("alone.jpg"), jpeg);
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> copies;
@@ -97,7 +79,7 @@ TEST(BatchCopies, TheTreesOfTheFoldersNamedAreMadeAgainUnderOutput)
             args.push_back(arg.ends_with(".jpg") || arg.starts_with("Pics") ? dir.Path(arg) : arg);
         const BatchResult run = Batch(ini, args);
         EXPECT_EQ(run.status, ExitSuccess) << run.err;
-        EXPECT_EQ(FilesBelow(dir.Path("out")), c.copies);
+        EXPECT_EQ(test::FilesBelow(dir.Path("out")), c.copies);
     }
     // Nothing beside the sources.
     EXPECT_FALSE(fs::exists(dir.Path("Pics/Zorvik")));
@@ -109,7 +91,7 @@ TEST(BatchCopies, AnOutputFolderInsideTheTreeIsNeverWalkedNorCopiedAgain)
     test::TempDir dir;
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
-    Put(dir.Path("Pics/a.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("Pics/a.jpg"), WholeJpeg());
     const std::vector<std::string> args = {
         "-r", "-f", "N=200", "--output", dir.Path("Pics/web"), dir.Path("Pics")};
     for (int round = 0; round < 2; ++round) {
@@ -117,7 +99,7 @@ TEST(BatchCopies, AnOutputFolderInsideTheTreeIsNeverWalkedNorCopiedAgain)
         EXPECT_EQ(run.status, ExitSuccess) << run.err;
         EXPECT_NE(run.err.find("1 file, 1 output written"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(FilesBelow(dir.Path("Pics")), (std::vector<std::string>{"a.jpg", "web/a-N.jpg"}));
+    EXPECT_EQ(test::FilesBelow(dir.Path("Pics")), (std::vector<std::string>{"a.jpg", "web/a-N.jpg"}));
     // Its copies named one by one are outputs too.
     const BatchResult named =
         Batch(ini, {"-f", "N=200", "--output", dir.Path("Pics/web"), dir.Path("Pics/web/a-N.jpg")});
@@ -129,7 +111,7 @@ TEST(BatchCopies, PatternsThatCannotWorkAreAUsageErrorNamingTheProblem)
     test::TempDir dir;
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
-    Put(dir.Path("p/a.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("p/a.jpg"), WholeJpeg());
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -164,7 +146,7 @@ TEST(BatchCopies, PatternsThatCannotWorkAreAUsageErrorNamingTheProblem)
     const BatchResult kinds =
         Batch(ini, {"-f", "S=100", "-f", "N=200,type=webp", "--name", "{name}", dir.Path("p")});
     EXPECT_EQ(kinds.status, ExitSuccess) << kinds.err;
-    EXPECT_EQ(FilesBelow(dir.Path("p/Zorvik")), (std::vector<std::string>{"a.jpg", "a.webp"}));
+    EXPECT_EQ(test::FilesBelow(dir.Path("p/Zorvik")), (std::vector<std::string>{"a.jpg", "a.webp"}));
 }
 
 TEST(BatchCopies, NamesakesUnderOneOutputFolderAreToldAndTheLastStays)
@@ -176,8 +158,8 @@ TEST(BatchCopies, NamesakesUnderOneOutputFolderAreToldAndTheLastStays)
     other.Assign(test::Gradient(400, 300));
     std::ostringstream otherBytes;
     other.SaveToStream(otherBytes);
-    Put(dir.Path("one/a.jpg"), WholeJpeg());
-    Put(dir.Path("two/a.jpg"), otherBytes.str());
+    test::PutFile(dir.Path("one/a.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("two/a.jpg"), otherBytes.str());
     const BatchResult run =
         Batch(ini, {"-j", "4", "-f", "N=200", "--output", dir.Path("out"), dir.Path("one"), dir.Path("two")});
     EXPECT_EQ(run.status, ExitSuccess) << run.err;
@@ -196,8 +178,8 @@ TEST(BatchCopies, UpdateLeavesUpToDateCopiesAndRedoesThoseOlderThanTheSourceOrTh
     test::TempDir dir;
     const std::string ini = dir.Path("zorvik.ini");
     test::WriteFile(ini, "[S]\nEnabled=0\n[N]\nEnabled=1\nWidth=200\n[B]\nEnabled=0\n");
-    Put(dir.Path("p/a.jpg"), WholeJpeg());
-    Put(dir.Path("p/b.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("p/a.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("p/b.jpg"), WholeJpeg());
     // Times set in the past, well apart: a file system's clock may not tell
     // two writes of one moment apart. The sources and the settings are
     // oldest, the copies made after them; a change comes after the copies.
@@ -205,7 +187,7 @@ TEST(BatchCopies, UpdateLeavesUpToDateCopiesAndRedoesThoseOlderThanTheSourceOrTh
         for (const char* source : {"p/a.jpg", "p/b.jpg"})
             SetTime(dir.Path(source), -1000);
         SetTime(ini, -1000);
-        for (const std::string& copy : FilesBelow(dir.Path("p/Zorvik")))
+        for (const std::string& copy : test::FilesBelow(dir.Path("p/Zorvik")))
             SetTime(dir.Path("p/Zorvik/" + copy), -200);
     };
     base();
@@ -266,9 +248,9 @@ TEST(BatchCopies, AFolderUnderOutputThatCannotBeMadeSaysWhichAndWhy)
     test::TempDir dir;
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
-    Put(dir.Path("Pics/2024/a.jpg"), WholeJpeg());
-    Put(dir.Path("Pics/b.jpg"), WholeJpeg());
-    Put(dir.Path("out/2024"), "a file in the way");
+    test::PutFile(dir.Path("Pics/2024/a.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("Pics/b.jpg"), WholeJpeg());
+    test::PutFile(dir.Path("out/2024"), "a file in the way");
     const BatchResult run = Batch(ini, {"-r", "-f", "N=200", "--output", dir.Path("out"), dir.Path("Pics")});
     EXPECT_EQ(run.status, ExitFailure);
     EXPECT_NE(run.err.find(dir.Path("Pics/2024/a.jpg") + ": Error creating the output folder! (" +

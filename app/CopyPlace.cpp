@@ -188,6 +188,11 @@ std::string CopyPlace::CopyName(const std::string& source, const std::string& fo
            std::string(extension);
 }
 
+bool CopyPlace::NamesNothing(const std::string& source) const
+{
+    return Expand(source, "S", "1", "1").empty();
+}
+
 std::string CopyPlace::NameKey(const std::string& source) const { return Expand(source, "", "", ""); }
 
 }  // namespace zorvik

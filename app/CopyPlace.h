@@ -67,6 +67,9 @@ public:
     // `width` x `height`, of the kind's extension (".jpg").
     std::string CopyName(const std::string& source, const std::string& formatName, std::string_view extension,
                          int32_t width, int32_t height) const;
+    // Whether the pattern gives `source` no name at all (only {name} in it,
+    // and a source named ".jpg").
+    bool NamesNothing(const std::string& source) const;
     // The copies' names of `source` with the format and the size left out,
     // for telling which sources of one folder write the same copies.
     std::string NameKey(const std::string& source) const;

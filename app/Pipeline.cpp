@@ -102,6 +102,10 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
             return result;
         result.warnings = std::move(loaded);
         result.supported = true;
+        if (place.NamesNothing(fileName)) {
+            result.error = FileError::Of(fileName + ": the name pattern gives this picture no name");
+            return result;
+        }
         // From the chosen folder down, each part made as the "Zorvik"
         // sub-folder is: the folder tree of a dropped folder made again.
         for (const std::string& folder : place.FoldersToMake(fileName))

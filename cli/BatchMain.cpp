@@ -269,8 +269,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     list.skipped += LeaveOutOutputs(list.pictures, place.Choice().folder);
     for (const PathFailure& failure : list.failures)
         progress.Message(FailureMessage(failure.path, failure.reason));
-    const int notWalked =
-        list.pictures.empty() && !options.recursive ? SubfoldersNotWalked(options.paths) : 0;
+    const int notWalked = list.pictures.empty() && !options.recursive
+                              ? SubfoldersNotWalked(options.paths, place.Choice().folder)
+                              : 0;
     if (notWalked > 0)
         progress.Message("zorvik-batch: no pictures found; " + std::to_string(notWalked) +
                          (notWalked == 1 ? " sub-folder" : " sub-folders") + " not walked: add -r");

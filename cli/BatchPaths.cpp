@@ -33,7 +33,7 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-int SubfoldersOf(const std::string& folder, const std::string& outputFolder)
+int SubfoldersOf(const std::string& folder, const std::string& outputFolder, const struct stat* chosen)
 {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
     if (!dir)
@@ -48,7 +48,8 @@ int SubfoldersOf(const std::string& folder, const std::string& outputFolder)
         std::string path = folder;
         path += '/';
         path += name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            !(chosen != nullptr && info.st_dev == chosen->st_dev && info.st_ino == chosen->st_ino))
             ++count;
     }
     return count;
@@ -121,14 +122,17 @@ int LeaveOutOutputs(std::vector<std::string>& pictures, const std::string& outpu
     return count;
 }
 
-int SubfoldersNotWalked(const std::vector<std::string>& paths)
+int SubfoldersNotWalked(const std::vector<std::string>& paths, const std::string& chosenFolder)
 {
     const std::string outputFolder = OutputFolderName();
+    struct stat chosenInfo {};
+    const struct stat* chosen =
+        !chosenFolder.empty() && ::stat(chosenFolder.c_str(), &chosenInfo) == 0 ? &chosenInfo : nullptr;
     int count = 0;
     for (const std::string& path : paths) {
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && LastName(path) != outputFolder)
-            count += SubfoldersOf(path, outputFolder);
+            count += SubfoldersOf(path, outputFolder, chosen);
     }
     return count;
 }

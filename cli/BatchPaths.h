@@ -33,7 +33,8 @@ bool CopiesUpToDate(const std::vector<OutputFormat>& formats, const CopyPlace& p
 struct timespec ModifiedTime(const std::string& path);
 
 // The sub-folders that the folders among `paths` hold and a walk with -r
-// would enter (neither "Zorvik" folders nor links to folders).
-int SubfoldersNotWalked(const std::vector<std::string>& paths);
+// would enter (neither output folders, "Zorvik" ones or `outputFolder`, nor
+// links to folders).
+int SubfoldersNotWalked(const std::vector<std::string>& paths, const std::string& outputFolder = {});
 
 }  // namespace zorvik

@@ -245,6 +245,21 @@ TEST(CopyPlace, APatternWithTheSizeNamesEachCopyBySize)
               (std::vector<std::string>{"tall_150x200_N.jpg", "wide_200x150_N.jpg"}));
 }
 
+TEST(CopyPlace, APatternThatGivesAPictureNoNameFailsThatFileAlone)
+{
+    test::TempDir dir;
+    test::PutFile(dir.Path("p/.jpg"), WholeJpeg(320, 240));
+    const CopyPlace place({dir.Path("out"), "{name}"}, {dir.Path("p")});
+    const DroppedFileResult result =
+        ProcessDroppedFile({test::PanelFormat("N", "200")}, dir.Path("p/.jpg"), {}, {}, place);
+    EXPECT_EQ(result.outputs, 0);
+    EXPECT_EQ(result.error.message, dir.Path("p/.jpg") + ": the name pattern gives this picture no name");
+    EXPECT_FALSE(fs::exists(dir.Path("out")));
+    // Today's names always have the format's letter.
+    EXPECT_EQ(ProcessDroppedFile({test::PanelFormat("N", "200")}, dir.Path("p/.jpg")).outputs, 1);
+    EXPECT_TRUE(fs::exists(dir.Path("p/Zorvik/-N.jpg")));
+}
+
 TEST(CopyPlace, TwoFormatsWithOneNameStopADropBeforeAnyCopy)
 {
     test::TempDir dir;

@@ -100,6 +100,11 @@ TEST(BatchCopies, AnOutputFolderInsideTheTreeIsNeverWalkedNorCopiedAgain)
         EXPECT_NE(run.err.find("1 file, 1 output written"), std::string::npos) << run.err;
     }
     EXPECT_EQ(test::FilesBelow(dir.Path("Pics")), (std::vector<std::string>{"a.jpg", "web/a-N.jpg"}));
+    // Without -r, the output folder is no sub-folder left unwalked.
+    test::PutFile(dir.Path("Top/web/x.jpg"), "");
+    const BatchResult flat = Batch(ini, {"-f", "N=200", "--output", dir.Path("Top/web"), dir.Path("Top")});
+    EXPECT_EQ(flat.err.find("not walked"), std::string::npos) << flat.err;
+    EXPECT_NE(flat.err.find("no pictures found"), std::string::npos) << flat.err;
     // Its copies named one by one are outputs too.
     const BatchResult named =
         Batch(ini, {"-f", "N=200", "--output", dir.Path("Pics/web"), dir.Path("Pics/web/a-N.jpg")});

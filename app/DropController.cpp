@@ -63,7 +63,8 @@ void DropController::StartNext()
     std::vector<std::string> paths = std::move(waiting_.front());
     waiting_.pop_front();
     emit started();
-    running_ = std::make_unique<DropJob>(std::move(formats), std::move(paths), threads_, std::move(events));
+    running_ =
+        std::make_unique<DropJob>(std::move(formats), std::move(paths), threads_, std::move(events), copies_);
 }
 
 void DropController::PostFromDrop(unsigned id, std::function<void()> action)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -32,6 +33,8 @@ public:
 
     // Threads the files of the drops started from now on run on.
     void SetThreads(int threads) { threads_ = threads; }
+    // Where the copies of the drops started from now on go, and their names.
+    void SetCopies(CopyChoice copies) { copies_ = std::move(copies); }
 
     // The drop starts after the caller's event has returned (a file manager
     // waits for its drop event to return), or after the drops before it.
@@ -74,6 +77,7 @@ private:
 
     const std::function<std::vector<OutputFormat>()> formats_;
     int threads_;
+    CopyChoice copies_;
     std::deque<std::vector<std::string>> waiting_;
     std::unique_ptr<DropJob> running_;
     unsigned runningId_ = 0;  // of the drop running, or the last one

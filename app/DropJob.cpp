@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <set>
+#include <stdexcept>
 
 namespace zorvik {
 
@@ -25,7 +26,7 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkCo
             continue;
         }
         // The count goes on from the files listed before this folder.
-        WalkControl folderControl{control.stop, nullptr};
+        WalkControl folderControl{control.stop, nullptr, control.outputFolder};
         if (control.found)
             folderControl.found = [&, before = list.files.size()](std::size_t found) {
                 control.found(before + found);
@@ -48,11 +49,12 @@ DroppedList ListDroppedFiles(const std::vector<std::string>& paths, const WalkCo
 }
 
 DropJob::DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, int threads,
-                 DropEvents events)
+                 DropEvents events, CopyChoice copies)
     : formats_(std::move(formats)),
       paths_(std::move(paths)),
       threads_(threads),
       events_(std::move(events)),
+      copies_(std::move(copies)),
       thread_([this] { Run(); })
 {
 }
@@ -75,6 +77,7 @@ void DropJob::Run()
     try {
         WalkControl walk;
         walk.stop = &stop_;
+        walk.outputFolder = copies_.folder;
         if (events_.walking)
             walk.found = [this, shown = std::chrono::steady_clock::time_point()](std::size_t found) mutable {
                 // A few times a second is enough for the eye, and keeps a
@@ -85,6 +88,11 @@ void DropJob::Run()
                 shown = now;
                 events_.walking(static_cast<int>(found));
             };
+        // Two formats writing one name would overwrite each other: the
+        // formats may have changed since the pattern was typed.
+        if (!copies_.pattern.empty())
+            if (const PatternProblem problem = CheckNamePattern(copies_.pattern, formats_); problem.Found())
+                throw std::runtime_error(PatternProblemText(problem));
         const DroppedList list = ListDroppedFiles(paths_, walk);
         result.files = static_cast<int>(list.files.size());
         LoopPolicy policy;
@@ -92,20 +100,31 @@ void DropJob::Run()
         policy.stopAtFirstError = true;
         policy.largestFirst = false;  // an error stops what follows it in the drop
         policy.stop = &stop_;
+        // A dropped folder's tree is made again under the chosen folder.
+        std::vector<std::string> roots;
+        for (const std::string& path : paths_)
+            if (IsFolder(path))
+                roots.push_back(path);
+        policy.copies = CopyPlace(copies_, std::move(roots));
+        const CopyPlace& place = policy.copies;
         LoopCallbacks callbacks;
         // One box for a folder: its other files would fail the same way (on
         // several threads, more than one of them may have tried).
         std::set<std::string> folderFailures;
-        callbacks.fileDone = [this, &result, &folderFailures](const FileOutcome& outcome) {
-            const std::string folder = OutputFolder(outcome.file);
-            if (outcome.folderFailed && folderFailures.insert(folder).second) {
-                result.folderFailures.emplace_back(folder, FolderRefusal(folder));
-                if (events_.folderFailed)
-                    events_.folderFailed(folder);
+        callbacks.fileDone = [this, &result, &folderFailures, &place](const FileOutcome& outcome) {
+            if (outcome.folderFailed) {
+                // Keyed by the folder that failed: a chosen folder that
+                // cannot be made is one box for all its sub-folders.
+                const auto [failed, reason] = CopyFolderRefusal(place, outcome.file);
+                if (folderFailures.insert(failed).second) {
+                    result.folderFailures.emplace_back(failed, reason);
+                    if (events_.folderFailed)
+                        events_.folderFailed(failed);
+                }
             }
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)
-                result.lastOutputFolder = folder;
+                result.lastOutputFolder = place.FolderOf(outcome.file);
         };
         callbacks.progress = events_.progress;
         if (events_.progress)

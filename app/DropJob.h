@@ -3,6 +3,7 @@
 // shared file loop under the window's rules (the first error stops it).
 #pragma once
 
+#include "app/CopyPlace.h"
 #include "app/FileWalk.h"
 #include "app/Outcome.h"
 #include "formats/OutputFormat.h"
@@ -61,8 +62,10 @@ public:
     // Starts at once on a thread of its own, with `threads` for the files.
     // The formats are the window's as they stand now: later edits do not
     // reach this drop.
-    DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, int threads,
-            DropEvents events);
+    // `copies`: where the copies go and what they are called (the
+    // original way when left empty).
+    DropJob(std::vector<OutputFormat> formats, std::vector<std::string> paths, int threads, DropEvents events,
+            CopyChoice copies = {});
     // Stops the drop and waits for the files in flight.
     ~DropJob();
     DropJob(const DropJob&) = delete;
@@ -81,6 +84,7 @@ private:
     const std::vector<std::string> paths_;
     const int threads_;
     const DropEvents events_;
+    const CopyChoice copies_;
     std::atomic<bool> stop_{false};
     std::thread thread_;  // last: starts once everything it reads is in place
 };

@@ -44,13 +44,18 @@ std::string ResolvedFolder(const std::string& folder)
 // case folded for the loop: on a memory card's file system IMG_1.jpg and
 // img_1.HEIC write the same files, and elsewhere grouping them only orders
 // the work.
-std::string SharedOutputKey(const std::string& file, bool foldCase)
+std::string SharedOutputKey(const std::string& file, bool foldCase, const CopyPlace& place)
 {
     std::size_t nameStart = file.size();
     while (nameStart > 0 && !IsPathSeparator(file[nameStart - 1]))
         --nameStart;
-    const std::string folder = ResolvedFolder(file.substr(0, nameStart));
-    std::string key = OutputFileName(OutputBase(folder + file.substr(nameStart)), "");
+    std::string key;
+    if (place.Beside()) {
+        const std::string folder = ResolvedFolder(file.substr(0, nameStart));
+        key = OutputFolder(folder + file.substr(nameStart)) + place.NameKey(file);
+    } else {
+        key = ResolvedFolder(place.FolderOf(file)) + place.NameKey(file);
+    }
     if (!foldCase)
         return key;
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())).toCaseFolded().toStdString();
@@ -58,12 +63,13 @@ std::string SharedOutputKey(const std::string& file, bool foldCase)
 
 using Group = std::vector<std::size_t>;  // indexes into the list of files
 
-std::vector<Group> GroupIndexes(const std::vector<std::string>& files, bool foldCase)
+std::vector<Group> GroupIndexes(const std::vector<std::string>& files, bool foldCase, const CopyPlace& place)
 {
     std::vector<Group> groups;
     std::map<std::string, std::size_t> groupOfKey;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto [at, added] = groupOfKey.try_emplace(SharedOutputKey(files[i], foldCase), groups.size());
+        const auto [at, added] =
+            groupOfKey.try_emplace(SharedOutputKey(files[i], foldCase, place), groups.size());
         if (added)
             groups.emplace_back();
         groups[at->second].push_back(i);
@@ -229,7 +235,7 @@ public:
     Runner(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
            std::vector<Group> units, std::vector<std::size_t> predecessors, std::size_t threads,
            const LoopPolicy& policy, const LoopCallbacks& callbacks)
-        : steps_(formats, policy.source),
+        : steps_(formats, policy.source, policy.copies),
           files_(files),
           units_(std::move(units)),
           predecessors_(std::move(predecessors)),
@@ -351,7 +357,7 @@ private:
         FileOutcome outcome;
         try {
             outcome.file = files_[index];
-            const std::string folder = OutputFolder(outcome.file);
+            const std::string folder = policy_.copies.FolderOf(outcome.file);
             if (FileSteps::IsPicture(outcome.file) && failedFolders_.Contains(folder)) {
                 outcome.folderFailed = true;
                 outcome.folderFailedBefore = true;
@@ -450,10 +456,11 @@ std::size_t ThreadsForAddressSpace(std::size_t threads, std::size_t addressSpace
 
 }  // namespace
 
-std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files)
+std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files,
+                                                           const CopyPlace& place)
 {
     std::vector<std::vector<std::string>> groups;
-    for (const Group& group : GroupIndexes(files, false)) {
+    for (const Group& group : GroupIndexes(files, false, place)) {
         groups.emplace_back();
         for (const std::size_t file : group)
             groups.back().push_back(files[file]);
@@ -464,7 +471,7 @@ std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std
 LoopTotals RunFileLoop(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                        const LoopPolicy& policy, const LoopCallbacks& callbacks)
 {
-    const std::vector<Group> groups = GroupIndexes(files, true);
+    const std::vector<Group> groups = GroupIndexes(files, true, policy.copies);
     std::vector<std::size_t> predecessors = Predecessors(files.size(), groups);
     std::vector<Group> units = WorkUnits(files, groups, policy.largestFirst);
     // No more threads than format tasks: a thread without work only costs.

@@ -5,6 +5,7 @@
 // stops what.
 #pragma once
 
+#include "app/CopyPlace.h"
 #include "app/Outcome.h"
 #include "app/SourceMemory.h"
 #include "app/TaskPool.h"
@@ -25,7 +26,9 @@ namespace zorvik {
 // two spellings of one folder share a group. (RunFileLoop also orders files
 // whose output names differ only in case, as a memory card's file system
 // takes them for the same: IMG_1.jpg and img_1.HEIC.)
-std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files);
+// `place` says where the copies go and what they are called.
+std::vector<std::vector<std::string>> GroupBySharedOutputs(const std::vector<std::string>& files,
+                                                           const CopyPlace& place = CopyPlace());
 
 // What became of one file that was started.
 struct FileOutcome {
@@ -59,6 +62,8 @@ struct LoopPolicy {
     // started finish, with all their outputs.
     const std::atomic<bool>* stop = nullptr;
     SourceOptions source;
+    // Where the copies go and what they are called.
+    CopyPlace copies;
     // Bytes of decoded pictures that may be held at once (an estimate made
     // from each file's header before it is loaded); a file waits while they
     // are spent, but one file always runs. 0: DefaultMemoryBudget().

@@ -8,8 +8,9 @@
 
 namespace zorvik {
 
-FileSteps::FileSteps(const std::vector<OutputFormat>& formats, const SourceOptions& options)
-    : formats_(formats), options_(options), requestedSize_(SourcePlan(formats).RequestedSize())
+FileSteps::FileSteps(const std::vector<OutputFormat>& formats, const SourceOptions& options,
+                     const CopyPlace& place)
+    : formats_(formats), options_(options), requestedSize_(SourcePlan(formats).RequestedSize()), place_(place)
 {
 }
 
@@ -22,7 +23,7 @@ std::size_t FileSteps::EstimatedBytes(const std::string& file) const
 
 DroppedFileResult FileSteps::Process(const std::string& file, const FormatRunner& runFormats) const
 {
-    return ProcessDroppedFile(formats_, file, options_, runFormats);
+    return ProcessDroppedFile(formats_, file, options_, runFormats, place_);
 }
 
 }  // namespace zorvik

@@ -16,7 +16,8 @@ namespace zorvik {
 
 class FileSteps {
 public:
-    FileSteps(const std::vector<OutputFormat>& formats, const SourceOptions& options);
+    FileSteps(const std::vector<OutputFormat>& formats, const SourceOptions& options,
+              const CopyPlace& place = CopyPlace());
 
     // Whether the file is of a kind that is loaded (others are skipped in silence).
     static bool IsPicture(const std::string& file);
@@ -29,6 +30,7 @@ private:
     const std::vector<OutputFormat>& formats_;
     const SourceOptions options_;
     const int32_t requestedSize_;
+    const CopyPlace place_;
 };
 
 }  // namespace zorvik

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -42,6 +43,10 @@ public:
     Walker(FileList& list, bool recursive, const WalkControl& control)
         : list_(list), recursive_(recursive), control_(control)
     {
+        struct stat info {};
+        if (!control.outputFolder.empty() && ::stat(control.outputFolder.c_str(), &info) == 0 &&
+            S_ISDIR(info.st_mode))
+            outputFolder_ = {info.st_dev, info.st_ino};
     }
 
     void TakePath(const std::string& path)
@@ -56,7 +61,7 @@ public:
         if (S_ISDIR(info.st_mode)) {
             // Output folders are never walked, named or not: their pictures
             // would be made again from the outputs (photos/* names one).
-            if (LastName(path) != OutputFolderName)
+            if (!IsOutputFolder(LastName(path), info))
                 TakeFolder(path, info);
         } else
             TakeFile(path, info);
@@ -115,12 +120,20 @@ private:
                 entry = target;
             }
             if (S_ISDIR(entry.st_mode)) {
-                if (recursive_ && name != OutputFolderName)
+                if (recursive_ && !IsOutputFolder(name, entry))
                     TakeFolder(path, entry);
             } else {
                 TakeFile(path, entry);
             }
         }
+    }
+
+    // A "Zorvik" folder, or the folder chosen for the copies: a copy there
+    // would be copied again at the next run.
+    bool IsOutputFolder(const std::string& name, const struct stat& info) const
+    {
+        return name == OutputFolderName ||
+               (outputFolder_ && outputFolder_->first == info.st_dev && outputFolder_->second == info.st_ino);
     }
 
     bool Stopped()
@@ -134,6 +147,7 @@ private:
     bool recursive_;
     const WalkControl& control_;
     std::set<std::pair<dev_t, ino_t>> visited_;
+    std::optional<std::pair<dev_t, ino_t>> outputFolder_;
 };
 
 }  // namespace

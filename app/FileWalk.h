@@ -29,12 +29,16 @@ struct WalkControl {
     const std::atomic<bool>* stop = nullptr;
     // Called as pictures are found, with how many so far.
     std::function<void(std::size_t found)> found;
+    // The folder chosen for the copies, when they do not go beside their
+    // sources: never walked, wherever it lies.
+    std::string outputFolder;
 };
 
 // Takes each PATH in turn: a file as it is (a picture, or counted as
 // skipped); a folder's files directly in it, in name order; with `recursive`
-// its sub-folders too, depth first in name order, but never a folder named
-// "Zorvik" (where outputs go) and never through a link to a folder, so link
+// its sub-folders too, depth first in name order, but never an output folder
+// (one named "Zorvik", or the control's outputFolder, however it is reached)
+// and never through a link to a folder, so link
 // loops cannot trap the walk. A link to a file counts as that file. Special
 // files (pipes, devices) are skipped and counted.
 FileList CollectFiles(const std::vector<std::string>& paths, bool recursive, const WalkControl& control = {});

@@ -1,5 +1,6 @@
 #include "app/FormatPreview.h"
 
+#include "app/CopyPlace.h"
 #include "app/FileNames.h"
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
@@ -80,11 +81,15 @@ FormatPreview MakeFormatPreview(const PreviewRequest& request)
         const QTemporaryDir folder;
         if (!folder.isValid())
             throw std::runtime_error("no temporary folder for the preview");
-        const std::string base = folder.path().toStdString() + "/preview.picture";
+        // The copy alone in a folder of its own, as a copy of a file dropped
+        // alone into a chosen folder is written.
+        const CopyPlace place(CopyChoice{.folder = folder.path().toStdString(), .pattern = {}}, {});
         std::vector<FileWarning> warnings;
-        if (!SaveFormatOutput(format, plan, *source, base, &warnings))
+        if (!SaveFormatOutput(format, plan, *source, place, request.picture, &warnings))
             return preview;
-        const std::string written = OutputFileName(base, format.name, KindExtension(format.kind));
+        std::string written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
+            written = entry.path().string();
         preview.bytes = static_cast<std::size_t>(std::filesystem::file_size(written));
         preview.overBudget = std::any_of(warnings.begin(), warnings.end(), [](const FileWarning& w) {
             return w.kind == FileWarning::Kind::OverBudget;

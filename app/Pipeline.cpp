@@ -30,15 +30,21 @@ std::string FolderRefusal(std::string folder)
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings)
+                      const CopyPlace& place, const std::string& fileName, std::vector<FileWarning>* warnings)
 {
-    const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
+    const std::string_view extension = KindExtension(format.kind);
+    // Until the copy's size is known, an error is named by the format's own.
+    std::string output = place.CopyName(fileName, format.name, extension, format.longSide, format.shortSide);
+    const CopyPathOf pathOf = [&](int32_t width, int32_t height) {
+        output = place.CopyName(fileName, format.name, extension, width, height);
+        return output;
+    };
     SavedPicture saved;
     try {
         if (plan.Whole() && format.Produces())
-            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), output);
+            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), pathOf);
         else
-            saved = SaveFormatPicture(format, source, output);
+            saved = SaveFormatPicture(format, source, pathOf);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
@@ -48,6 +54,14 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
     if (saved.captionCut && warnings)
         warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;
+}
+
+std::pair<std::string, std::string> CopyFolderRefusal(const CopyPlace& place, const std::string& fileName)
+{
+    for (const std::string& folder : place.FoldersToMake(fileName))
+        if (std::string reason = FolderRefusal(folder); !reason.empty())
+            return {folder, reason};
+    return {place.FolderOf(fileName), {}};
 }
 
 namespace {
@@ -76,7 +90,8 @@ void RunInOrder(std::size_t count, const WriteFormat& write)
 }  // namespace
 
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     const SourceOptions& options, const FormatRunner& runFormats)
+                                     const SourceOptions& options, const FormatRunner& runFormats,
+                                     const CopyPlace& place)
 {
     DroppedFileResult result;
     try {
@@ -87,18 +102,24 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
             return result;
         result.warnings = std::move(loaded);
         result.supported = true;
-        if (!EnsureFolder(OutputFolder(fileName))) {
-            result.folderFailed = true;
+        if (place.NamesNothing(fileName)) {
+            result.error = FileError::Of(fileName + ": the name pattern gives this picture no name");
             return result;
         }
+        // From the chosen folder down, each part made as the "Zorvik"
+        // sub-folder is: the folder tree of a dropped folder made again.
+        for (const std::string& folder : place.FoldersToMake(fileName))
+            if (!EnsureFolder(folder)) {
+                result.folderFailed = true;
+                return result;
+            }
 
-        const std::string base = OutputBase(fileName);
         std::vector<char> written(formats.size());
         std::vector<FileError> errors(formats.size());
         std::vector<std::vector<FileWarning>> warnings(formats.size());
         const WriteFormat write = [&](std::size_t f) {
             try {
-                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f]);
+                written[f] = SaveFormatOutput(formats[f], plan, *source, place, fileName, &warnings[f]);
                 return true;
             } catch (...) {
                 try {

@@ -4,6 +4,7 @@
 // sub-folder, then each format's window resized, drawn, encoded and written.
 #pragma once
 
+#include "app/CopyPlace.h"
 #include "app/Outcome.h"
 #include "app/SourcePlan.h"
 #include "app/ZorvikMain.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -53,20 +55,28 @@ struct DroppedFileResult {
 };
 
 // The step of ProcessDroppedFile for one format: writes its copy of its
-// window of `source` (as LoadSource made it for `plan`) beside the other
-// outputs of `outputBase` (OutputBase of the file). True when a file was
+// window of `source` (as LoadSource made it for `plan`) of the file
+// `fileName`, named and placed as `place` says. True when a file was
 // written. Errors name the output file. The 24-bit source is only read, so
 // several formats may use it at once. A copy written but not as asked (a
 // byte budget not reached) is added to `warnings`, when it is given.
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr);
+                      const CopyPlace& place, const std::string& fileName,
+                      std::vector<FileWarning>* warnings = nullptr);
 
-// Loads the file once, makes the "Zorvik" sub-folder beside it, and lets
-// every format write its copy, through `runFormats` when it is given, else
-// one after the other. A file whose extension is not supported is skipped in
-// silence; when the sub-folder cannot be made, nothing is written. Outputs
-// already written stay when another fails. Nothing is thrown.
+// The first of the copies' folders of `fileName` that cannot be made, with
+// the system's reason (FolderRefusal); else the copies' folder and an empty
+// reason.
+std::pair<std::string, std::string> CopyFolderRefusal(const CopyPlace& place, const std::string& fileName);
+
+// Loads the file once, makes the copies' folder (the "Zorvik" sub-folder
+// beside it unless `place` says otherwise), and lets every format write its
+// copy, through `runFormats` when it is given, else one after the other. A
+// file whose extension is not supported is skipped in silence; when the
+// folder cannot be made, nothing is written. Outputs already written stay
+// when another fails. Nothing is thrown.
 DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, const std::string& fileName,
-                                     const SourceOptions& options = {}, const FormatRunner& runFormats = {});
+                                     const SourceOptions& options = {}, const FormatRunner& runFormats = {},
+                                     const CopyPlace& place = CopyPlace());
 
 }  // namespace zorvik

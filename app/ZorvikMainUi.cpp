@@ -1,6 +1,7 @@
 #include "app/ZorvikMainUi.h"
 
 #include "app/DropController.h"
+#include "app/CopiesDialogUi.h"
 #include "app/DropJob.h"
 #include "app/FormatPreview.h"
 #include "app/OutcomeTextUi.h"
@@ -256,7 +257,9 @@ TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)
     addFolder->setObjectName(QStringLiteral("AddFolder"));
     addFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(addFolder, &QAction::triggered, this, [this] { Guarded([this] { AddPictures(true); }); });
-    addActions({addPictures, addFolder});
+    copies_ = new CopiesOption(
+        this, [this](const CopyChoice& choice) { drops_->SetCopies(choice); }, [this] { return Formats(); });
+    addActions({addPictures, addFolder, copies_->Action()});
     SetActionTexts();
 
     FormCreate();
@@ -352,6 +355,7 @@ void TZKMainForm::ReadSettings(const std::vector<TZKFormatFrameUi*>& frames)
         ShowError(error);  // the panels keep their design values
         return;
     }
+    copies_->Read(*settings);
     const QString file = QFile::decodeName(settingsFileName_.c_str());
     QStringList errors;
     std::vector<SettingsWarning> warnings;
@@ -404,7 +408,7 @@ QString TZKMainForm::SettingsWarningMessage(const QString& file, const SettingsW
 void TZKMainForm::FormClose()
 {
     TMemIniFile settings(settingsFileName_);  // as the file stands now: other copies may have written it
-    bool saved = false;
+    bool saved = copies_->Save(settings);
     for (const TZKFormatFrame* frame : FrameModels()) {
         if (frame->Modified()) {
             SaveFormatSettings(*frame, settings);
@@ -419,7 +423,10 @@ void TZKMainForm::Label2Click() { hooks_.openUrl(QUrl(QStringLiteral(ZORVIK_HOME
 
 void TZKMainForm::SetActionTexts()
 {
+    copies_->SetTexts();
     for (QAction* action : actions()) {
+        if (action == copies_->Action())
+            continue;
         const bool folder = action->objectName() == QStringLiteral("AddFolder");
         action->setText(folder ? tr("Add a &folder…") : tr("&Add pictures…"));
     }

@@ -23,6 +23,7 @@ class QProgressBar;
 
 namespace zorvik {
 
+class CopiesOption;
 class DropController;
 struct DropResult;
 struct OutputFormat;
@@ -156,7 +157,8 @@ private:
     std::string settingsFileName_;
     bool useEnglish_ = false;
     bool shown_ = false;
-    QStringList idleFormats_;  // of the drop running or the last one
+    QStringList idleFormats_;         // of the drop running or the last one
+    CopiesOption* copies_ = nullptr;  // where the copies go and their names
     // Last, so that it goes first: a drop's thread reports to it.
     std::unique_ptr<DropController> drops_;
     std::string lastDropped_;  // the picture the options' preview shows

@@ -8,6 +8,7 @@
 #include "cli/Progress.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <exception>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 namespace zorvik {
 
@@ -151,6 +153,35 @@ std::string NoFormatText(const std::string& settingsPath, const BatchOptions& op
            "Zorvik window.\n";
 }
 
+// Where --output and --name put the copies; a folder PATH's tree is made
+// again under --output.
+CopyPlace PlaceOfCopies(const BatchOptions& options)
+{
+    std::vector<std::string> roots;
+    for (const std::string& path : options.paths)
+        if (IsFolder(path))
+            roots.push_back(path);
+    return CopyPlace({options.outputFolder.value_or(""), options.namePattern.value_or("")}, std::move(roots));
+}
+
+// --update: leaves out the pictures whose copies are newer than they are and
+// than the settings file, when some format is read from it (the -f values
+// are stored nowhere: their change is not seen); returns how many.
+int LeaveOutUpToDate(std::vector<std::string>& pictures, const std::vector<OutputFormat>& formats,
+                     const CopyPlace& place, const BatchOptions& options, const std::string& settingsPath)
+{
+    const bool settingsUsed = std::any_of(formats.begin(), formats.end(), [&](const OutputFormat& format) {
+        return format.Produces() && !GivenWithF(options, format.name);
+    });
+    const struct timespec settingsTime = settingsUsed ? ModifiedTime(settingsPath) : timespec{};
+    const auto kept = std::remove_if(pictures.begin(), pictures.end(), [&](const std::string& picture) {
+        return CopiesUpToDate(formats, place, picture, settingsTime);
+    });
+    const auto count = static_cast<int>(pictures.end() - kept);
+    pictures.erase(kept, pictures.end());
+    return count;
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool terminal,
@@ -201,6 +232,25 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
 
+    if (options.namePattern)
+        if (const PatternProblem problem = CheckNamePattern(*options.namePattern, formats); problem.Found()) {
+            err << "zorvik-batch: --name '" << Printable(*options.namePattern)
+                << "': " << PatternProblemText(problem)
+                << "\nTry 'zorvik-batch --help' for more information.\n";
+            return ExitUsage;
+        }
+    if (options.outputFolder && ::access(options.outputFolder->c_str(), F_OK) == 0 &&
+        !IsFolder(*options.outputFolder)) {
+        err << "zorvik-batch: --output '" << Printable(*options.outputFolder)
+            << "' is not a folder\nTry 'zorvik-batch --help' for more information.\n";
+        return ExitUsage;
+    }
+    if (options.update && options.namePattern && PatternUsesSize(*options.namePattern)) {
+        err << "zorvik-batch: --update cannot be used with {width} or {height} in --name: a copy's name is "
+               "known only once its picture is read\nTry 'zorvik-batch --help' for more information.\n";
+        return ExitUsage;
+    }
+
     if (!options.quiet)
         if (const std::string mix = MixText(formats, options, settingsPath); !mix.empty())
             err << mix << '\n';
@@ -209,22 +259,25 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (needFonts && AnyCaptionDrawn(formats))
         needFonts();
     ProgressLine progress(err, terminal && !options.quiet);
+    const CopyPlace place = PlaceOfCopies(options);
     WalkControl walk;
     walk.stop = &interrupted;
+    walk.outputFolder = place.Choice().folder;
     FileList list = CollectFiles(options.paths, options.recursive, walk);
     // Outputs of an earlier run, named one by one (find lists them), are
     // left out as their folders are.
-    list.skipped += LeaveOutOutputs(list.pictures);
+    list.skipped += LeaveOutOutputs(list.pictures, place.Choice().folder);
     for (const PathFailure& failure : list.failures)
         progress.Message(FailureMessage(failure.path, failure.reason));
-    const int notWalked =
-        list.pictures.empty() && !options.recursive ? SubfoldersNotWalked(options.paths) : 0;
+    const int notWalked = list.pictures.empty() && !options.recursive
+                              ? SubfoldersNotWalked(options.paths, place.Choice().folder)
+                              : 0;
     if (notWalked > 0)
         progress.Message("zorvik-batch: no pictures found; " + std::to_string(notWalked) +
                          (notWalked == 1 ? " sub-folder" : " sub-folders") + " not walked: add -r");
     else if (list.pictures.empty() && list.failures.empty() && !interrupted.load())
         progress.Message(NothingFoundText(options.paths));
-    for (const std::vector<std::string>& group : GroupBySharedOutputs(list.pictures))
+    for (const std::vector<std::string>& group : GroupBySharedOutputs(list.pictures, place))
         if (group.size() > 1)
             progress.Message(SharedOutputsText(group));
 
@@ -233,8 +286,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.warning = [&](const std::string& message) { progress.Message("warning: " + message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
     const SourceOptions source{options.autoOrient, options.convertColours};
+    const int upToDate =
+        options.update ? LeaveOutUpToDate(list.pictures, formats, place, options, settingsPath) : -1;
     const BatchTotals totals =
-        RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source, &interrupted);
+        RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source, &interrupted, place);
 
     progress.Clear();
     const int failed = totals.failed + static_cast<int>(list.failures.size());
@@ -244,8 +299,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             << (totals.files == 1 ? " file" : " files")
             << (list.stopped ? " found before the walk was stopped" : "") << '\n';
     if (!options.quiet)
-        err << SummaryText(stopped ? totals.done : totals.files, totals.outputs, list.skipped, failed,
-                           totals.warned, progress.Seconds())
+        err << SummaryText((stopped ? totals.done : totals.files) + std::max(upToDate, 0), totals.outputs,
+                           list.skipped, failed, totals.warned, progress.Seconds(), upToDate)
             << '\n';
     if (stopped)
         return ExitInterrupted;

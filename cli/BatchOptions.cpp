@@ -1,5 +1,6 @@
 #include "cli/BatchOptions.h"
 
+#include "app/CopyPlace.h"
 #include "app/ZorvikMain.h"
 #include "formats/FieldRanges.h"
 #include "formats/OutputFormat.h"
@@ -306,7 +307,21 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.convertColours = false;
             else if (name == "--null" && !attached)
                 options.nullSeparated = true;
-            else if (name == "--files-from") {
+            else if (name == "--update" && !attached)
+                options.update = true;
+            else if (name == "--output") {
+                options.outputFolder = value(name, attached);
+                if (options.outputFolder->empty())
+                    throw UsageError("option '--output' needs a folder");
+            } else if (name == "--name") {
+                // What the pattern is alone is checked here; against the
+                // formats, once they are read.
+                options.namePattern = value(name, attached);
+                if (const PatternProblem problem = CheckNamePattern(*options.namePattern, {});
+                    problem.Found())
+                    throw UsageError("--name " + Quoted(*options.namePattern) + ": " +
+                                     PatternProblemText(problem));
+            } else if (name == "--files-from") {
                 options.filesFrom = value(name, attached);
                 if (options.filesFrom->empty())
                     throw UsageError("option '--files-from' needs a file name ('-' for standard input)");
@@ -542,6 +557,22 @@ Options:
                       line is, after those
   -0, --null          the names of --files-from end in NUL bytes, not in
                       line ends (as find -print0 writes them)
+      --output DIR    write every copy under DIR instead of a "Zorvik"
+                      folder beside its picture: a folder PATH's tree is
+                      made again under DIR (Pics/2024/a.jpg from PATH Pics
+                      gives DIR/2024/a-N.jpg), a picture named alone goes
+                      into DIR; DIR is never walked
+      --name PATTERN  name the copies by PATTERN, the kind's extension
+                      added: {name} (the picture's name without its
+                      extension), {format} (S, N or B), {width} and
+                      {height} (the copy's); default {name}-{format}. No
+                      '/', no leading '.', and {format} when two formats of
+                      one kind are on
+      --update        leave out a picture whose every copy exists and is
+                      newer than the picture and the settings file (when
+                      a format comes from it), counted "up to date"; a
+                      change of -f is not seen (a new --output or --name
+                      makes new copies); not with {width} or {height}
   -j, --jobs N        process N files at once, 1 to 1024 (default: one per
                       core)
   -q, --quiet         no progress line and no summary; failures still show

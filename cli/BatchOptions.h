@@ -58,7 +58,10 @@ struct BatchOptions {
     bool convertColours = true;  // --keep-colours turns it off
     bool help = false;
     bool version = false;
-    bool showSettingsPath = false;  // --settings-path: print the settings file that would be read
+    bool showSettingsPath = false;            // --settings-path: print the settings file that would be read
+    std::optional<std::string> outputFolder;  // --output: one folder for every copy
+    std::optional<std::string> namePattern;   // --name: the copies' names, already checked alone
+    bool update = false;                      // --update: files whose copies are up to date are left
 };
 
 // Parses the arguments after the program's name. Raises UsageError naming

@@ -4,6 +4,13 @@
 
 namespace zorvik {
 
+namespace {
+
+// When a folder under --output cannot be made.
+constexpr const char* OutputFolderErrorText = "Error creating the output folder!";
+
+}  // namespace
+
 std::string SharedOutputsText(const std::vector<std::string>& group)
 {
     std::string names;
@@ -22,13 +29,14 @@ std::string FailureMessage(const std::string& path, const std::string& reason)
 
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source,
-                          const std::atomic<bool>* stop)
+                          const std::atomic<bool>* stop, const CopyPlace& place)
 {
     BatchTotals totals;
     LoopPolicy policy;
     policy.threads = jobs;
     policy.stop = stop;
     policy.source = source;
+    policy.copies = place;
     LoopCallbacks loop;
     // The loop calls these one at a time: the count needs no lock.
     loop.fileDone = [&](const FileOutcome& outcome) {
@@ -40,10 +48,10 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
         }
         std::string failure;
         if (outcome.folderFailed) {
-            const std::string folder = OutputFolder(outcome.file);
-            const std::string reason = FolderRefusal(folder);
-            failure = FailureMessage(outcome.file, SubfolderErrorText + (" (" + folder) +
-                                                       (reason.empty() ? "" : ": " + reason) + ")");
+            const auto [folder, reason] = CopyFolderRefusal(place, outcome.file);
+            const char* what = place.Beside() ? SubfolderErrorText : OutputFolderErrorText;
+            failure = FailureMessage(outcome.file,
+                                     what + (" (" + folder) + (reason.empty() ? "" : ": " + reason) + ")");
         } else if (outcome.error.Failed())
             failure = FailureMessage(outcome.file, ErrorText(outcome.error));
         if (failure.empty())

@@ -2,6 +2,7 @@
 // reported as a line of its own.
 #pragma once
 
+#include "app/CopyPlace.h"
 #include "app/FileLoop.h"
 #include "app/Pipeline.h"  // FolderRefusal
 #include "app/ZorvikMain.h"
@@ -47,9 +48,10 @@ struct BatchTotals {
 // once, with its first failing format in order, and the others go on. A
 // sub-folder that could not be made is reported with the system's reason.
 // The callbacks are called one at a time. When `stop` is set (from another
-// thread or a signal handler) no further file starts.
+// thread or a signal handler) no further file starts. `place` says where the
+// copies go and what they are called.
 BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::vector<std::string>& files,
                           int jobs, const BatchCallbacks& callbacks, const SourceOptions& source = {},
-                          const std::atomic<bool>* stop = nullptr);
+                          const std::atomic<bool>* stop = nullptr, const CopyPlace& place = CopyPlace());
 
 }  // namespace zorvik

@@ -86,10 +86,12 @@ std::string ProgressText(int done, int total, double seconds)
     return text;
 }
 
-std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds)
+std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds,
+                        int upToDate)
 {
     return std::to_string(files) + (files == 1 ? " file, " : " files, ") + std::to_string(outputs) +
            (outputs == 1 ? " output" : " outputs") + " written, " + std::to_string(skipped) + " skipped, " +
+           (upToDate >= 0 ? std::to_string(upToDate) + " up to date, " : std::string()) +
            std::to_string(failed) + " failed, " +
            (warned > 0 ? std::to_string(warned) + " with warnings, " : std::string()) + Fixed1(seconds) +
            " s";

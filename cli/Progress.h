@@ -19,8 +19,11 @@ std::string Printable(std::string_view text);
 std::string ProgressText(int done, int total, double seconds);
 
 // "120 files, 360 outputs written, 3 skipped, 1 failed, 28.4 s"; with files
-// written with warnings, "..., 1 failed, 2 with warnings, 28.4 s".
-std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds);
+// written with warnings, "..., 1 failed, 2 with warnings, 28.4 s". With
+// `upToDate` 0 or more (a run with --update), "..., 3 skipped, 12 up to
+// date, 1 failed, ...".
+std::string SummaryText(int files, int outputs, int skipped, int failed, int warned, double seconds,
+                        int upToDate = -1);
 
 // A progress line rewritten in place on a terminal. Other messages go through
 // Message, which clears the line first, prints the message Printable (one

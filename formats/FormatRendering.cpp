@@ -305,6 +305,11 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
 
 SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
 {
+    return SaveFormatPicture(format, source, [&path](int32_t, int32_t) { return path; });
+}
+
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf)
+{
     SavedPicture saved;
     if (!format.Produces())
         return saved;
@@ -312,6 +317,7 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
     const Bitmap picture = RenderFormatPicture(format, source);
     if (picture.Empty() && format.enlarge == Enlarge::No)
         return saved;  // nothing of the shape to copy at the picture's own size
+    const std::string path = pathOf(picture.Width(), picture.Height());
     saved.written = true;
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);

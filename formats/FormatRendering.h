@@ -7,6 +7,7 @@
 #include <QFont>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -30,6 +31,10 @@ struct SavedPicture {
 // once; with a byte budget only its encoding is repeated. Errors of resizing,
 // encoding and writing pass through; nothing is left half-written.
 SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
+// The same, the path named once the copy's width and height are known (a
+// name pattern may hold them).
+using CopyPathOf = std::function<std::string(int32_t width, int32_t height)>;
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf);
 
 // The format's picture of `source`, resized, with its corners and caption:
 // what SaveFormatPicture encodes. Empty when the format produces nothing

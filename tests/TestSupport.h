@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace zorvik::test {
 
@@ -22,6 +23,10 @@ Bitmap Gradient(int width, int height);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// WriteFile, the missing folders on its path made first.
+void PutFile(const std::string& path, const std::string& bytes);
+// The files below `root` (none when it does not exist), relative to it, sorted.
+std::vector<std::string> FilesBelow(const std::string& root);
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempDir {

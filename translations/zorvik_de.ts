@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Kopien</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>In einem Ordner „Zorvik“ neben jedem Bild</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Alle in einem Ordner (die Unterordner eines abgelegten Ordners werden neu angelegt):</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Auswählen…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name}: der Name des Bildes, {format}: S, N oder B, {width} und {height}: die Größe der Kopie; die Endung wird angehängt.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Namen:</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>Das Namensmuster ist leer.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>Das Namensmuster enthält „%1“: Es benennt eine Datei im Ordner der Kopien, keinen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>Das Namensmuster beginnt mit „.“: Die Kopien wären versteckt, und „..“ würde den Ordner der Kopien verlassen.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>Das Namensmuster enthält das unbekannte Feld %1: Verwenden Sie {name}, {format}, {width} und {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>Das Namensmuster gibt den Formaten %1 dieselben Dateinamen: Fügen Sie {format} hinzu.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Wählen Sie den Ordner der Kopien.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>Der Ordner der Kopien muss ein vollständiger Pfad sein.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Ordner der Kopien</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Kopien: Ordner und Namen…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Copias</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>En una carpeta «Zorvik» junto a cada imagen</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Todas en una carpeta (se vuelven a crear las subcarpetas de una carpeta soltada):</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Elegir…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name}: el nombre de la imagen, {format}: S, N o B, {width} y {height}: el tamaño de la copia; se añade la extensión.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Nombres:</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>El patrón de nombres está vacío.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>El patrón de nombres contiene «%1»: nombra un archivo en la carpeta de las copias, no otra carpeta.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>El patrón de nombres empieza por «.»: las copias quedarían ocultas, y «..» saldría de la carpeta de las copias.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>El patrón de nombres tiene un campo desconocido %1: use {name}, {format}, {width} y {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>El patrón de nombres da a los formatos %1 los mismos nombres de archivo: añada {format}.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> y </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Elija la carpeta de las copias.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>La carpeta de las copias debe ser una ruta completa.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Carpeta de las copias</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Copias: carpeta y nombres…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>Dans un dossier « Zorvik » à côté de chaque image</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Toutes dans un seul dossier (les sous-dossiers d&apos;un dossier déposé y sont recréés) :</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name} : le nom de l&apos;image, {format} : S, N ou B, {width} et {height} : la taille de la copie ; l&apos;extension est ajoutée.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Noms :</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>Le modèle de nom est vide.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>Le modèle de nom contient « %1 » : il nomme un fichier dans le dossier des copies, pas un autre dossier.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>Le modèle de nom commence par « . » : les copies seraient cachées, et « .. » sortirait du dossier des copies.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>Le modèle de nom a un champ inconnu %1 : utilisez {name}, {format}, {width} et {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>Le modèle de nom donne aux formats %1 les mêmes noms de fichier : ajoutez {format}.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> et </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Choisissez le dossier des copies.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>Le dossier des copies doit être un chemin complet.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Dossier des copies</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Copies : dossier et noms…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

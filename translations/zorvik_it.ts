@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Copie</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>In una cartella «Zorvik» accanto a ogni immagine</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Tutte in una cartella (le sottocartelle di una cartella trascinata vengono ricreate):</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Scegli…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name}: il nome dell&apos;immagine, {format}: S, N o B, {width} e {height}: le dimensioni della copia; l&apos;estensione viene aggiunta.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Nomi:</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>Lo schema dei nomi è vuoto.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>Lo schema dei nomi contiene «%1»: indica un file nella cartella delle copie, non un&apos;altra cartella.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>Lo schema dei nomi inizia con «.»: le copie sarebbero nascoste, e «..» uscirebbe dalla cartella delle copie.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>Lo schema dei nomi ha un campo sconosciuto %1: usa {name}, {format}, {width} e {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>Lo schema dei nomi dà ai formati %1 gli stessi nomi di file: aggiungi {format}.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> e </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Scegli la cartella delle copie.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>La cartella delle copie deve essere un percorso completo.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Cartella delle copie</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Copie: cartella e nomi…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Kopieën</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>In een map “Zorvik” naast elke afbeelding</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Alle in één map (de submappen van een neergezette map worden opnieuw gemaakt):</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Kiezen…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name}: de naam van de afbeelding, {format}: S, N of B, {width} en {height}: de grootte van de kopie; de extensie wordt toegevoegd.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Namen:</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>Het naampatroon is leeg.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>Het naampatroon bevat ‘%1’: het noemt een bestand in de map van de kopieën, geen andere map.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>Het naampatroon begint met ‘.’: de kopieën zouden verborgen zijn, en ‘..’ zou de map van de kopieën verlaten.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>Het naampatroon heeft een onbekend veld %1: gebruik {name}, {format}, {width} en {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>Het naampatroon geeft de formaten %1 dezelfde bestandsnamen: voeg {format} toe.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> en </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Kies de map van de kopieën.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>De map van de kopieën moet een volledig pad zijn.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Map van de kopieën</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Kopieën: map en namen…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

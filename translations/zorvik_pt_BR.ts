@@ -256,6 +256,76 @@
     </message>
 </context>
 <context>
+    <name>zorvik::CopiesDialog</name>
+    <message>
+        <source>Copies</source>
+        <translation>Cópias</translation>
+    </message>
+    <message>
+        <source>In a &quot;Zorvik&quot; folder beside each picture</source>
+        <translation>Em uma pasta “Zorvik” ao lado de cada imagem</translation>
+    </message>
+    <message>
+        <source>All in one folder (a dropped folder&apos;s sub-folders are made again):</source>
+        <translation>Todas em uma pasta (as subpastas de uma pasta solta são recriadas):</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Escolher…</translation>
+    </message>
+    <message>
+        <source>{name}: the picture&apos;s name, {format}: S, N or B, {width} and {height}: the copy&apos;s size; the extension is added.</source>
+        <translation>{name}: o nome da imagem, {format}: S, N ou B, {width} e {height}: o tamanho da cópia; a extensão é acrescentada.</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Nomes:</translation>
+    </message>
+    <message>
+        <source>The name pattern is empty.</source>
+        <translation>O padrão de nomes está vazio.</translation>
+    </message>
+    <message>
+        <source>The name pattern contains &apos;%1&apos;: it names a file in the folder of the copies, not another folder.</source>
+        <translation>O padrão de nomes contém “%1”: ele nomeia um arquivo na pasta das cópias, não outra pasta.</translation>
+    </message>
+    <message>
+        <source>The name pattern begins with &apos;.&apos;: the copies would be hidden, and &apos;..&apos; would leave the folder of the copies.</source>
+        <translation>O padrão de nomes começa com “.”: as cópias ficariam ocultas, e “..” sairia da pasta das cópias.</translation>
+    </message>
+    <message>
+        <source>The name pattern has an unknown field %1: use {name}, {format}, {width} and {height}.</source>
+        <translation>O padrão de nomes tem um campo desconhecido %1: use {name}, {format}, {width} e {height}.</translation>
+    </message>
+    <message>
+        <source>The name pattern gives formats %1 the same file names: add {format}.</source>
+        <translation>O padrão de nomes dá aos formatos %1 os mesmos nomes de arquivo: acrescente {format}.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> e </translation>
+    </message>
+    <message>
+        <source>Choose the folder of the copies.</source>
+        <translation>Escolha a pasta das cópias.</translation>
+    </message>
+    <message>
+        <source>The folder of the copies must be a full path.</source>
+        <translation>A pasta das cópias deve ser um caminho completo.</translation>
+    </message>
+    <message>
+        <source>Folder of the copies</source>
+        <translation>Pasta das cópias</translation>
+    </message>
+</context>
+<context>
+    <name>zorvik::CopiesOption</name>
+    <message>
+        <source>&amp;Copies: folder and names…</source>
+        <translation>&amp;Cópias: pasta e nomes…</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -452,11 +452,12 @@ TEST_F(MainWindowTest, AddingPicturesIsADropAndTheEndSaysWhereTheCopiesAre)
     window.show();
     ASSERT_TRUE(Drop(window, {WorkPath("dropped/a.jpg"), WorkPath("dropped/b.bmp")}));
 
+    // The two commands that add pictures, then the copies' choice.
     const QList<QAction*> actions = window.actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->shortcut(), QKeySequence(QKeySequence::Open));
     EXPECT_EQ(actions[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    for (QAction* action : actions) {
+    for (QAction* action : actions.mid(0, 2)) {
         action->trigger();
         ASSERT_TRUE(WaitUntilIdle(window));
     }
@@ -466,12 +467,13 @@ TEST_F(MainWindowTest, AddingPicturesIsADropAndTheEndSaysWhereTheCopiesAre)
     EXPECT_TRUE(Tree(WorkPath("chosen/Zorvik")) == dropped);
     EXPECT_TRUE(Tree(WorkPath("folder/Zorvik")) == dropped);
 
-    // The context menu offers the same two commands.
+    // The context menu offers the same two commands, and the copies' choice.
     QStringList texts;
     for (const QAction* action : window.actions())
         texts << action->text();
     EXPECT_EQ(texts,
-              (QStringList{QStringLiteral("&Ajouter des images…"), QStringLiteral("Ajouter un &dossier…")}));
+              (QStringList{QStringLiteral("&Ajouter des images…"), QStringLiteral("Ajouter un &dossier…"),
+                           QStringLiteral("&Copies : dossier et noms…")}));
 
     const QLabel* status = window.DropStatus();
     ASSERT_TRUE(status->isVisible());

@@ -34,6 +34,7 @@ struct PanelTexts {
     const char* copiesWritten[3];  // for 0, 1 and 6 copies
     const char* widthPlaceholder;  // of N
     const char* navy;              // the colour button's caption for clNavy
+    const char* copiesMenu;        // the window's command that opens the copies' choice
 };
 
 struct LanguageCase {
@@ -57,7 +58,8 @@ const LanguageCase Languages[] = {
       "Small (S): width in pixels",
       {"0 copies written", "1 copy written", "6 copies written"},
       "e.g. 640",
-      "Navy"}},
+      "Navy",
+      "&Copies: folder and names…"}},
     {QLocale(QLocale::French, QLocale::France),
      {"Coins",
       "Couleur",
@@ -73,7 +75,8 @@ const LanguageCase Languages[] = {
       "Miniature (S) : largeur en pixels",
       {"0 copie écrite", "1 copie écrite", "6 copies écrites"},
       "ex. 640",
-      "Bleu marine"}},
+      "Bleu marine",
+      "&Copies : dossier et noms…"}},
     {QLocale(QLocale::German, QLocale::Germany),
      {"Ecken",
       "Farbe",
@@ -89,7 +92,8 @@ const LanguageCase Languages[] = {
       "Klein (S): Breite in Pixeln",
       {"0 Kopien erstellt", "1 Kopie erstellt", "6 Kopien erstellt"},
       "z. B. 640",
-      "Marineblau"}},
+      "Marineblau",
+      "&Kopien: Ordner und Namen…"}},
 };
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
@@ -118,9 +122,10 @@ TEST_F(MainWindowTest, EveryPanelTextAndCommandFollowsTheLanguage)
         }
         const TZKFormatFrame& normal = Frame(*window, "N")->Model();
         EXPECT_EQ(normal.OptionsTexts().DialogTitle + normal.Name(), c.texts.optionsTitle);
-        ASSERT_EQ(window->actions().size(), 2);
+        ASSERT_EQ(window->actions().size(), 3);
         EXPECT_EQ(window->actions()[0]->text(), Q(c.texts.addPictures));
         EXPECT_EQ(window->actions()[1]->text(), Q(c.texts.addFolder));
+        EXPECT_EQ(window->actions()[2]->text(), Q(c.texts.copiesMenu));
         EXPECT_EQ(Frame(*window, "S")->WidthEdit()->accessibleName(), Q(c.texts.smallWidthName));
         EXPECT_EQ(Frame(*window, "N")->WidthEdit()->placeholderText(), Q(c.texts.widthPlaceholder));
 

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zorvik {
 
@@ -40,7 +41,8 @@ std::string_view WithoutScreen(std::string_view display)
 {
     const std::size_t colon = display.rfind(':');
     const std::size_t dot = display.find('.', colon == std::string_view::npos ? 0 : colon);
-    return colon == std::string_view::npos || dot == std::string_view::npos ? display : display.substr(0, dot);
+    return colon == std::string_view::npos || dot == std::string_view::npos ? display
+                                                                            : display.substr(0, dot);
 }
 
 bool PathFits(std::string_view path)
@@ -77,7 +79,8 @@ void Drop(QLocalSocket* client)
 
 }  // namespace
 
-std::string InstanceSocketPath(const char* runtimeFolder, uid_t uid, std::string_view display, std::string* why)
+std::string InstanceSocketPath(const char* runtimeFolder, uid_t uid, std::string_view display,
+                               std::string* why)
 {
     const auto refuse = [why](std::string reason) {
         if (why)
@@ -113,10 +116,14 @@ std::vector<std::string> CommandLineFiles(const std::vector<std::string>& argume
     for (const std::string& argument : arguments) {
         if (argument.empty())
             continue;
-        if (argument.front() == '/' || currentFolder.empty())
-            files.push_back(argument);
-        else
-            files.push_back(currentFolder + (currentFolder.back() == '/' ? "" : "/") + argument);
+        std::string file;
+        if (argument.front() != '/' && !currentFolder.empty()) {
+            file = currentFolder;
+            if (file.back() != '/')
+                file += '/';
+        }
+        file += argument;
+        files.push_back(std::move(file));
     }
     return files;
 }
@@ -208,12 +215,8 @@ void InstanceServer::Read(QLocalSocket* client)
     QByteArray received = client->property("zorvikReceived").toByteArray() + client->readAll();
     const OpenMessageRead read = ReadOpenMessage(std::string_view(received.constData(), received.size()));
     switch (read.state) {
-    case OpenMessageRead::State::Incomplete:
-        client->setProperty("zorvikReceived", received);
-        return;
-    case OpenMessageRead::State::Malformed:
-        Drop(client);
-        return;
+    case OpenMessageRead::State::Incomplete: client->setProperty("zorvikReceived", received); return;
+    case OpenMessageRead::State::Malformed: Drop(client); return;
     case OpenMessageRead::State::Complete:
         client->setProperty("zorvikReceived", QByteArray());
         client->write(&Accepted, 1);
@@ -258,14 +261,9 @@ InstanceStart StartInstance(const std::string& socketPath, const std::vector<std
     QLockFile lock(QString::fromLocal8Bit(socketPath + ".lock"));
     lock.tryLock(AnswerTimeoutMs);
     switch (HandToRunningInstance(socketPath, paths, &start.error)) {
-    case Handover::Delivered:
-        start.handedOver = true;
-        return start;
-    case Handover::Failed:
-        start.failed = true;
-        return start;
-    case Handover::NoInstance:
-        break;
+    case Handover::Delivered: start.handedOver = true; return start;
+    case Handover::Failed: start.failed = true; return start;
+    case Handover::NoInstance: break;
     }
     start.server = std::make_unique<InstanceServer>(getuid());
     if (!start.server->Listen(socketPath, &start.error))

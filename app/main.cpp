@@ -58,8 +58,8 @@ int main(int argc, char* argv[])
     if (const std::string platform = zorvik::PlatformForStayingOnTop(zorvik::CurrentSessionEnvironment());
         !platform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform));
-    const std::vector<std::string> files =
-        zorvik::CommandLineFiles(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), CurrentFolder());
+    const std::vector<std::string> files = zorvik::CommandLineFiles(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), CurrentFolder());
     int result = 0;
     {
         int qtArgc = argc > 0 ? 1 : 0;

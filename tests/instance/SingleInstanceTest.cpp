@@ -50,7 +50,8 @@ TEST(OpenMessage, ReadsBackThePathsInTheirOrder)
     EXPECT_EQ(read.paths, paths);
     // Every shorter part of it is still waiting for the rest.
     for (std::size_t size = 0; size < message->size(); ++size)
-        EXPECT_EQ(ReadOpenMessage(std::string_view(*message).substr(0, size)).state, State::Incomplete) << size;
+        EXPECT_EQ(ReadOpenMessage(std::string_view(*message).substr(0, size)).state, State::Incomplete)
+            << size;
 }
 
 TEST(OpenMessage, NoPathsAsksTheWindowToComeForward)
@@ -98,8 +99,9 @@ TEST(OpenMessage, MalformedBytesAreRefused)
 
 TEST(CommandLineFiles, MadeAbsoluteInTheirOrder)
 {
-    EXPECT_EQ(CommandLineFiles({"b.jpg", "/x/a.jpg", "", "sub/-c.png", "--help"}, "/home/u"),
-              (std::vector<std::string>{"/home/u/b.jpg", "/x/a.jpg", "/home/u/sub/-c.png", "/home/u/--help"}));
+    EXPECT_EQ(
+        CommandLineFiles({"b.jpg", "/x/a.jpg", "", "sub/-c.png", "--help"}, "/home/u"),
+        (std::vector<std::string>{"/home/u/b.jpg", "/x/a.jpg", "/home/u/sub/-c.png", "/home/u/--help"}));
     EXPECT_EQ(CommandLineFiles({"a.jpg"}, "/"), std::vector<std::string>{"/a.jpg"});
     EXPECT_TRUE(CommandLineFiles({}, "/home/u").empty());
 }
@@ -122,7 +124,8 @@ TEST(DisplayKey, OneNameForEachDisplay)
         {"offscreen", ":0", nullptr, "offscreen"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DisplayKey(c.platform, c.x11, c.wayland), c.key) << c.platform << " " << (c.x11 ? c.x11 : "");
+        EXPECT_EQ(DisplayKey(c.platform, c.x11, c.wayland), c.key)
+            << c.platform << " " << (c.x11 ? c.x11 : "");
 }
 
 TEST(InstanceSocketPath, OnlyInAFolderOfTheUsersAlone)

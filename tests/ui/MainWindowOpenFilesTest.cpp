@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, OpenedFilesAreADropOfThem)
     }
     TZKMainForm window(RecordingHooks());
     window.show();
-    ASSERT_TRUE(Drop(window, {WorkPath("dropped/b.bmp"), WorkPath("dropped/a.jpg"), WorkPath("dropped/sub")}));
+    ASSERT_TRUE(
+        Drop(window, {WorkPath("dropped/b.bmp"), WorkPath("dropped/a.jpg"), WorkPath("dropped/sub")}));
     const QString droppedEnd = window.DropStatus()->text();
 
     window.OpenFiles({WorkPath("opened/b.bmp"), WorkPath("opened/a.jpg"), WorkPath("opened/sub")});

@@ -240,7 +240,9 @@ Handover HandToRunningInstance(const std::string& socketPath, const std::vector<
         return Handover::NoInstance;
     const std::optional<std::string> message = OpenMessage(paths);
     if (!message)
-        return fail("the files' paths are too long or too many to hand to the open window");
+        return fail(
+            "the files cannot be handed to the open window: each path must be absolute and "
+            "at most 4096 bytes long, 8 MB in all");
     socket.write(message->data(), static_cast<qint64>(message->size()));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(AnswerTimeoutMs))
@@ -257,7 +259,8 @@ InstanceStart StartInstance(const std::string& socketPath, const std::vector<std
     // Held until this start listens, so that a second start at the same
     // moment finds it listening rather than taking the socket's place too. A
     // lock left by a crashed start is taken over (QLockFile sees its process
-    // gone).
+    // gone); one held past the wait is passed by, which at worst opens a
+    // second window.
     QLockFile lock(QString::fromLocal8Bit(socketPath + ".lock"));
     lock.tryLock(AnswerTimeoutMs);
     switch (HandToRunningInstance(socketPath, paths, &start.error)) {

@@ -73,9 +73,9 @@ public:
     InstanceServer(const InstanceServer&) = delete;
     InstanceServer& operator=(const InstanceServer&) = delete;
 
-    // Listens at `socketPath`, taking the place of a socket nobody listens
-    // on any more (its window crashed); false, with the reason, when it
-    // cannot.
+    // Listens at `socketPath`, taking the place of whatever socket is there:
+    // call it once nobody answers on it (a crashed window's), as
+    // StartInstance does. False, with the reason, when it cannot.
     bool Listen(const std::string& socketPath, std::string* error);
 
 signals:

@@ -441,6 +441,16 @@ void TZKMainForm::AddPictures(bool folder)
         WMDropFiles(std::move(paths));
 }
 
+void TZKMainForm::OpenFiles(std::vector<std::string> paths)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!paths.empty())
+        WMDropFiles(std::move(paths));
+}
+
 void TZKMainForm::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);

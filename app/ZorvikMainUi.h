@@ -111,6 +111,10 @@ public:
     // the window's context menu: what the file dialog gives is processed as
     // a drop of it.
     void AddPictures(bool folder);
+    // Files given to the program (on its command line, or by a later start
+    // on the same display): the window comes forward and processes them as
+    // a drop of them; with none it only comes forward.
+    void OpenFiles(std::vector<std::string> paths);
 
 protected:
     void showEvent(QShowEvent* event) override;

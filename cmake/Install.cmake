@@ -31,8 +31,23 @@ qt_add_resources(zorvik zorvik_icons PREFIX /icons BASE ${ZORVIK_DIST}/icons
   FILES ${_zorvik_icon_files})
 target_compile_definitions(zorvik PRIVATE ZORVIK_APP_ID="${ZORVIK_APP_ID}")
 
+# Every picture kind the window reads (app/SourceLoading.cpp), with the older
+# names some file managers still give them, for "Open with" and the file
+# managers' context menus.
+set(_zorvik_mime_types image/jpeg image/bmp image/vnd.microsoft.icon image/x-icon image/emf image/x-emf
+  image/wmf image/x-wmf image/png image/gif image/tiff image/webp image/heif image/heic image/avif image/jxl)
+list(JOIN _zorvik_mime_types ";" ZORVIK_MIME_TYPES)
+string(APPEND ZORVIK_MIME_TYPES ";")
+
 configure_file(${ZORVIK_DIST}/zorvik.desktop.in ${CMAKE_BINARY_DIR}/dist/${ZORVIK_APP_ID}.desktop @ONLY)
 configure_file(${ZORVIK_DIST}/zorvik.metainfo.xml.in ${CMAKE_BINARY_DIR}/dist/${ZORVIK_APP_ID}.metainfo.xml @ONLY)
+
+# The file managers' context menus: "Make web copies with Zorvik".
+set(_zorvik_menus ${CMAKE_BINARY_DIR}/dist/menus)
+configure_file(${ZORVIK_DIST}/menus/dolphin.desktop.in ${_zorvik_menus}/zorvik-web-copies.desktop @ONLY)
+configure_file(${ZORVIK_DIST}/menus/nemo.nemo_action.in ${_zorvik_menus}/zorvik-web-copies.nemo_action @ONLY)
+configure_file(${ZORVIK_DIST}/menus/nautilus.py.in ${_zorvik_menus}/zorvik-web-copies.py @ONLY)
+configure_file(${ZORVIK_DIST}/menus/thunar-uca.xml.in ${_zorvik_menus}/thunar-uca.xml @ONLY)
 
 install(TARGETS zorvik)
 # zorvik-batch installs itself, from cli/, to the same default place (bin).
@@ -50,6 +65,14 @@ install(FILES ${ZORVIK_DIST}/zorvik.1 ${ZORVIK_DIST}/zorvik-batch.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ZORVIK_DIST}/zorvik-batch.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zorvik-batch)
+# Dolphin (KDE Frameworks 5.85 and later), Nemo and Nautilus (Debian's
+# python3-nautilus) read these from the system's data folder; Thunar reads
+# custom actions only from each user's own uca.xml, for which a sample is
+# installed.
+install(FILES ${_zorvik_menus}/zorvik-web-copies.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus)
+install(FILES ${_zorvik_menus}/zorvik-web-copies.nemo_action DESTINATION ${CMAKE_INSTALL_DATADIR}/nemo/actions)
+install(FILES ${_zorvik_menus}/zorvik-web-copies.py DESTINATION ${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions)
+install(FILES ${_zorvik_menus}/thunar-uca.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/zorvik)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

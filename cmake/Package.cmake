@@ -31,4 +31,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-wine, fonts-urw-base35, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk")
 # Qt's own translations, so that its colour and file dialogs speak the window's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# What runs the Nautilus extension of the context menu ("Make web copies").
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-nautilus")
 include(CPack)

@@ -41,13 +41,20 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 # The package names alone, one a line, without their versions.
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo librsvg2-2 libcairo2 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo librsvg2-2 libcairo2 \
     libemf2svg1 libwmf-0.2-7 fonts-wine fonts-urw-base35 fonts-dejavu-core; do
     if ! grep -qxF "$package" <<<"$names"; then
         echo "package.sh: $deb does not depend on $package; Depends: $depends" >&2
         exit 1
     fi
 done
+
+# Nautilus runs the context menu's extension only with python3-nautilus.
+suggests=$(dpkg-deb -f "$deb" Suggests)
+if [[ $suggests != *python3-nautilus* ]]; then
+    echo "package.sh: $deb does not suggest python3-nautilus; Suggests: $suggests" >&2
+    exit 1
+fi
 
 echo "$ROOT/$deb"
 echo "Depends: $depends"

@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth xdotool openbox x11-utils
   desktop-file-utils appstream man-db groff-base bash-completion dpkg-dev
+  libglib2.0-bin shared-mime-info python3
   parallel valgrind
 )
 

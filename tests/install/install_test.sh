@@ -10,6 +10,10 @@
 #   manpages    both pages render without a warning; their NAME lines parse
 #   options     zorvik-batch --help and its manual page name the same options
 #   completion  the bash completion offers the options and format names
+#   menus       the desktop entry and the file managers' context menus offer
+#               every kind the window reads and start it with the files
+#   launch      `gio launch` of the installed desktop entry under Xvfb and
+#               openbox, twice: one window, which writes every file's copies
 #
 # Every check but `files` reads what `files` installed (a CTest fixture).
 # A missing tool is a failure with its reason, never a skip.
@@ -99,7 +103,7 @@ check_validators() {
     local entry=$root$prefix/share/applications/$id.desktop
     grep -qx "Icon=$id" "$entry" || fail "the desktop entry's Icon is not $id"
     local exec
-    exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" | head -1)
     [[ -x $root$prefix/bin/$exec ]] || fail "the desktop entry runs '$exec', which is not installed in bin"
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root$prefix/share/metainfo/$id.metainfo.xml" ||
         fail "the metadata does not launch $id.desktop"
@@ -182,7 +186,144 @@ check_completion() {
     echo "completion offers the options of --help and the format names"
 }
 
+# The extensions the window reads, in lower case, from its own table.
+read_extensions() {
+    sed -n 's/^ *{"\([A-Z0-9]*\)", SourceKind::.*/\1/p' "$here/../../app/SourceLoading.cpp" | tr 'A-Z' 'a-z'
+}
+
+# The MIME type the system's database gives files ending in .$1.
+mime_type_of() {
+    local globs=/usr/share/mime/globs2
+    [[ -f $globs ]] || fail "$globs is missing (Debian package shared-mime-info; scripts/setup.sh installs it)"
+    awk -F: -v glob="*.$1" '$3 == glob {print $2; exit}' "$globs"
+}
+
+# The value of key $2 in group $3 of the desktop-style file $1.
+entry_value() {
+    awk -v key="$2" -v group="[$3]" '/^\[/ {inside = ($0 == group)} inside && index($0, key "=") == 1 {print substr($0, length(key) + 2); exit}' "$1"
+}
+
+check_menus() {
+    need python3 python3
+    local id share=$root$prefix/share
+    id=$(app_id)
+    local entry=$share/applications/$id.desktop
+    local dolphin=$share/kio/servicemenus/zorvik-web-copies.desktop
+    local nemo=$share/nemo/actions/zorvik-web-copies.nemo_action
+    local extensions
+    extensions=$(read_extensions)
+    (($(wc -l <<<"$extensions") >= 15)) || fail "read only these extensions from app/SourceLoading.cpp: $(echo $extensions)"
+
+    # Each case: the file, the key holding its MIME types, its group, then
+    # the keys that start the program, each with its group, between commas.
+    local cases=(
+        "$entry|MimeType|Desktop Entry|Exec@Desktop Entry,Exec@Desktop Action make-web-copies"
+        "$dolphin|MimeType|Desktop Entry|Exec@Desktop Action makeWebCopies"
+        "$nemo|Mimetypes|Nemo Action|Exec@Nemo Action"
+    )
+    local case file key group starts extension type start
+    for case in "${cases[@]}"; do
+        IFS='|' read -r file key group starts <<<"$case"
+        local types
+        types=";$(entry_value "$file" "$key" "$group")"
+        for extension in $extensions; do
+            type=$(mime_type_of "$extension")
+            [[ -n $type ]] || fail "the MIME database knows no type for .$extension"
+            [[ $types == *";$type;"* ]] || fail "$(basename "$file"): $key does not name $type (.$extension)"
+        done
+        [[ $file == "$entry" || $types == *";inode/directory;"* ]] || fail "$(basename "$file") is not offered on folders"
+        IFS=',' read -ra starts <<<"$starts"
+        for start in "${starts[@]}"; do
+            [[ $(entry_value "$file" "${start%%@*}" "${start#*@}") == "zorvik %F" ]] ||
+                fail "$(basename "$file"): ${start%%@*} in [${start#*@}] is not 'zorvik %F'"
+        done
+    done
+    [[ $(entry_value "$entry" Actions "Desktop Entry") == "make-web-copies;" ]] || fail "the desktop entry has no action make-web-copies"
+    [[ $(entry_value "$entry" Name "Desktop Action make-web-copies") == "Make web copies" ]] ||
+        fail "the desktop entry's action is not named 'Make web copies'"
+
+    # The Nautilus extension and Thunar's sample: that they parse, and what
+    # they start (tests/install/nautilus_extension.py drives the extension).
+    python3 "$here/nautilus_extension.py" "$share/nautilus-python/extensions/zorvik-web-copies.py" "$id" $(for e in $extensions; do mime_type_of "$e"; done) ||
+        fail "the Nautilus extension does not offer Zorvik as it should"
+    python3 - "$share/zorvik/thunar-uca.xml" <<'PYTHON' || fail "Thunar's sample action is not as it should be"
+import sys, xml.etree.ElementTree as tree
+action = tree.parse(sys.argv[1]).getroot().find("action")
+assert action.findtext("command") == "zorvik %F", action.findtext("command")
+assert action.find("image-files") is not None and action.find("directories") is not None
+PYTHON
+    echo "the desktop entry, Dolphin's, Nemo's, Nautilus's and Thunar's menus offer the $(wc -l <<<"$extensions") extensions read"
+}
+
+check_launch() {
+    need gio libglib2.0-bin
+    need Xvfb xvfb
+    need openbox openbox
+    need xdotool xdotool
+    local id work=$root.launch
+    id=$(app_id)
+    local entry=$root$prefix/share/applications/$id.desktop program=$root$prefix/bin/zorvik
+    rm -rf "$work"
+    mkdir -p "$work/runtime" "$work/config/BrellixInfo" "$work/pics"
+    chmod 700 "$work/runtime"
+    local picture=$here/../data/corpus/Pillow/Tests/images/hopper_16bit_qtables.jpg name
+    for name in a b "c d"; do cp "$picture" "$work/pics/$name.jpg"; done
+    printf '%s\r\n' '[S]' 'Enabled=1' 'Width=160' '' '[N]' 'Enabled=0' '' '[B]' 'Enabled=0' \
+        >"$work/config/BrellixInfo/zorvik.ini"
+
+    # What this check starts, ended on its way out, whatever the way.
+    launched=()
+    trap 'for pid in "${launched[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done' EXIT
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    launched+=($!)
+    exec 3>&-
+    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+    [[ -s $work/display ]] || fail "Xvfb gave no display"
+    export DISPLAY=:$(head -1 "$work/display") XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+    export PATH=$root$prefix/bin:$PATH LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+    unset QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
+    openbox --sm-disable >/dev/null 2>&1 &
+    launched+=($!)
+
+    # The window programs running from the install, by their process ids.
+    windows() {
+        local exe
+        for exe in /proc/[0-9]*/exe; do
+            [[ $(readlink "$exe" 2>/dev/null) == "$program" ]] && echo "${exe//[^0-9]/}"
+        done
+        return 0
+    }
+    wait_until() {
+        local what=$1
+        shift
+        for _ in $(seq 200); do
+            "$@" && return 0
+            sleep 0.1
+        done
+        fail "$what"
+    }
+    one_window() { [[ $(windows | wc -l) == 1 ]]; }
+    copied() { local n; for n in "$@"; do [[ -s $work/pics/Zorvik/$n-S.jpg ]] || return 1; done; }
+
+    # The window inherits gio's output: a file, not whoever runs this check.
+    gio launch "$entry" "$work/pics/a.jpg" >>"$work/window.log" 2>&1 || fail "gio launch $entry failed"
+    wait_until "the launched window wrote no copy of a.jpg" copied a
+    wait_until "no window program runs after the first launch: $(windows)" one_window
+    local first
+    first=$(windows)
+    launched+=("$first")
+    gio launch "$entry" "$work/pics/b.jpg" "$work/pics/c d.jpg" >>"$work/window.log" 2>&1 || fail "the second gio launch failed"
+    wait_until "the window did not write the second launch's copies" copied b "c d"
+    wait_until "the second launch left a window program running: $(windows)" one_window
+    [[ $(windows) == "$first" ]] || fail "the first window is gone: $(windows)"
+    local shown
+    shown=$(xdotool search --onlyvisible --class Zorvik 2>/dev/null | wc -l)
+    ((shown == 1)) || fail "$shown windows of class Zorvik show on the display"
+    echo "gio launch of $id.desktop, twice: one window, which wrote the copies of both launches' files"
+}
+
 case $check in
-files | validators | manpages | options | completion) "check_$check" ;;
+files | validators | manpages | options | completion | menus | launch) "check_$check" ;;
 *) fail "unknown check '$check'" ;;
 esac

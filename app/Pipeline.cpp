@@ -30,15 +30,17 @@ std::string FolderRefusal(std::string folder)
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings)
+                      const std::string& outputBase, std::vector<FileWarning>* warnings,
+                      const KeptMetadata& kept)
 {
     const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
     SavedPicture saved;
     try {
         if (plan.Whole() && format.Produces())
-            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), output);
+            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), output,
+                                      kept);
         else
-            saved = SaveFormatPicture(format, source, output);
+            saved = SaveFormatPicture(format, source, output, kept);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
@@ -67,6 +69,15 @@ FileError CaughtError()
     return error;
 }
 
+// The source's metadata, read only when a format keeps some of it.
+KeptMetadata MetadataToKeep(const std::vector<OutputFormat>& formats, const std::string& fileName)
+{
+    for (const OutputFormat& format : formats)
+        if (format.Produces() && format.keep != KeepMetadata::None)
+            return ReadKeptMetadata(fileName);
+    return {};
+}
+
 void RunInOrder(std::size_t count, const WriteFormat& write)
 {
     for (std::size_t format = 0; format < count; ++format)
@@ -93,12 +104,13 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
         }
 
         const std::string base = OutputBase(fileName);
+        const KeptMetadata kept = MetadataToKeep(formats, fileName);
         std::vector<char> written(formats.size());
         std::vector<FileError> errors(formats.size());
         std::vector<std::vector<FileWarning>> warnings(formats.size());
         const WriteFormat write = [&](std::size_t f) {
             try {
-                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f]);
+                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f], kept);
                 return true;
             } catch (...) {
                 try {

@@ -57,9 +57,11 @@ struct DroppedFileResult {
 // outputs of `outputBase` (OutputBase of the file). True when a file was
 // written. Errors name the output file. The 24-bit source is only read, so
 // several formats may use it at once. A copy written but not as asked (a
-// byte budget not reached) is added to `warnings`, when it is given.
+// byte budget not reached) is added to `warnings`, when it is given. What the
+// format keeps of the source's metadata comes from `kept`.
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr);
+                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr,
+                      const KeptMetadata& kept = {});
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets
 // every format write its copy, through `runFormats` when it is given, else

@@ -31,7 +31,10 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .maxBytes = format.maxBytes,
             .shape = format.shape,
             .cut = format.cut,
-            .sharpening = format.sharpening};
+            .sharpening = format.sharpening,
+            // The kept metadata and the program's JPEG comment.
+            .keep = format.keep,
+            .comment = format.comment};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

@@ -125,6 +125,19 @@ Sharpening ParseSharpening(std::string_view text, std::string_view context)
     return KnownWord(SharpeningFromName(text), "sharpen", text, context, "sharpen is off, light or strong");
 }
 
+KeepMetadata ParseKeep(std::string_view text, std::string_view context)
+{
+    return KnownWord(KeepFromName(text), "keep", text, context, "keep is rights, date, rights+date or none");
+}
+
+bool ParseComment(std::string_view text, std::string_view context)
+{
+    if (text == "yes" || text == "no")
+        return text == "yes";
+    throw UsageError("unknown comment " + Quoted(text) + " in " + Quoted(context) +
+                     " (comment is yes or no)");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -230,10 +243,14 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.cut = ParseCut(part.substr(eq + 1), context);
         } else if (key == "sharpen" && eq != std::string::npos) {
             format.sharpening = ParseSharpening(part.substr(eq + 1), context);
+        } else if (key == "keep" && eq != std::string::npos) {  // the kept metadata
+            format.keep = ParseKeep(part.substr(eq + 1), context);
+        } else if (key == "comment" && eq != std::string::npos) {  // the program's JPEG comment
+            format.comment = ParseComment(part.substr(eq + 1), context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
                              " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
-                             "shape=SHAPE, cut=CUT, sharpen=LEVEL and caption=TEXT)");
+                             "shape=SHAPE, cut=CUT, sharpen=LEVEL, keep=WHAT, comment=no and caption=TEXT)");
         }
     }
     // Corners are drawn at twice the size: past this, the doubled picture
@@ -464,7 +481,7 @@ as what it holds. Files in a "Zorvik" folder are outputs: skipped and
 counted, even when named, so that a run never copies the copies.
 Photos are turned upright as their EXIF orientation says (portraits give 3:4
 copies) and converted to sRGB from an embedded colour profile; the copies
-carry no EXIF data.
+carry no EXIF data unless keep= is given.
 
 The formats are the window's own, read from its settings file; nothing is
 ever written back to that file.
@@ -472,7 +489,7 @@ ever written back to that file.
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
                [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
-               [,caption=TEXT]
+               [,keep=WHAT][,comment=no][,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -491,8 +508,14 @@ Options:
                       centre (or center) or attention (the part that draws
                       the eye: edges, strong colours, skin), sharpening
                       after the resize LEVEL: off (default), light or
-                      strong, a caption (last, it takes the rest of the
-                      text, commas too); once per format. The formats not
+                      strong, the source's metadata the copy keeps
+                      WHAT: rights (the copyright notice and the author),
+                      date (the date taken), rights+date, or none
+                      (default; never the position, serial numbers or
+                      thumbnails), comment=no to leave out the JPEG
+                      comment that names the program, a caption (last,
+                      it takes the rest of the text, commas too); once per
+                      format. The formats not
                       given with -f stay as the settings file has them (a
                       line at the start says which come from where);
                       --only leaves them out

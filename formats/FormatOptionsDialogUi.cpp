@@ -1,9 +1,11 @@
 #include "formats/FormatOptionsDialogUi.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +31,14 @@ constexpr int TitleBarRoom = 120;
 constexpr OutputKind KindsShown[] = {OutputKind::Jpeg, OutputKind::Webp, OutputKind::Avif};
 constexpr Shape ShapesShown[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square,
                                  Shape::Picture};
+
+QCheckBox* CheckBox(QWidget* parent, const char* objectName, const std::string& caption, bool checked)
+{
+    auto* box = new QCheckBox(ToQt(caption), parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setChecked(checked);
+    return box;
+}
 
 // A combo box of `count` choices named by `name`, on `current`.
 template <typename Value, typename Name>
@@ -79,6 +89,14 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
         return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
     });
 
+    // The kept metadata and the program's JPEG comment.
+    keepRights_ = CheckBox(this, "KeepRights", texts.KeepRights, KeepsRights(frame.KeepOption()));
+    keepDate_ = CheckBox(this, "KeepDate", texts.KeepDate, KeepsDate(frame.KeepOption()));
+    comment_ = CheckBox(this, "Comment", texts.CommentBox, frame.CommentOption());
+    auto* keep = new QHBoxLayout;
+    keep->addWidget(keepRights_);
+    keep->addWidget(keepDate_);
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -90,6 +108,8 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
+    layout->addRow(ToQt(texts.KeepLabel), keep);
+    layout->addRow(comment_);
     layout->addRow(buttons_);
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
@@ -110,6 +130,13 @@ Sharpening FormatOptionsDialog::SharpeningChoice() const
 {
     return static_cast<Sharpening>(sharpening_->currentData().toInt());
 }
+
+KeepMetadata FormatOptionsDialog::KeepChoice() const
+{
+    return static_cast<KeepMetadata>((keepRights_->isChecked() ? 1 : 0) | (keepDate_->isChecked() ? 2 : 0));
+}
+
+bool FormatOptionsDialog::CommentChoice() const { return comment_->isChecked(); }
 
 std::string FormatOptionsDialog::MaxSizeText() const
 {

@@ -1,5 +1,6 @@
 // The small dialog of one format's output options: the kind of file, the
-// byte budget, the shape, where it is cut and the sharpening. It edits
+// byte budget, the shape, where it is cut, the sharpening, what the copies
+// keep of the source's metadata and the program's JPEG comment. It edits
 // copies; the panel applies them when it is accepted.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -25,6 +27,9 @@ public:
     Shape ShapeChoice() const;
     Cut CutChoice() const;
     Sharpening SharpeningChoice() const;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata KeepChoice() const;
+    bool CommentChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -38,6 +43,9 @@ public:
     QComboBox* ShapeBox() const { return shape_; }
     QComboBox* CutBox() const { return cut_; }
     QComboBox* SharpeningBox() const { return sharpening_; }
+    QCheckBox* KeepRightsBox() const { return keepRights_; }
+    QCheckBox* KeepDateBox() const { return keepDate_; }
+    QCheckBox* CommentBox() const { return comment_; }
 
 private:
     void BudgetEdited();
@@ -47,6 +55,9 @@ private:
     QComboBox* shape_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* sharpening_ = nullptr;
+    QCheckBox* keepRights_ = nullptr;
+    QCheckBox* keepDate_ = nullptr;
+    QCheckBox* comment_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

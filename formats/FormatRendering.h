@@ -28,8 +28,10 @@ struct SavedPicture {
 // only read, so several formats may draw from it at once. Sharpening, when
 // chosen, is applied to the resized picture before corners and caption. The picture is resized and drawn
 // once; with a byte budget only its encoding is repeated. Errors of resizing,
-// encoding and writing pass through; nothing is left half-written.
-SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
+// encoding and writing pass through; nothing is left half-written. What the
+// format keeps of the source's metadata is taken from `kept`.
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path,
+                               const KeptMetadata& kept = {});
 
 // The format's picture of `source`, resized, with its corners and caption:
 // what SaveFormatPicture encodes. Empty when the format produces nothing.

@@ -29,6 +29,15 @@ void WriteOption(TMemIniFile& settings, std::string_view name, std::string_view 
         settings.WriteString(name, key, toName(value));
 }
 
+// "Comment" is 1 or 0, the way the file writes its other switches.
+std::optional<bool> CommentFromName(std::string_view text)
+{
+    if (text == "1" || text == "0")
+        return text == "1";
+    return std::nullopt;
+}
+std::string_view CommentName(bool comment) { return comment ? "1" : "0"; }
+
 }  // namespace
 
 FormatSection DesignSection(std::string_view name)
@@ -55,7 +64,10 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .shape = ReadOption(settings, name, "Shape", current.shape, Shape::Ratio4x3, ShapeFromName),
         .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
         .sharpening =
-            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName)};
+            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName),
+        // The kept metadata and the program's JPEG comment.
+        .keep = ReadOption(settings, name, "Keep", current.keep, KeepMetadata::None, KeepFromName),
+        .comment = ReadOption(settings, name, "Comment", current.comment, true, CommentFromName)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -72,6 +84,9 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Shape", section.shape, Shape::Ratio4x3, ShapeName);
     WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
+    // The kept metadata and the program's JPEG comment.
+    WriteOption(settings, name, "Keep", section.keep, KeepMetadata::None, KeepName);
+    WriteOption(settings, name, "Comment", section.comment, true, CommentName);
 }
 
 namespace {
@@ -116,6 +131,9 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
     CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
+    // The kept metadata and the program's JPEG comment.
+    CheckOption(settings, name, "Keep", KeepMetadata::None, KeepFromName, KeepName, warnings);
+    CheckOption(settings, name, "Comment", true, CommentFromName, CommentName, warnings);
     return warnings;
 }
 
@@ -163,7 +181,10 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .maxBytes = ParseByteSize(section.maxSize).value_or(0),
             .shape = section.shape,
             .cut = section.cut,
-            .sharpening = section.sharpening};
+            .sharpening = section.sharpening,
+            // The kept metadata and the program's JPEG comment.
+            .keep = section.keep,
+            .comment = section.comment};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

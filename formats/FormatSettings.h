@@ -9,7 +9,8 @@
 // "JpegQuality", "Copyright", "Color" (a colour's text form); then the output
 // options, written only when set or already in the section: "Type" (jpeg,
 // webp, avif), "MaxSize" (as typed), "Shape" (4:3, 3:2, 16:9, 1:1, picture),
-// "Cut" (top-left, centre, attention) and "Sharpen" (off, light, strong).
+// "Cut" (top-left, centre, attention), "Sharpen" (off, light, strong), "Keep"
+// (none, rights, date, rights+date) and "Comment" (1, or 0 for none).
 #pragma once
 
 #include "formats/OutputFormat.h"
@@ -40,6 +41,9 @@ struct FormatSection {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata keep = KeepMetadata::None;
+    bool comment = true;
 
     bool operator==(const FormatSection&) const = default;
 };

@@ -29,6 +29,11 @@ struct TZKOptionsTexts {
     std::array<std::string, 3> CutNames;
     std::array<std::string, 3> SharpeningNames;
     std::string AutoHeight;
+    // The kept metadata ("Keep:" and its two choices) and the program's JPEG comment.
+    std::string KeepLabel;
+    std::string KeepRights;
+    std::string KeepDate;
+    std::string CommentBox;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

@@ -103,6 +103,23 @@ void TZKFormatFrame::SetSharpening(Sharpening sharpening)
     TitleClick();
 }
 
+// The kept metadata and the program's JPEG comment.
+void TZKFormatFrame::SetKeep(KeepMetadata keep)
+{
+    if (keep_ == keep)
+        return;
+    keep_ = keep;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetComment(bool comment)
+{
+    if (comment_ == comment)
+        return;
+    comment_ = comment;
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -180,7 +197,10 @@ OutputFormat TZKFormatFrame::Format() const
             .maxBytes = MaxBytes(),
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The kept metadata and the program's JPEG comment.
+            .keep = keep_,
+            .comment = comment_};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -195,7 +215,10 @@ FormatSection TZKFormatFrame::Section() const
             .maxSize = maxSizeText_,
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The kept metadata and the program's JPEG comment.
+            .keep = keep_,
+            .comment = comment_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -243,6 +266,9 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetShape(section->shape);
     frame.SetCut(section->cut);
     frame.SetSharpening(section->sharpening);
+    // The kept metadata and the program's JPEG comment.
+    frame.SetKeep(section->keep);
+    frame.SetComment(section->comment);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

@@ -88,6 +88,10 @@ public:
     Shape ShapeOption() const { return shape_; }
     Cut CutOption() const { return cut_; }
     Sharpening SharpeningOption() const { return sharpening_; }
+    // What the copies keep of the source's metadata, and whether a JPEG
+    // carries the program's comment, beyond the original panel.
+    KeepMetadata KeepOption() const { return keep_; }
+    bool CommentOption() const { return comment_; }
     // The cut and the sharpening in a word each while not the default
     // ("attention, light"); empty otherwise.
     std::string FramingCaption() const;
@@ -122,6 +126,9 @@ public:
     void SetShape(Shape shape);
     void SetCut(Cut cut);
     void SetSharpening(Sharpening sharpening);
+    // The kept metadata and the program's JPEG comment.
+    void SetKeep(KeepMetadata keep);
+    void SetComment(bool comment);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -163,6 +170,9 @@ private:
     Shape shape_ = Shape::Ratio4x3;
     Cut cut_ = Cut::TopLeft;
     Sharpening sharpening_ = Sharpening::Off;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata keep_ = KeepMetadata::None;
+    bool comment_ = true;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

@@ -66,44 +66,45 @@ FrameTexts DesignTexts()
                         .CommentBox = "Commentaire JPEG au nom du programme"}};
 }
 
+// Too long to stand in the list below.
+constexpr const char* CommentBoxText = QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG comment naming the program");
+
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
 {
-    return {
-        .Corners = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Corners")),
-        .ColorBtn = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Color")),
-        .ColorBtnHint = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Select the corners color")),
-        .WidthLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Width :")),
-        //: %1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.
-        .HeightLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Height (%1):")),
-        //: The short side of copies that keep the picture's own shape.
-        .PictureHeightLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Height:")),
-        .CopyrightHint = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Copyright text to draw")),
-        .JpegQualityHint =
-            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG quality (80=common, 0=bad, 100=perfect)")),
-        .Options = {.MenuCaption = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Output options…")),
-                    .DialogTitle = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Options of format ")),
-                    .KindLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "File type:")),
-                    .BudgetLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "At most:")),
-                    .BudgetHint = inLanguage(QT_TRANSLATE_NOOP(
-                        "TZKFormatFrame", "Empty: no limit. Bytes, or with k or m (60k, 2m)")),
-                    .ShapeLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Shape:")),
-                    .CutLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Cut:")),
-                    .SharpeningLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Sharpening:")),
-                    .PictureShapeName = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as the picture")),
-                    .CutNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "top left")),
-                                 inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "centre")),
-                                 inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "attention"))},
-                    .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
-                                        inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
-                                        inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
-                    .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
-                    // The kept metadata and the program's JPEG comment.
-                    //: What the copies keep of the source's metadata.
-                    .KeepLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Keep:")),
-                    .KeepRights = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "copyright and author")),
-                    .KeepDate = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "date taken")),
-                    .CommentBox =
-                        inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG comment naming the program"))}};
+    return {.Corners = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Corners")),
+            .ColorBtn = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Color")),
+            .ColorBtnHint = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Select the corners color")),
+            .WidthLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Width :")),
+            //: %1 is the shape of the copies: 4x3, 3x2, 16x9 or 1x1.
+            .HeightLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Height (%1):")),
+            //: The short side of copies that keep the picture's own shape.
+            .PictureHeightLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Height:")),
+            .CopyrightHint = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Copyright text to draw")),
+            .JpegQualityHint = inLanguage(
+                QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG quality (80=common, 0=bad, 100=perfect)")),
+            .Options = {.MenuCaption = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Output options…")),
+                        .DialogTitle = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Options of format ")),
+                        .KindLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "File type:")),
+                        .BudgetLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "At most:")),
+                        .BudgetHint = inLanguage(QT_TRANSLATE_NOOP(
+                            "TZKFormatFrame", "Empty: no limit. Bytes, or with k or m (60k, 2m)")),
+                        .ShapeLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Shape:")),
+                        .CutLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Cut:")),
+                        .SharpeningLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Sharpening:")),
+                        .PictureShapeName = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as the picture")),
+                        .CutNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "top left")),
+                                     inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "centre")),
+                                     inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "attention"))},
+                        .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
+                                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
+                                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
+                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
+                        // The kept metadata and the program's JPEG comment.
+                        //: What the copies keep of the source's metadata.
+                        .KeepLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Keep:")),
+                        .KeepRights = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "copyright and author")),
+                        .KeepDate = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "date taken")),
+                        .CommentBox = inLanguage(CommentBoxText)}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

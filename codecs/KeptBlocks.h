@@ -33,4 +33,13 @@ std::string MinimalExif(const KeptMetadata& kept);
 // An XMP packet of dc:rights and dc:creator; empty when `kept` has neither.
 std::string MinimalXmp(const KeptMetadata& kept);
 
+// Fills what `kept` lacks from `more`; the date with its offset and fraction.
+void CompleteKept(KeptMetadata& kept, const KeptMetadata& more);
+
+// What a HEIF or AVIF file's EXIF and XMP items say, and a TIFF file's own
+// tags (Copyright, Artist, the EXIF IFD's date, its XMP); nothing for a file
+// that the library cannot open.
+KeptMetadata ReadKeptHeif(const std::string& fileName);
+KeptMetadata ReadKeptTiff(const std::string& fileName);
+
 }  // namespace zorvik

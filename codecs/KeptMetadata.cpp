@@ -37,21 +37,6 @@ std::string_view Text(std::span<const uint8_t> bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Fills what `kept` lacks from `more`; the date with its offset and fraction.
-void Complete(KeptMetadata& kept, const KeptMetadata& more)
-{
-    if (kept.copyright.empty())
-        kept.copyright = more.copyright;
-    if (kept.artist.empty())
-        kept.artist = more.artist;
-    if (kept.dateTaken.empty()) {
-        kept.dateTaken = more.dateTaken;
-        kept.offsetTime = more.offsetTime;
-        kept.subSecTime = more.subSecTime;
-    }
-    kept.rightsInXmp = kept.rightsInXmp || more.rightsInXmp;
-}
-
 // The blocks found in a file, before they are read.
 struct FoundBlocks {
     std::vector<uint8_t> exif;  // a TIFF structure
@@ -62,8 +47,8 @@ struct FoundBlocks {
     KeptMetadata Read() const
     {
         KeptMetadata kept = ParseKeptExif(exif);
-        Complete(kept, ParseKeptXmp(Text(xmp)));
-        Complete(kept, ParseKeptIptc(iptc));
+        CompleteKept(kept, ParseKeptXmp(Text(xmp)));
+        CompleteKept(kept, ParseKeptIptc(iptc));
         return kept;
     }
 };
@@ -306,6 +291,20 @@ KeptMetadata Walk(Source& source, int first)
 
 }  // namespace
 
+void CompleteKept(KeptMetadata& kept, const KeptMetadata& more)
+{
+    if (kept.copyright.empty())
+        kept.copyright = more.copyright;
+    if (kept.artist.empty())
+        kept.artist = more.artist;
+    if (kept.dateTaken.empty()) {
+        kept.dateTaken = more.dateTaken;
+        kept.offsetTime = more.offsetTime;
+        kept.subSecTime = more.subSecTime;
+    }
+    kept.rightsInXmp = kept.rightsInXmp || more.rightsInXmp;
+}
+
 std::string_view KeepName(KeepMetadata keep)
 {
     switch (keep) {
@@ -358,6 +357,17 @@ KeptMetadata ParseKeptMetadata(std::span<const uint8_t> file)
 
 KeptMetadata ReadKeptMetadata(const std::string& fileName)
 {
+    // TIFF, HEIF and AVIF through their libraries, by their first bytes.
+    std::array<uint8_t, 12> head{};
+    {
+        FileSource peek(fileName);
+        for (uint8_t& b : head)
+            b = static_cast<uint8_t>(peek.Byte());
+    }
+    if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4))
+        return ReadKeptTiff(fileName);
+    if (std::memcmp(head.data() + 4, "ftyp", 4) == 0)
+        return ReadKeptHeif(fileName);
     FileSource source(fileName);
     const int first = source.Byte();
     return Walk(source, first);

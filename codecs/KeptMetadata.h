@@ -74,7 +74,8 @@ KeptMetadata ParseKeptIptc(std::span<const uint8_t> records);
 // Other kinds and damaged files give nothing.
 KeptMetadata ParseKeptMetadata(std::span<const uint8_t> file);
 
-// The same, read from the file; what it does not hold is not read.
+// The same, read from the file, and from TIFF, HEIF and AVIF files too
+// (their EXIF and XMP); what it does not hold is not read.
 KeptMetadata ReadKeptMetadata(const std::string& fileName);
 
 }  // namespace zorvik

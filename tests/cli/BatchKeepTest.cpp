@@ -37,12 +37,8 @@ TEST(BatchKeep, UnknownValuesAreUsageErrorsNamingTheOption)
         const char* text;
         const char* named;
     } cases[] = {
-        {"S=160,keep=all", "keep 'all'"},
-        {"S=160,keep=gps", "keep 'gps'"},
-        {"S=160,keep=", "keep ''"},
-        {"S=160,keep", "'keep'"},
-        {"S=160,comment=0", "comment '0'"},
-        {"S=160,comment", "'comment'"},
+        {"S=160,keep=all", "keep 'all'"}, {"S=160,keep=gps", "keep 'gps'"},   {"S=160,keep=", "keep ''"},
+        {"S=160,keep", "'keep'"},         {"S=160,comment=0", "comment '0'"}, {"S=160,comment", "'comment'"},
     };
     for (const auto& c : cases)
         test::ExpectFormatUsageError(c.text, c.named);

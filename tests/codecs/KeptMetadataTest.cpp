@@ -1,8 +1,10 @@
 // Kept metadata: what is read from a source's EXIF, XMP and IPTC blocks (in
-// JPEG, PNG and WebP files), the fresh blocks written for each choice, and
+// JPEG, PNG and WebP files, and through libheif and libtiff in HEIF, AVIF and
+// TIFF files), the fresh blocks written for each choice, and
 // hostile blocks that must give nothing, never a crash or a hang.
 #include "KeptFixture.h"
 #include "TestSupport.h"
+#include "codecs/AvifEncoder.h"
 #include "codecs/JpegCodec.h"
 #include "codecs/KeptBlocks.h"
 #include "codecs/KeptMetadata.h"
@@ -356,4 +358,49 @@ TEST(KeptMetadata, EncodersCarryTheBlocks)
     EXPECT_EQ(ParseKeptMetadata(Bytes(webp)), source);
     // Without blocks, the simple format as before.
     EXPECT_EQ(EncodeWebp(Bitmap(16, 16), 80).substr(12, 4), "VP8 ");
+}
+
+TEST(KeptMetadata, HeifAndTiffSourcesThroughTheirLibraries)
+{
+    const TempDir dir;
+    KeptMetadata source = FromExif();
+    source.rightsInXmp = true;
+
+    // An AVIF copy of ours, read back by libheif as a source.
+    const std::string avif = EncodeAvif(Bitmap(16, 16), 50, AvifEncoderChoice, 8,
+                                        MetadataBlocksFor(source, KeepMetadata::RightsAndDate));
+    std::ofstream(dir.Path("copy.avif"), std::ios::binary) << avif;
+    EXPECT_EQ(ReadKeptMetadata(dir.Path("copy.avif")), source);
+
+    // A one-pixel TIFF with the camera's tags (and its GPS and serial).
+    const TiffBuilder b(false);
+    const std::string xmp = CameraXmp();
+    const std::vector<TiffEntry> ifd0 = {b.Short(256, 1),
+                                         b.Short(257, 1),
+                                         b.Short(258, 8),
+                                         b.Short(259, 1),
+                                         b.Short(262, 1),
+                                         b.Long(273, 1),
+                                         b.Short(277, 1),
+                                         b.Short(278, 1),
+                                         b.Long(279, 1),
+                                         b.Ascii(0x013B, "Jane Doe"),
+                                         TiffEntry{700, 1, uint32_t(xmp.size()), xmp},
+                                         b.Ascii(0x8298, "(c) Jane Doe"),
+                                         b.Pointer(0x8769, 1),
+                                         b.Pointer(0x8825, 2)};
+    const std::vector<TiffEntry> exif = {b.Ascii(0x9003, "2024:05:12 07:40:00"), b.Ascii(0x9011, "+02:00"),
+                                         b.Ascii(0x9291, "123"), b.Ascii(0xA431, "SN-998877")};
+    const std::vector<TiffEntry> gps = {b.Ascii(0x0001, "N")};
+    std::ofstream(dir.Path("photo.tif"), std::ios::binary) << b.Build({ifd0, exif, gps});
+    KeptMetadata tiff = FromExif();
+    tiff.copyright = "(c) Jane Doe";
+    tiff.rightsInXmp = true;
+    EXPECT_EQ(ReadKeptMetadata(dir.Path("photo.tif")), tiff);
+
+    // Damaged ones give nothing.
+    std::ofstream(dir.Path("cut.avif"), std::ios::binary) << avif.substr(0, 40);
+    EXPECT_EQ(ReadKeptMetadata(dir.Path("cut.avif")), KeptMetadata{});
+    std::ofstream(dir.Path("cut.tif"), std::ios::binary) << std::string("II*\0\xFF\xFF\xFF\x7F", 8);
+    EXPECT_EQ(ReadKeptMetadata(dir.Path("cut.tif")), KeptMetadata{});
 }

@@ -70,7 +70,8 @@ TEST(KeptSettings, WrittenOnlyWhenChosenOrAlreadyThere)
             EXPECT_NE(text.find("Keep=none\r\n"), std::string::npos) << text;
             EXPECT_NE(text.find("Comment=1\r\n"), std::string::npos) << text;
         } else {
-            EXPECT_NE(text.find(std::string("Color=clWhite\r\n") + c.keys + "\r\n"), std::string::npos) << text;
+            EXPECT_NE(text.find(std::string("Color=clWhite\r\n") + c.keys + "\r\n"), std::string::npos)
+                << text;
         }
         EXPECT_EQ(ReadFormatSection(settings, "S", DesignSection("S"))->keep, c.keep);
         EXPECT_EQ(ReadFormatSection(settings, "S", DesignSection("S"))->comment, c.comment);

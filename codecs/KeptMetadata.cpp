@@ -1,7 +1,7 @@
 #include "codecs/KeptMetadata.h"
 
 #include "codecs/KeptBlocks.h"
-#include "platform/FileOpen.h"
+#include "codecs/ByteSources.h"
 
 #include <algorithm>
 #include <array>
@@ -77,50 +77,6 @@ std::vector<uint8_t> IptcOfResources(std::span<const uint8_t> resources)
     }
     return {};
 }
-
-// Bytes in memory, front to back.
-class SpanSource {
-public:
-    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    int Byte() { return at_ < bytes_.size() ? bytes_[at_++] : EOF; }
-    bool Skip(uint64_t n)
-    {
-        if (n > bytes_.size() - at_)
-            return false;
-        at_ += static_cast<std::size_t>(n);
-        return true;
-    }
-    bool Read(uint64_t n, std::vector<uint8_t>& into)
-    {
-        if (n > bytes_.size() - at_)
-            return false;
-        into.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                    bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
-        at_ += static_cast<std::size_t>(n);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
-
-// A file, front to back; what is skipped is never read.
-class FileSource {
-public:
-    explicit FileSource(const std::string& fileName) : file_(TryOpenFileForReading(fileName), &CloseFile) {}
-    int Byte() { return file_ ? std::fgetc(file_.get()) : EOF; }
-    bool Skip(uint64_t n) { return file_ && std::fseek(file_.get(), static_cast<long>(n), SEEK_CUR) == 0; }
-    bool Read(uint64_t n, std::vector<uint8_t>& into)
-    {
-        into.resize(static_cast<std::size_t>(n));
-        return file_ && std::fread(into.data(), 1, into.size(), file_.get()) == into.size();
-    }
-
-private:
-    static int CloseFile(FILE* file) { return file ? std::fclose(file) : 0; }
-    std::unique_ptr<FILE, int (*)(FILE*)> file_;
-};
 
 template <class Source>
 bool Magic(Source& source, std::span<const uint8_t> magic)
@@ -201,7 +157,6 @@ template <class Source>
 FoundBlocks WalkPng(Source& source)
 {
     FoundBlocks found;
-    std::vector<uint8_t> data;
     for (int chunk = 0; chunk < MaxChunks; ++chunk) {
         bool ok = true;
         const uint64_t length = Number(source, 4, true, ok);
@@ -213,6 +168,7 @@ FoundBlocks WalkPng(Source& source)
         const bool exif = std::memcmp(type.data(), "eXIf", 4) == 0 && !found.haveExif;
         const bool text = std::memcmp(type.data(), "iTXt", 4) == 0 && !found.haveXmp;
         if ((exif || text) && length <= MaxBlockBytes) {
+            std::vector<uint8_t> data;
             if (!source.Read(length, data))
                 break;
             if (exif) {
@@ -243,7 +199,6 @@ template <class Source>
 FoundBlocks WalkWebp(Source& source)
 {
     FoundBlocks found;
-    std::vector<uint8_t> data;
     for (int chunk = 0; chunk < MaxChunks; ++chunk) {
         bool ok = true;
         std::array<uint8_t, 4> type{};
@@ -255,6 +210,7 @@ FoundBlocks WalkWebp(Source& source)
         const bool exif = std::memcmp(type.data(), "EXIF", 4) == 0 && !found.haveExif;
         const bool xmp = std::memcmp(type.data(), "XMP ", 4) == 0 && !found.haveXmp;
         if ((exif || xmp) && size <= MaxBlockBytes) {
+            std::vector<uint8_t> data;
             if (!source.Read(size, data))
                 break;
             if (exif) {

@@ -230,13 +230,15 @@ std::string KeptText(std::string_view bytes)
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
-    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    text.erase(0, first);
     if (text.size() > MaxKeptText) {
         std::size_t cut = MaxKeptText;
         while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80)
             --cut;
         text.resize(cut);
     }
+    // Blanks at the end only after the cut, which may leave one there.
+    text.resize(text.find_last_not_of(' ') + 1);
     return text;
 }
 

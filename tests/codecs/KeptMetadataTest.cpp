@@ -320,6 +320,11 @@ TEST(KeptMetadata, TextsAreCleanedAndBounded)
         return text;
     }();
     EXPECT_EQ(KeptText(euros).size(), MaxKeptText - MaxKeptText % 3);
+    // A cut that falls after a blank leaves none at the end, so that the text
+    // reads back the same from a copy.
+    const std::string words = std::string(MaxKeptText - 1, 'a') + " bbb";
+    EXPECT_EQ(KeptText(words), std::string(MaxKeptText - 1, 'a'));
+    EXPECT_EQ(KeptText(KeptText(words)), KeptText(words));
 }
 
 TEST(KeptMetadata, ChoiceWords)

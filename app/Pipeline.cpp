@@ -30,7 +30,8 @@ std::string FolderRefusal(std::string folder)
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const CopyPlace& place, const std::string& fileName, std::vector<FileWarning>* warnings)
+                      const CopyPlace& place, const std::string& fileName, std::vector<FileWarning>* warnings,
+                      const KeptMetadata& kept)
 {
     const std::string_view extension = KindExtension(format.kind);
     // Until the copy's size is known, an error is named by the format's own.
@@ -42,9 +43,10 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
     SavedPicture saved;
     try {
         if (plan.Whole() && format.Produces())
-            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), pathOf);
+            saved = SaveFormatPicture(format, CopyWindow(source, plan.FormatWindow(format, source)), pathOf,
+                                      kept);
         else
-            saved = SaveFormatPicture(format, source, pathOf);
+            saved = SaveFormatPicture(format, source, pathOf, kept);
     } catch (const Exception&) {
         // A full disk shows in the encoder as "JPEG error #37": say which file.
         RethrowNamingFile(output);
@@ -81,6 +83,15 @@ FileError CaughtError()
     return error;
 }
 
+// The source's metadata, read only when a format keeps some of it.
+KeptMetadata MetadataToKeep(const std::vector<OutputFormat>& formats, const std::string& fileName)
+{
+    for (const OutputFormat& format : formats)
+        if (format.Produces() && format.keep != KeepMetadata::None)
+            return ReadKeptMetadata(fileName);
+    return {};
+}
+
 void RunInOrder(std::size_t count, const WriteFormat& write)
 {
     for (std::size_t format = 0; format < count; ++format)
@@ -114,12 +125,13 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
                 return result;
             }
 
+        const KeptMetadata kept = MetadataToKeep(formats, fileName);
         std::vector<char> written(formats.size());
         std::vector<FileError> errors(formats.size());
         std::vector<std::vector<FileWarning>> warnings(formats.size());
         const WriteFormat write = [&](std::size_t f) {
             try {
-                written[f] = SaveFormatOutput(formats[f], plan, *source, place, fileName, &warnings[f]);
+                written[f] = SaveFormatOutput(formats[f], plan, *source, place, fileName, &warnings[f], kept);
                 return true;
             } catch (...) {
                 try {

@@ -59,10 +59,11 @@ struct DroppedFileResult {
 // `fileName`, named and placed as `place` says. True when a file was
 // written. Errors name the output file. The 24-bit source is only read, so
 // several formats may use it at once. A copy written but not as asked (a
-// byte budget not reached) is added to `warnings`, when it is given.
+// byte budget not reached) is added to `warnings`, when it is given. What the
+// format keeps of the source's metadata comes from `kept`.
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
                       const CopyPlace& place, const std::string& fileName,
-                      std::vector<FileWarning>* warnings = nullptr);
+                      std::vector<FileWarning>* warnings = nullptr, const KeptMetadata& kept = {});
 
 // The first of the copies' folders of `fileName` that cannot be made, with
 // the system's reason (FolderRefusal); else the copies' folder and an empty

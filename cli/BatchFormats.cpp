@@ -34,7 +34,10 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .sharpening = format.sharpening,
             .enlarge = format.enlarge,
             // The resampler.
-            .resample = format.resample};
+            .resample = format.resample,
+            // The kept metadata and the program's JPEG comment.
+            .keep = format.keep,
+            .comment = format.comment};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

@@ -137,6 +137,19 @@ Resampling ParseResample(std::string_view text, std::string_view context)
     return KnownWord(ResamplingFromName(text), "resample", text, context, "resample is designed or fine");
 }
 
+KeepMetadata ParseKeep(std::string_view text, std::string_view context)
+{
+    return KnownWord(KeepFromName(text), "keep", text, context, "keep is rights, date, rights+date or none");
+}
+
+bool ParseComment(std::string_view text, std::string_view context)
+{
+    if (text == "yes" || text == "no")
+        return text == "yes";
+    throw UsageError("unknown comment " + Quoted(text) + " in " + Quoted(context) +
+                     " (comment is yes or no)");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -247,11 +260,15 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
         } else if (key == "resample" && eq != std::string::npos) {
             // The resampler.
             format.resample = ParseResample(part.substr(eq + 1), context);
+        } else if (key == "keep" && eq != std::string::npos) {  // the kept metadata
+            format.keep = ParseKeep(part.substr(eq + 1), context);
+        } else if (key == "comment" && eq != std::string::npos) {  // the program's JPEG comment
+            format.comment = ParseComment(part.substr(eq + 1), context);
         } else {
-            throw UsageError(
-                "unknown setting " + Quoted(part) + " in " + Quoted(context) +
-                " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
-                "shape=SHAPE, cut=CUT, sharpen=LEVEL, enlarge=no, resample=HOW and caption=TEXT)");
+            throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
+                             " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
+                             "shape=SHAPE, cut=CUT, sharpen=LEVEL, enlarge=no, resample=HOW, keep=WHAT, "
+                             "comment=no and caption=TEXT)");
         }
     }
     // Corners are drawn at twice the size: past this, the doubled picture
@@ -496,7 +513,7 @@ as what it holds. Files in a "Zorvik" folder are outputs: skipped and
 counted, even when named, so that a run never copies the copies.
 Photos are turned upright as their EXIF orientation says (portraits give 3:4
 copies) and converted to sRGB from an embedded colour profile; the copies
-carry no EXIF data.
+carry no EXIF data unless keep= is given.
 
 The formats are the window's own, read from its settings file; nothing is
 ever written back to that file.
@@ -504,7 +521,8 @@ ever written back to that file.
 Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
                [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
-               [,enlarge=no][,resample=HOW][,caption=TEXT]
+               [,enlarge=no][,resample=HOW][,keep=WHAT][,comment=no]
+               [,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -527,9 +545,15 @@ Options:
                       cut is shorter than LONGSIDE is copied at its own
                       size), the resampler HOW: designed (default) or
                       fine (beyond the original design: centred, weights
-                      that sum to one, rounded; flat areas stay flat), a
-                      caption (last, it takes the rest of the
-                      text, commas too); once per format. The formats not
+                      that sum to one, rounded; flat areas stay flat), the
+                      source's metadata the copy keeps
+                      WHAT: rights (the copyright notice and the author),
+                      date (the date taken), rights+date, or none
+                      (default; never the position, serial numbers or
+                      thumbnails), comment=no to leave out the JPEG
+                      comment that names the program, a caption (last,
+                      it takes the rest of the text, commas too); once per
+                      format. The formats not
                       given with -f stay as the settings file has them (a
                       line at the start says which come from where);
                       --only leaves them out

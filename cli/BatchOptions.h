@@ -22,9 +22,11 @@ public:
 };
 
 // One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,caption=TEXT]`:
+// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,keep=WHAT][,comment=no]
+// [,caption=TEXT]`:
 // the whole format for this run. What it does not name is off (no corners,
-// no caption, JPEG, no budget, 4:3 cut at the top left, no sharpening) and
+// no caption, JPEG, no budget, 4:3 cut at the top left, no sharpening, no
+// metadata kept, the program's JPEG comment) and
 // the quality is left empty, which encodes at the kind's default (JPEG's 90).
 struct FormatOverride {
     std::string name;                // "S", "N" or "B"
@@ -42,6 +44,9 @@ struct FormatOverride {
     Enlarge enlarge = Enlarge::Yes;
     // The resampler (beyond the original design).
     Resampling resample = Resampling::AsDesigned;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata keep = KeepMetadata::None;
+    bool comment = true;
 };
 
 struct BatchOptions {

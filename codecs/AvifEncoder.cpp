@@ -51,18 +51,26 @@ bool Av1EncoderAvailable(Av1Encoder encoder)
     return avifCodecName(CodecChoice(encoder), AVIF_CODEC_FLAG_CAN_ENCODE) != nullptr;
 }
 
-std::string EncodeAvif(const Bitmap& picture, int32_t quality, Av1Encoder encoder, int speed)
+std::string EncodeAvif(const Bitmap& picture, int32_t quality, Av1Encoder encoder, int speed,
+                       const MetadataBlocks& metadata)
 {
     const std::unique_ptr<avifImage, AvifImageDeleter> image(
         avifImageCreate(static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height()), 8,
                         AVIF_PIXEL_FORMAT_YUV420));
     if (!image)
         throw EInvalidGraphic("AVIF encoder: out of memory");
-    // sRGB said in the file's colour box (no ICC profile, no metadata).
+    // sRGB said in the file's colour box (no ICC profile; no metadata but
+    // what the format keeps).
     image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
     image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
     image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_BT601;
     image->yuvRange = AVIF_RANGE_FULL;
+    if (!metadata.exif.empty())
+        avifImageSetMetadataExif(image.get(), reinterpret_cast<const uint8_t*>(metadata.exif.data()),
+                                 metadata.exif.size());
+    if (!metadata.xmp.empty())
+        avifImageSetMetadataXMP(image.get(), reinterpret_cast<const uint8_t*>(metadata.xmp.data()),
+                                metadata.xmp.size());
 
     std::vector<uint8_t> bgr = PackedBgr(picture);
     avifRGBImage rgb;

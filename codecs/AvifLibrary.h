@@ -15,6 +15,8 @@ namespace zorvik {
     X(avifImageCreate)           \
     X(avifImageDestroy)          \
     X(avifImageRGBToYUV)         \
+    X(avifImageSetMetadataExif)  \
+    X(avifImageSetMetadataXMP)   \
     X(avifRGBImageSetDefaults)   \
     X(avifRWDataFree)            \
     X(avifResultToString)
@@ -39,6 +41,8 @@ const AvifFunctions& Avif();
 #define avifImageCreate (::zorvik::Avif().avifImageCreate)
 #define avifImageDestroy (::zorvik::Avif().avifImageDestroy)
 #define avifImageRGBToYUV (::zorvik::Avif().avifImageRGBToYUV)
+#define avifImageSetMetadataExif (::zorvik::Avif().avifImageSetMetadataExif)
+#define avifImageSetMetadataXMP (::zorvik::Avif().avifImageSetMetadataXMP)
 #define avifRGBImageSetDefaults (::zorvik::Avif().avifRGBImageSetDefaults)
 #define avifRWDataFree (::zorvik::Avif().avifRWDataFree)
 #define avifResultToString (::zorvik::Avif().avifResultToString)

@@ -8,32 +8,38 @@
 
 namespace zorvik {
 
-#define ZORVIK_HEIF_FUNCTIONS(X)                    \
-    X(heif_context_alloc)                           \
-    X(heif_context_free)                            \
-    X(heif_context_get_primary_image_handle)        \
-    X(heif_context_read_from_file)                  \
-    X(heif_decode_image)                            \
-    X(heif_decoding_options_alloc)                  \
-    X(heif_decoding_options_free)                   \
-    X(heif_image_get_bits_per_pixel_range)          \
-    X(heif_image_get_height)                        \
-    X(heif_image_get_plane_readonly)                \
-    X(heif_image_get_width)                         \
-    X(heif_image_handle_get_color_profile_type)     \
-    X(heif_image_handle_get_height)                 \
-    X(heif_image_handle_get_list_of_thumbnail_IDs)  \
-    X(heif_image_handle_get_luma_bits_per_pixel)    \
-    X(heif_image_handle_get_nclx_color_profile)     \
-    X(heif_image_handle_get_number_of_thumbnails)   \
-    X(heif_image_handle_get_raw_color_profile)      \
-    X(heif_image_handle_get_raw_color_profile_size) \
-    X(heif_image_handle_get_thumbnail)              \
-    X(heif_image_handle_get_width)                  \
-    X(heif_image_handle_has_alpha_channel)          \
-    X(heif_image_handle_is_premultiplied_alpha)     \
-    X(heif_image_handle_release)                    \
-    X(heif_image_release)                           \
+#define ZORVIK_HEIF_FUNCTIONS(X)                        \
+    X(heif_context_alloc)                               \
+    X(heif_context_free)                                \
+    X(heif_context_get_primary_image_handle)            \
+    X(heif_context_read_from_file)                      \
+    X(heif_decode_image)                                \
+    X(heif_decoding_options_alloc)                      \
+    X(heif_decoding_options_free)                       \
+    X(heif_image_get_bits_per_pixel_range)              \
+    X(heif_image_get_height)                            \
+    X(heif_image_get_plane_readonly)                    \
+    X(heif_image_get_width)                             \
+    X(heif_image_handle_get_color_profile_type)         \
+    X(heif_image_handle_get_height)                     \
+    X(heif_image_handle_get_list_of_thumbnail_IDs)      \
+    X(heif_image_handle_get_luma_bits_per_pixel)        \
+    X(heif_image_handle_get_number_of_metadata_blocks)  \
+    X(heif_image_handle_get_metadata_type)              \
+    X(heif_image_handle_get_metadata_size)              \
+    X(heif_image_handle_get_metadata_content_type)      \
+    X(heif_image_handle_get_metadata)                   \
+    X(heif_image_handle_get_list_of_metadata_block_IDs) \
+    X(heif_image_handle_get_nclx_color_profile)         \
+    X(heif_image_handle_get_number_of_thumbnails)       \
+    X(heif_image_handle_get_raw_color_profile)          \
+    X(heif_image_handle_get_raw_color_profile_size)     \
+    X(heif_image_handle_get_thumbnail)                  \
+    X(heif_image_handle_get_width)                      \
+    X(heif_image_handle_has_alpha_channel)              \
+    X(heif_image_handle_is_premultiplied_alpha)         \
+    X(heif_image_handle_release)                        \
+    X(heif_image_release)                               \
     X(heif_nclx_color_profile_free)
 
 struct HeifFunctions {
@@ -65,6 +71,15 @@ const HeifFunctions& Heif();
 #define heif_image_handle_get_list_of_thumbnail_IDs \
     (::zorvik::Heif().heif_image_handle_get_list_of_thumbnail_IDs)
 #define heif_image_handle_get_luma_bits_per_pixel (::zorvik::Heif().heif_image_handle_get_luma_bits_per_pixel)
+#define heif_image_handle_get_list_of_metadata_block_IDs \
+    (::zorvik::Heif().heif_image_handle_get_list_of_metadata_block_IDs)
+#define heif_image_handle_get_metadata (::zorvik::Heif().heif_image_handle_get_metadata)
+#define heif_image_handle_get_metadata_content_type \
+    (::zorvik::Heif().heif_image_handle_get_metadata_content_type)
+#define heif_image_handle_get_metadata_size (::zorvik::Heif().heif_image_handle_get_metadata_size)
+#define heif_image_handle_get_metadata_type (::zorvik::Heif().heif_image_handle_get_metadata_type)
+#define heif_image_handle_get_number_of_metadata_blocks \
+    (::zorvik::Heif().heif_image_handle_get_number_of_metadata_blocks)
 #define heif_image_handle_get_nclx_color_profile (::zorvik::Heif().heif_image_handle_get_nclx_color_profile)
 #define heif_image_handle_get_number_of_thumbnails \
     (::zorvik::Heif().heif_image_handle_get_number_of_thumbnails)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <string_view>
 
 #include <jerror.h>
 
@@ -202,6 +203,22 @@ private:
     std::string& bytes_;
 };
 
+// Kept metadata as JPEG writes it: EXIF and XMP in APP1 segments behind their
+// signatures. A block too long for one segment is left out rather than cut.
+void WriteMetadata(JpegCompressor& compressor, const MetadataBlocks& metadata)
+{
+    constexpr std::size_t MaxSegment = 65533;
+    const auto write = [&](std::string_view signature, const std::string& block) {
+        if (block.empty() || signature.size() + block.size() > MaxSegment)
+            return;
+        const std::string segment = std::string(signature) + block;
+        compressor.WriteMarker(JPEG_APP0 + 1, reinterpret_cast<const uint8_t*>(segment.data()),
+                               static_cast<unsigned>(segment.size()));
+    };
+    write(std::string_view("Exif\0\0", 6), metadata.exif);
+    write(std::string_view("http://ns.adobe.com/xap/1.0/\0", 29), metadata.xmp);
+}
+
 }  // namespace
 
 // --- EJPEG ---------------------------------------------------------------------
@@ -301,12 +318,13 @@ void DecodeJpegInBands(JpegInput& input, const JpegDecodeOptions& options, JpegB
 
 // --- encoding ------------------------------------------------------------------
 
-void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output)
+void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output,
+                const MetadataBlocks& metadata)
 {
     if (picture.GetPixelFormat() != PixelFormat::pf24bit) {
         Bitmap colour = picture;
         colour.SetPixelFormat(PixelFormat::pf24bit);
-        EncodeJpeg(colour, quality, comment, output);
+        EncodeJpeg(colour, quality, comment, output, metadata);
         return;
     }
     JpegCompressor compressor(output);
@@ -323,6 +341,7 @@ void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, 
     compressor.SetQuality(quality, true);
     info.dct_method = JDCT_FLOAT;
     compressor.Start(true);
+    WriteMetadata(compressor, metadata);
     if (!comment.empty())
         compressor.WriteMarker(JPEG_COM, reinterpret_cast<const uint8_t*>(comment.data()),
                                static_cast<unsigned>(std::min(comment.size(), JpegMaxCommentLength)));
@@ -337,11 +356,12 @@ void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, 
     compressor.Finish();
 }
 
-std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment)
+std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment,
+                               const MetadataBlocks& metadata)
 {
     std::string bytes;
     StringOutput output(bytes);
-    EncodeJpeg(picture, quality, comment, output);
+    EncodeJpeg(picture, quality, comment, output, metadata);
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 
 #include "codecs/CodecWarnings.h"
 #include "codecs/JpegCmyk.h"
+#include "codecs/KeptMetadata.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
 
@@ -154,11 +155,14 @@ inline constexpr std::size_t JpegMaxCommentLength = 65533;
 // `picture` (any pixel format; others are made 24-bit first) as a baseline
 // JPEG at `quality` (libjpeg maps 0 to 1 and above 100 to 100) through the
 // floating-point DCT, with `comment` as its COM segment (cut to
-// JpegMaxCommentLength; none when empty). Nothing is written for an empty
-// picture.
-void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output);
+// JpegMaxCommentLength; none when empty). Kept metadata, when there is some,
+// goes before the comment as APP1 segments (EXIF, then XMP). Nothing is
+// written for an empty picture.
+void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output,
+                const MetadataBlocks& metadata = {});
 
 // The same, into memory.
-std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment);
+std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment,
+                               const MetadataBlocks& metadata = {});
 
 }  // namespace zorvik

@@ -1,6 +1,6 @@
 #include "codecs/JpegMetadata.h"
 
-#include "platform/FileOpen.h"
+#include "codecs/ByteSources.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,48 +74,6 @@ private:
 
 // A marker's segment length covers its own two bytes; these markers have none.
 bool HasNoLength(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
-
-// Bytes in memory, read front to back.
-class SpanSource {
-public:
-    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    int Byte() { return at_ < bytes_.size() ? bytes_[at_++] : EOF; }
-    bool Skip(std::size_t n) { return Take(n).size() == n; }
-    bool Read(std::size_t n, std::vector<uint8_t>& into)
-    {
-        const std::span<const uint8_t> taken = Take(n);
-        into.assign(taken.begin(), taken.end());
-        return taken.size() == n;
-    }
-
-private:
-    std::span<const uint8_t> Take(std::size_t n)
-    {
-        const std::size_t count = std::min(n, bytes_.size() - at_);
-        const std::span<const uint8_t> taken = bytes_.subspan(at_, count);
-        at_ += count;
-        return taken;
-    }
-    std::span<const uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
-
-// A file, read front to back; what is skipped is never read.
-class FileSource {
-public:
-    explicit FileSource(const std::string& fileName) : file_(TryOpenFileForReading(fileName), &CloseFile) {}
-    int Byte() { return file_ ? std::fgetc(file_.get()) : EOF; }
-    bool Skip(std::size_t n) { return file_ && std::fseek(file_.get(), static_cast<long>(n), SEEK_CUR) == 0; }
-    bool Read(std::size_t n, std::vector<uint8_t>& into)
-    {
-        into.resize(n);
-        return file_ && std::fread(into.data(), 1, n, file_.get()) == n;
-    }
-
-private:
-    static int CloseFile(FILE* file) { return file ? std::fclose(file) : 0; }
-    std::unique_ptr<FILE, int (*)(FILE*)> file_;
-};
 
 // Walks the markers from the start of the stream to the first scan and hands
 // APP1 and APP2 segments to the collector. Anything that is not where a

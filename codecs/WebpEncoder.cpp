@@ -4,6 +4,8 @@
 #include "codecs/PackedBgr.h"
 #include "platform/Errors.h"
 
+#include <webp/mux.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -18,10 +20,39 @@ struct WebpPictureDeleter {
 struct WebpWriterDeleter {
     void operator()(WebPMemoryWriter* writer) const { WebPMemoryWriterClear(writer); }
 };
+struct WebpMuxDeleter {
+    void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+};
+struct WebpDataDeleter {
+    void operator()(WebPData* data) const { WebPDataClear(data); }
+};
+
+// The encoder's simple file with the kept blocks added as chunks: libwebp's
+// muxer writes the VP8X header that says they are there.
+std::string WithMetadata(const uint8_t* bytes, std::size_t size, const MetadataBlocks& metadata)
+{
+    const WebPData bitstream = {bytes, size};
+    const std::unique_ptr<WebPMux, WebpMuxDeleter> mux(WebPMuxCreate(&bitstream, 0));
+    if (!mux)
+        throw EInvalidGraphic("WebP encoder: out of memory");
+    const auto set = [&](const char* fourcc, const std::string& block) {
+        const WebPData chunk = {reinterpret_cast<const uint8_t*>(block.data()), block.size()};
+        if (!block.empty() && WebPMuxSetChunk(mux.get(), fourcc, &chunk, 1) != WEBP_MUX_OK)
+            throw EInvalidGraphic("WebP encoder: the metadata was refused");
+    };
+    set("EXIF", metadata.exif);
+    set("XMP ", metadata.xmp);
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    const std::unique_ptr<WebPData, WebpDataDeleter> assembledOwner(&assembled);
+    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+        throw EInvalidGraphic("WebP encoder: the metadata was refused");
+    return std::string(reinterpret_cast<const char*>(assembled.bytes), assembled.size);
+}
 
 }  // namespace
 
-std::string EncodeWebp(const Bitmap& picture, int32_t quality)
+std::string EncodeWebp(const Bitmap& picture, int32_t quality, const MetadataBlocks& metadata)
 {
     if (picture.Width() > WEBP_MAX_DIMENSION || picture.Height() > WEBP_MAX_DIMENSION)
         throw EInvalidGraphic("a WebP picture is at most " + std::to_string(WEBP_MAX_DIMENSION) +
@@ -51,6 +82,8 @@ std::string EncodeWebp(const Bitmap& picture, int32_t quality)
     input.custom_ptr = &writer;
     if (!WebPEncode(&config, &input))
         throw EInvalidGraphic("WebP encoder failed (error " + std::to_string(input.error_code) + ")");
+    if (!metadata.Empty())
+        return WithMetadata(writer.mem, writer.size, metadata);
     return std::string(reinterpret_cast<const char*>(writer.mem), writer.size);
 }
 

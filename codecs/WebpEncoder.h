@@ -1,6 +1,7 @@
 // WebP outputs through libwebp, into memory.
 #pragma once
 
+#include "codecs/KeptMetadata.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -9,8 +10,9 @@
 namespace zorvik {
 
 // `picture` (24-bit) as a lossy WebP at `quality` (1 to 100), 8-bit sRGB
-// without metadata. Raises EInvalidGraphic when the encoder fails or a side
-// is beyond WebP's limit.
-std::string EncodeWebp(const Bitmap& picture, int32_t quality);
+// without metadata but the kept blocks, when there are some (EXIF and XMP
+// chunks, in the extended format). Raises EInvalidGraphic when the encoder
+// fails or a side is beyond WebP's limit.
+std::string EncodeWebp(const Bitmap& picture, int32_t quality, const MetadataBlocks& metadata = {});
 
 }  // namespace zorvik

@@ -32,6 +32,14 @@ constexpr OutputKind KindsShown[] = {OutputKind::Jpeg, OutputKind::Webp, OutputK
 constexpr Shape ShapesShown[] = {Shape::Ratio4x3, Shape::Ratio3x2, Shape::Ratio16x9, Shape::Square,
                                  Shape::Picture};
 
+QCheckBox* CheckBox(QWidget* parent, const char* objectName, const std::string& caption, bool checked)
+{
+    auto* box = new QCheckBox(ToQt(caption), parent);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setChecked(checked);
+    return box;
+}
+
 // A combo box of `count` choices named by `name`, on `current`.
 template <typename Value, typename Name>
 QComboBox* ChoiceBox(QWidget* parent, const char* objectName, int count, Value current, Name name)
@@ -90,6 +98,14 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
         return ToQt(texts.ResampleNames[static_cast<std::size_t>(resample)]);
     });
 
+    // The kept metadata and the program's JPEG comment.
+    keepRights_ = CheckBox(this, "KeepRights", texts.KeepRights, KeepsRights(frame.KeepOption()));
+    keepDate_ = CheckBox(this, "KeepDate", texts.KeepDate, KeepsDate(frame.KeepOption()));
+    comment_ = CheckBox(this, "Comment", texts.CommentBox, frame.CommentOption());
+    auto* keep = new QHBoxLayout;
+    keep->addWidget(keepRights_);
+    keep->addWidget(keepDate_);
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -103,6 +119,8 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
     layout->addRow(enlarge_);  // never enlarge
     layout->addRow(ToQt(texts.ResampleLabel), resample_);
+    layout->addRow(ToQt(texts.KeepLabel), keep);
+    layout->addRow(comment_);
     layout->addRow(buttons_);
     // The preview beside the options, following each change.
     auto* sides = new QHBoxLayout(this);
@@ -113,7 +131,8 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     for (QComboBox* box : {kind_, shape_, cut_, sharpening_, resample_})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     connect(budget_, &QLineEdit::textChanged, this, changed);
-    connect(enlarge_, &QCheckBox::toggled, this, changed);
+    for (QCheckBox* box : {enlarge_, keepRights_, keepDate_, comment_})
+        connect(box, &QCheckBox::toggled, this, changed);
     changed();
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
@@ -151,6 +170,8 @@ OutputFormat FormatOptionsDialog::ChosenFormat() const
     format.sharpening = SharpeningChoice();
     format.enlarge = EnlargeChoice();
     format.resample = ResampleChoice();
+    format.keep = KeepChoice();
+    format.comment = CommentChoice();
     return format;
 }
 
@@ -158,6 +179,13 @@ Resampling FormatOptionsDialog::ResampleChoice() const
 {
     return static_cast<Resampling>(resample_->currentData().toInt());
 }
+
+KeepMetadata FormatOptionsDialog::KeepChoice() const
+{
+    return static_cast<KeepMetadata>((keepRights_->isChecked() ? 1 : 0) | (keepDate_->isChecked() ? 2 : 0));
+}
+
+bool FormatOptionsDialog::CommentChoice() const { return comment_->isChecked(); }
 
 std::string FormatOptionsDialog::MaxSizeText() const
 {

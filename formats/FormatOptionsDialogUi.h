@@ -1,5 +1,6 @@
 // The small dialog of one format's output options: the kind of file, the
-// byte budget, the shape, where it is cut and the sharpening. It edits
+// byte budget, the shape, where it is cut, the sharpening, what the copies
+// keep of the source's metadata and the program's JPEG comment. It edits
 // copies; the panel applies them when it is accepted.
 #pragma once
 
@@ -32,6 +33,9 @@ public:
     // Never enlarge.
     Enlarge EnlargeChoice() const;
     Resampling ResampleChoice() const;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata KeepChoice() const;
+    bool CommentChoice() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
     // Whether OK may be pressed: the budget is empty or a size.
@@ -51,6 +55,9 @@ public:
     // Never enlarge.
     QCheckBox* EnlargeBox() const { return enlarge_; }
     QComboBox* ResampleBox() const { return resample_; }
+    QCheckBox* KeepRightsBox() const { return keepRights_; }
+    QCheckBox* KeepDateBox() const { return keepDate_; }
+    QCheckBox* CommentBox() const { return comment_; }
 
 private:
     void BudgetEdited();
@@ -63,6 +70,9 @@ private:
     // Never enlarge.
     QCheckBox* enlarge_ = nullptr;
     QComboBox* resample_ = nullptr;
+    QCheckBox* keepRights_ = nullptr;
+    QCheckBox* keepDate_ = nullptr;
+    QCheckBox* comment_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     OutputFormat panelFormat_;
     FormatPreviewPane* preview_ = nullptr;

@@ -303,12 +303,15 @@ Bitmap RenderFormatPicture(const OutputFormat& format, const Bitmap& source)
     return working;
 }
 
-SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path)
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path,
+                               const KeptMetadata& kept)
 {
-    return SaveFormatPicture(format, source, [&path](int32_t, int32_t) { return path; });
+    return SaveFormatPicture(
+        format, source, [&path](int32_t, int32_t) { return path; }, kept);
 }
 
-SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf)
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf,
+                               const KeptMetadata& kept)
 {
     SavedPicture saved;
     if (!format.Produces())
@@ -321,14 +324,17 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
     saved.written = true;
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);
-    if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0) {
+    const bool ownMarkers = format.keep != KeepMetadata::None || !format.comment;
+    if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0 && !ownMarkers) {
         // The original way, vendor codec included, byte for byte.
         SaveAsJpeg(picture, format.quality, path);
         return saved;
     }
 
+    const MetadataBlocks metadata = MetadataBlocksFor(kept, format.keep);
+    const std::string comment = format.comment ? OutputComment : "";
     const auto encode = [&](int32_t quality) {
-        return EncodePicture(picture, format.kind, quality, OutputComment);
+        return EncodePicture(picture, format.kind, quality, comment, metadata);
     };
     std::string bytes;
     if (format.maxBytes > 0) {

@@ -29,12 +29,15 @@ struct SavedPicture {
 // only read, so several formats may draw from it at once. Sharpening, when
 // chosen, is applied to the resized picture before corners and caption. The picture is resized and drawn
 // once; with a byte budget only its encoding is repeated. Errors of resizing,
-// encoding and writing pass through; nothing is left half-written.
-SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path);
+// encoding and writing pass through; nothing is left half-written. What the
+// format keeps of the source's metadata is taken from `kept`.
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const std::string& path,
+                               const KeptMetadata& kept = {});
 // The same, the path named once the copy's width and height are known (a
 // name pattern may hold them).
 using CopyPathOf = std::function<std::string(int32_t width, int32_t height)>;
-SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf);
+SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source, const CopyPathOf& pathOf,
+                               const KeptMetadata& kept = {});
 
 // The format's picture of `source`, resized, with its corners and caption:
 // what SaveFormatPicture encodes. Empty when the format produces nothing

@@ -30,6 +30,15 @@ void WriteOption(TMemIniFile& settings, std::string_view name, std::string_view 
         settings.WriteString(name, key, toName(value));
 }
 
+// "Comment" is 1 or 0, the way the file writes its other switches.
+std::optional<bool> CommentFromName(std::string_view text)
+{
+    if (text == "1" || text == "0")
+        return text == "1";
+    return std::nullopt;
+}
+std::string_view CommentName(bool comment) { return comment ? "1" : "0"; }
+
 }  // namespace
 
 FormatSection DesignSection(std::string_view name)
@@ -60,7 +69,10 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .enlarge = ReadOption(settings, name, "Enlarge", current.enlarge, Enlarge::Yes, EnlargeFromName),
         // The resampler.
         .resample = ReadOption(settings, name, "Resample", current.resample, Resampling::AsDesigned,
-                               ResamplingFromName)};
+                               ResamplingFromName),
+        // The kept metadata and the program's JPEG comment.
+        .keep = ReadOption(settings, name, "Keep", current.keep, KeepMetadata::None, KeepFromName),
+        .comment = ReadOption(settings, name, "Comment", current.comment, true, CommentFromName)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -80,6 +92,9 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Enlarge", section.enlarge, Enlarge::Yes, EnlargeName);
     // The resampler.
     WriteOption(settings, name, "Resample", section.resample, Resampling::AsDesigned, ResamplingName);
+    // The kept metadata and the program's JPEG comment.
+    WriteOption(settings, name, "Keep", section.keep, KeepMetadata::None, KeepName);
+    WriteOption(settings, name, "Comment", section.comment, true, CommentName);
 }
 
 namespace {
@@ -128,6 +143,9 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     // The resampler.
     CheckOption(settings, name, "Resample", Resampling::AsDesigned, ResamplingFromName, ResamplingName,
                 warnings);
+    // The kept metadata and the program's JPEG comment.
+    CheckOption(settings, name, "Keep", KeepMetadata::None, KeepFromName, KeepName, warnings);
+    CheckOption(settings, name, "Comment", true, CommentFromName, CommentName, warnings);
     return warnings;
 }
 
@@ -196,7 +214,10 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .sharpening = section.sharpening,
             .enlarge = section.enlarge,
             // The resampler.
-            .resample = section.resample};
+            .resample = section.resample,
+            // The kept metadata and the program's JPEG comment.
+            .keep = section.keep,
+            .comment = section.comment};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

@@ -9,10 +9,9 @@
 // "JpegQuality", "Copyright", "Color" (a colour's text form); then the output
 // options, written only when set or already in the section: "Type" (jpeg,
 // webp, avif), "MaxSize" (as typed), "Shape" (4:3, 3:2, 16:9, 1:1, picture),
-// "Cut" (top-left, centre, attention), "Sharpen" (off, light, strong) and
-// "Enlarge" (yes, no: never enlarge).
-// "Cut" (top-left, centre, attention) and "Sharpen" (off, light, strong);
-// "Resample" (designed, fine).
+// "Cut" (top-left, centre, attention), "Sharpen" (off, light, strong),
+// "Enlarge" (yes, no: never enlarge), "Resample" (designed, fine), "Keep"
+// (none, rights, date, rights+date) and "Comment" (1, or 0 for none).
 #pragma once
 
 #include "formats/OutputFormat.h"
@@ -47,6 +46,9 @@ struct FormatSection {
     Enlarge enlarge = Enlarge::Yes;
     // The resampler (beyond the original design).
     Resampling resample = Resampling::AsDesigned;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata keep = KeepMetadata::None;
+    bool comment = true;
 
     bool operator==(const FormatSection&) const = default;
 };

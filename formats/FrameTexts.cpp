@@ -62,8 +62,16 @@ FrameTexts DesignTexts()
                         .NeverEnlarge = "Ne jamais agrandir",
                         // The resampler.
                         .ResampleLabel = "Rééchantillonnage :",
-                        .ResampleNames = {"d'origine", "fin"}}};
+                        .ResampleNames = {"d'origine", "fin"},
+                        // The kept metadata and the program's JPEG comment.
+                        .KeepLabel = "Garder :",
+                        .KeepRights = "copyright et auteur",
+                        .KeepDate = "date de prise de vue",
+                        .CommentBox = "Commentaire JPEG au nom du programme"}};
 }
+
+// Too long to stand in the list below.
+constexpr const char* CommentBoxText = QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG comment naming the program");
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
 {
@@ -99,7 +107,13 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                         // The resampler.
                         .ResampleLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Resampling:")),
                         .ResampleNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "as designed")),
-                                          inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "fine"))}}};
+                                          inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "fine"))},
+                        // The kept metadata and the program's JPEG comment.
+                        //: What the copies keep of the source's metadata.
+                        .KeepLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Keep:")),
+                        .KeepRights = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "copyright and author")),
+                        .KeepDate = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "date taken")),
+                        .CommentBox = inLanguage(CommentBoxText)}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

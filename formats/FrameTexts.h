@@ -34,6 +34,11 @@ struct TZKOptionsTexts {
     // The resampler: the label and the names, in the order of Resampling.
     std::string ResampleLabel;
     std::array<std::string, 2> ResampleNames;
+    // The kept metadata ("Keep:" and its two choices) and the program's JPEG comment.
+    std::string KeepLabel;
+    std::string KeepRights;
+    std::string KeepDate;
+    std::string CommentBox;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

@@ -2,6 +2,7 @@
 // between threads, with none of the panel's texts or editing state.
 #pragma once
 
+#include "codecs/KeptMetadata.h"
 #include "formats/Framing.h"
 #include "formats/OutputKind.h"
 #include "platform/Colors.h"
@@ -46,6 +47,9 @@ struct OutputFormat {
     Enlarge enlarge = Enlarge::Yes;
     // The resampler of the copy (beyond the original design).
     Resampling resample = Resampling::AsDesigned;
+    // What the copy keeps of the source's metadata, and whether a JPEG carries the program's comment.
+    KeepMetadata keep = KeepMetadata::None;
+    bool comment = true;
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

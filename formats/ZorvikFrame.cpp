@@ -120,6 +120,23 @@ void TZKFormatFrame::SetResample(Resampling resample)
     TitleClick();
 }
 
+// The kept metadata and the program's JPEG comment.
+void TZKFormatFrame::SetKeep(KeepMetadata keep)
+{
+    if (keep_ == keep)
+        return;
+    keep_ = keep;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetComment(bool comment)
+{
+    if (comment_ == comment)
+        return;
+    comment_ = comment;
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -204,7 +221,10 @@ OutputFormat TZKFormatFrame::Format() const
             .sharpening = sharpening_,
             .enlarge = enlarge_,
             // The resampler.
-            .resample = resample_};
+            .resample = resample_,
+            // The kept metadata and the program's JPEG comment.
+            .keep = keep_,
+            .comment = comment_};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -222,7 +242,10 @@ FormatSection TZKFormatFrame::Section() const
             .sharpening = sharpening_,
             .enlarge = enlarge_,
             // The resampler.
-            .resample = resample_};
+            .resample = resample_,
+            // The kept metadata and the program's JPEG comment.
+            .keep = keep_,
+            .comment = comment_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -273,6 +296,9 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetEnlarge(section->enlarge);
     // The resampler.
     frame.SetResample(section->resample);
+    // The kept metadata and the program's JPEG comment.
+    frame.SetKeep(section->keep);
+    frame.SetComment(section->comment);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

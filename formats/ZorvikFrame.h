@@ -92,6 +92,10 @@ public:
     Enlarge EnlargeOption() const { return enlarge_; }
     // The resampler (beyond the original design).
     Resampling ResampleOption() const { return resample_; }
+    // What the copies keep of the source's metadata, and whether a JPEG
+    // carries the program's comment, beyond the original panel.
+    KeepMetadata KeepOption() const { return keep_; }
+    bool CommentOption() const { return comment_; }
     // The cut, the sharpening and the resampler in a word each while not the
     // default ("attention, light, fine"); empty otherwise.
     std::string FramingCaption() const;
@@ -130,6 +134,9 @@ public:
     void SetEnlarge(Enlarge enlarge);
     // The resampler.
     void SetResample(Resampling resample);
+    // The kept metadata and the program's JPEG comment.
+    void SetKeep(KeepMetadata keep);
+    void SetComment(bool comment);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -175,6 +182,9 @@ private:
     Enlarge enlarge_ = Enlarge::Yes;
     // The resampler.
     Resampling resample_ = Resampling::AsDesigned;
+    // The kept metadata and the program's JPEG comment.
+    KeepMetadata keep_ = KeepMetadata::None;
+    bool comment_ = true;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

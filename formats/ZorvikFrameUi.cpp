@@ -443,6 +443,8 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetSharpening(dialog.SharpeningChoice());
     model_.SetEnlarge(dialog.EnlargeChoice());
     model_.SetResample(dialog.ResampleChoice());
+    model_.SetKeep(dialog.KeepChoice());
+    model_.SetComment(dialog.CommentChoice());
     RefreshFromModel();
 }
 

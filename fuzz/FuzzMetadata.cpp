@@ -1,8 +1,12 @@
 // The readers of what a photo says about itself: the markers before the first
-// scan (EXIF orientation, ICC chunks), the EXIF block alone, and the profile
-// handed to Little CMS. None may crash or hang; the orientation is always
-// 1..8, and a profile that converts changes a picture without resizing it.
+// scan (EXIF orientation, ICC chunks), the EXIF block alone, the metadata a
+// copy may keep (from a whole JPEG, PNG or WebP, and from the bytes as an
+// EXIF block, an XMP packet and IPTC records), and the profile handed to
+// Little CMS. None may crash or hang; the orientation is always 1..8, what is
+// kept is written again and reads back the same, and a profile that converts
+// changes a picture without resizing it.
 #include "codecs/JpegMetadata.h"
+#include "codecs/KeptMetadata.h"
 #include "imaging/ColourProfile.h"
 
 #include <cstdlib>
@@ -17,6 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const zorvik::JpegMetadata metadata = zorvik::ParseJpegMetadata(bytes);
     if (metadata.orientation < 1 || metadata.orientation > 8)
         std::abort();
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const zorvik::KeptMetadata& kept : {zorvik::ParseKeptMetadata(bytes), zorvik::ParseKeptExif(bytes),
+                                             zorvik::ParseKeptXmp(text), zorvik::ParseKeptIptc(bytes)}) {
+        const zorvik::MetadataBlocks blocks =
+            zorvik::MetadataBlocksFor(kept, zorvik::KeepMetadata::RightsAndDate);
+        const std::span<const uint8_t> exif(reinterpret_cast<const uint8_t*>(blocks.exif.data()),
+                                            blocks.exif.size());
+        zorvik::KeptMetadata back = zorvik::ParseKeptExif(exif);
+        back.rightsInXmp = kept.rightsInXmp;
+        if (back != kept)
+            std::abort();
+    }
 
     // The bytes as a profile, on a small colour picture and a gray one.
     zorvik::Bitmap colour(7, 5);

@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Höhe:</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Behalten:</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>Copyright und Urheber</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>Aufnahmedatum</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>JPEG-Kommentar mit dem Programmnamen</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

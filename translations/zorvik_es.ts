@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Alto:</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Conservar:</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>copyright y autor</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>fecha de captura</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>Comentario JPEG con el nombre del programa</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hauteur :</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Garder :</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>copyright et auteur</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>date de prise de vue</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>Commentaire JPEG au nom du programme</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

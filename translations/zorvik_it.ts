@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altezza:</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Mantieni:</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>copyright e autore</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>data di scatto</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>Commento JPEG con il nome del programma</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

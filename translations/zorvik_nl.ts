@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hoogte:</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Behouden:</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>copyright en maker</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>opnamedatum</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>JPEG-opmerking met de programmanaam</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

@@ -219,6 +219,23 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altura:</translation>
     </message>
+    <message>
+        <source>Keep:</source>
+        <extracomment>What the copies keep of the source&apos;s metadata.</extracomment>
+        <translation>Manter:</translation>
+    </message>
+    <message>
+        <source>copyright and author</source>
+        <translation>direitos autorais e autor</translation>
+    </message>
+    <message>
+        <source>date taken</source>
+        <translation>data da foto</translation>
+    </message>
+    <message>
+        <source>JPEG comment naming the program</source>
+        <translation>Comentário JPEG com o nome do programa</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>

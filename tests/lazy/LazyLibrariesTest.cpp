@@ -1,7 +1,7 @@
 // The libraries of HEIF, JPEG XL, WebP and AVIF are opened by the first file
 // that needs them, so that a run over JPEGs pays for none of them at start.
 // This test program links only the program's own libraries, as zorvik-batch
-// and the window do.
+// does.
 #include "TestSupport.h"
 #include "app/ZorvikMain.h"
 #include "formats/OutputKind.h"

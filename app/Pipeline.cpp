@@ -44,7 +44,14 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
         RethrowNamingFile(output);
     }
     if (saved.overBudget && warnings)
-        warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes});
+        warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes,
+                             format.minQuality > 0 ? saved.quality : 0});
+    // The budget's choices that cost the look.
+    if (saved.lookShort && warnings)
+        warnings->push_back({FileWarning::Kind::LookShort, output, saved.bytes, format.maxBytes, saved.quality,
+                             static_cast<int32_t>(LookAimScore(format.lookAim))});
+    else if (saved.lowQuality && warnings)
+        warnings->push_back({FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
     if (saved.captionCut && warnings)
         warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;

@@ -31,7 +31,11 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .maxBytes = format.maxBytes,
             .shape = format.shape,
             .cut = format.cut,
-            .sharpening = format.sharpening};
+            .sharpening = format.sharpening,
+            // The coding's and the quality's choices.
+            .jpegCoding = format.jpegCoding,
+            .lookAim = format.lookAim,
+            .minQuality = format.minQuality};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

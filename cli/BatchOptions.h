@@ -1,6 +1,7 @@
 // The command line of zorvik-batch: what it means, and its usage text.
 #pragma once
 
+#include "formats/ByteBudget.h"
 #include "formats/Framing.h"
 #include "formats/OutputKind.h"
 
@@ -21,7 +22,8 @@ public:
 };
 
 // One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,caption=TEXT]`:
+// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,jpeg=CODING]
+// [,min-quality=Q][,caption=TEXT]`:
 // the whole format for this run. What it does not name is off (no corners,
 // no caption, JPEG, no budget, 4:3 cut at the top left, no sharpening) and
 // the quality is left empty, which encodes at the kind's default (JPEG's 90).
@@ -37,6 +39,10 @@ struct FormatOverride {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // The coding's and the quality's choices: jpeg=CODING, quality=auto..., min-quality=Q (0: none).
+    JpegCoding jpegCoding = JpegCoding::Baseline;
+    LookAim lookAim = LookAim::Off;
+    int32_t minQuality = 0;
 };
 
 struct BatchOptions {

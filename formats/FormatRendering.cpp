@@ -1,7 +1,7 @@
 #include "formats/FormatRendering.h"
 
 #include "codecs/MyJpeg.h"
-#include "formats/ByteBudget.h"
+#include "formats/ByteBudgetLook.h"
 #include "formats/FontFaces.h"
 #include "formats/OutputKind.h"
 #include "imaging/Sharpen.h"
@@ -274,23 +274,23 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
     saved.written = true;
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);
-    if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0) {
+    const bool searched = format.maxBytes > 0 || format.lookAim != LookAim::Off;
+    if (format.kind == OutputKind::Jpeg && !searched && format.jpegCoding == JpegCoding::Baseline) {
         // The original way, vendor codec included, byte for byte.
         SaveAsJpeg(picture, format.quality, path);
         return saved;
     }
 
-    const auto encode = [&](int32_t quality) {
-        return EncodePicture(picture, format.kind, quality, OutputComment);
-    };
     std::string bytes;
-    if (format.maxBytes > 0) {
-        BudgetChoice choice = EncodeWithinBudget(saved.quality, format.maxBytes, encode);
-        bytes = std::move(choice.bytes);
+    if (searched) {
+        BudgetChoice choice = EncodeAtChosenQuality(format, picture, OutputComment);
         saved.quality = choice.quality;
         saved.overBudget = !choice.fits;
+        saved.lookShort = choice.lookShort;
+        saved.lowQuality = LowQualityChosen(format, choice);
+        bytes = std::move(choice.bytes);
     } else {
-        bytes = encode(saved.quality);
+        bytes = EncodePicture(picture, format.kind, saved.quality, OutputComment, format.jpegCoding);
     }
     saved.bytes = bytes.size();
     WriteFileAtomically(path, bytes);

@@ -55,7 +55,11 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
         .shape = ReadOption(settings, name, "Shape", current.shape, Shape::Ratio4x3, ShapeFromName),
         .cut = ReadOption(settings, name, "Cut", current.cut, Cut::TopLeft, CutFromName),
         .sharpening =
-            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName)};
+            ReadOption(settings, name, "Sharpen", current.sharpening, Sharpening::Off, SharpeningFromName),
+        // The coding's and the quality's choices.
+        .jpegCoding =
+            ReadOption(settings, name, "Jpeg", current.jpegCoding, JpegCoding::Baseline, JpegCodingFromName),
+        .minQuality = settings.ReadString(name, "MinQuality", current.minQuality)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -72,6 +76,10 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     WriteOption(settings, name, "Shape", section.shape, Shape::Ratio4x3, ShapeName);
     WriteOption(settings, name, "Cut", section.cut, Cut::TopLeft, CutName);
     WriteOption(settings, name, "Sharpen", section.sharpening, Sharpening::Off, SharpeningName);
+    // The coding's and the quality's choices.
+    WriteOption(settings, name, "Jpeg", section.jpegCoding, JpegCoding::Baseline, JpegCodingName);
+    if (!section.minQuality.empty() || settings.ValueExists(name, "MinQuality"))
+        settings.WriteString(name, "MinQuality", section.minQuality);
 }
 
 namespace {
@@ -102,7 +110,8 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     if (const std::string width = settings.ReadString(name, "Width", "");
         !width.empty() && LongSideFromText(width) < 0)
         warn(SettingsWarning::Kind::WidthNotANumber, "Width", width);
-    if (const std::string quality = settings.ReadString(name, "JpegQuality", ""); !quality.empty()) {
+    if (const std::string quality = settings.ReadString(name, "JpegQuality", "");
+        !quality.empty() && !LookAimFromText(quality)) {
         const int32_t parsed = StrToIntDef(quality, -1);
         if (parsed > 100)
             warn(SettingsWarning::Kind::QualityAbove100, "JpegQuality", quality);
@@ -116,6 +125,11 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     CheckOption(settings, name, "Shape", Shape::Ratio4x3, ShapeFromName, ShapeName, warnings);
     CheckOption(settings, name, "Cut", Cut::TopLeft, CutFromName, CutName, warnings);
     CheckOption(settings, name, "Sharpen", Sharpening::Off, SharpeningFromName, SharpeningName, warnings);
+    // The coding's and the quality's choices.
+    CheckOption(settings, name, "Jpeg", JpegCoding::Baseline, JpegCodingFromName, JpegCodingName, warnings);
+    if (const std::string floor = settings.ReadString(name, "MinQuality", "");
+        !floor.empty() && MinQualityFromText(floor) == 0)
+        warn(SettingsWarning::Kind::FloorNotAQuality, "MinQuality", floor);
     return warnings;
 }
 
@@ -132,6 +146,8 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
     case SettingsWarning::Kind::WidthNotANumber:
         return text + " is not a width from 1 to " + std::to_string(MaxLongSide) +
                ": the format writes nothing";
+    case SettingsWarning::Kind::FloorNotAQuality:
+        return text + " is not a quality from 1 to 100: no lowest quality is used";
     }
     return text;
 }
@@ -148,9 +164,16 @@ int32_t QualityFromText(std::string_view text)
     return quality > 100 ? 100 : quality;
 }
 
+int32_t MinQualityFromText(std::string_view text)
+{
+    const int32_t quality = StrToIntDef(text, -1);
+    return quality >= 1 && quality <= 100 ? quality : 0;
+}
+
 OutputFormat FormatFromSection(std::string name, const FormatSection& section)
 {
     const int32_t longSide = LongSideFromText(section.width);
+    const std::optional<LookAim> look = LookAimFromText(section.jpegQuality);
     return {.name = std::move(name),
             .enabled = section.enabled,
             .longSide = longSide,
@@ -158,12 +181,16 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .corners = section.corners,
             .cornerColor = StringToColor(section.color),
             .caption = section.copyright,
-            .quality = section.jpegQuality.empty() ? 0 : QualityFromText(section.jpegQuality),
+            .quality = section.jpegQuality.empty() || look ? 0 : QualityFromText(section.jpegQuality),
             .kind = section.kind,
             .maxBytes = ParseByteSize(section.maxSize).value_or(0),
             .shape = section.shape,
             .cut = section.cut,
-            .sharpening = section.sharpening};
+            .sharpening = section.sharpening,
+            // The coding's and the quality's choices.
+            .jpegCoding = section.jpegCoding,
+            .lookAim = look.value_or(LookAim::Off),
+            .minQuality = MinQualityFromText(section.minQuality)};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

@@ -2,6 +2,8 @@
 // between threads, with none of the panel's texts or editing state.
 #pragma once
 
+#include "codecs/JpegCodec.h"
+#include "formats/ByteBudget.h"
 #include "formats/Framing.h"
 #include "formats/OutputKind.h"
 #include "platform/Colors.h"
@@ -35,6 +37,10 @@ struct OutputFormat {
     Shape shape = Shape::Ratio4x3;
     Cut cut = Cut::TopLeft;
     Sharpening sharpening = Sharpening::Off;
+    // The coding's and the quality's choices: progressive JPEG, a quality by the look, the budget's floor.
+    JpegCoding jpegCoding = JpegCoding::Baseline;
+    LookAim lookAim = LookAim::Off;
+    int32_t minQuality = 0;  // the budget's search goes no lower; 0: none
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

@@ -140,14 +140,15 @@ std::string ByteSizeText(int64_t bytes)
     return text;
 }
 
-std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment)
+std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment,
+                          JpegCoding coding)
 {
     switch (kind) {
     case OutputKind::Webp: return EncodeWebp(picture, quality);
     case OutputKind::Avif: return EncodeAvif(picture, quality, AvifEncoderChoice, AvifSpeed);
     case OutputKind::Jpeg: break;
     }
-    return EncodeJpegToMemory(picture, std::clamp(quality, 1, 100), comment);
+    return EncodeJpegToMemory(picture, std::clamp(quality, 1, 100), comment, coding);
 }
 
 }  // namespace zorvik

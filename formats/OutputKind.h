@@ -3,6 +3,7 @@
 // (JPEG, no budget) are the original behaviour.
 #pragma once
 
+#include "codecs/JpegCodec.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -34,10 +35,11 @@ int32_t EffectiveQuality(OutputKind kind, int32_t quality);
 // `picture` (24-bit) encoded as `kind` at `quality` (1 to 100, the kind's own
 // scale) by that kind's codec, into memory, so that a byte budget can try
 // several qualities before anything reaches the disk: 8-bit sRGB without
-// metadata. A JPEG carries `comment` as every output does; WebP and AVIF carry
-// none. Raises EInvalidGraphic when the encoder fails.
-std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality,
-                          const std::string& comment);
+// metadata. A JPEG carries `comment` as every output does and is coded as
+// `coding` says; WebP and AVIF carry none. Raises EInvalidGraphic when the
+// encoder fails.
+std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment,
+                          JpegCoding coding = JpegCoding::Baseline);
 
 // The largest byte budget taken: a web copy of a gigabyte is a typing error.
 inline constexpr int64_t MaxByteBudget = int64_t{1} << 30;

@@ -103,6 +103,22 @@ void TZKFormatFrame::SetSharpening(Sharpening sharpening)
     TitleClick();
 }
 
+void TZKFormatFrame::SetJpegCoding(JpegCoding coding)
+{
+    if (jpegCoding_ == coding)
+        return;
+    jpegCoding_ = coding;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetMinQualityText(std::string text)
+{
+    if (minQualityText_ == text)
+        return;
+    minQualityText_ = std::move(text);
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -138,7 +154,12 @@ std::string TZKFormatFrame::FramingCaption() const
 
 std::string TZKFormatFrame::BudgetCaption() const
 {
-    return maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
+    std::string caption = maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
+    // A quality by the look says the score it aims at.
+    if (const LookAim aim = QualityAim(); aim != LookAim::Off)
+        caption = "≥ " + std::to_string(static_cast<int>(LookAimScore(aim))) + (caption.empty() ? "" : ", ") +
+                  caption;
+    return caption;
 }
 
 void TZKFormatFrame::TitleClick()
@@ -162,7 +183,7 @@ void TZKFormatFrame::JpegQualityChange()
 {
     const int32_t q = QualityFromText(jpegQuality_.Text);
     jpegQuality_.Tag = q;
-    if (q >= 0)
+    if (q >= 0 || QualityAim() != LookAim::Off)
         TitleClick();
 }
 
@@ -175,12 +196,16 @@ OutputFormat TZKFormatFrame::Format() const
             .corners = CornersOn(),
             .cornerColor = CornerColor(),
             .caption = Caption(),
-            .quality = Quality(),
+            .quality = QualityAim() == LookAim::Off ? Quality() : 0,
             .kind = Kind(),
             .maxBytes = MaxBytes(),
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The coding's and the quality's choices.
+            .jpegCoding = jpegCoding_,
+            .lookAim = QualityAim(),
+            .minQuality = MinQuality()};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -195,7 +220,10 @@ FormatSection TZKFormatFrame::Section() const
             .maxSize = maxSizeText_,
             .shape = shape_,
             .cut = cut_,
-            .sharpening = sharpening_};
+            .sharpening = sharpening_,
+            // The coding's and the quality's choices.
+            .jpegCoding = jpegCoding_,
+            .minQuality = minQualityText_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -243,6 +271,9 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     frame.SetShape(section->shape);
     frame.SetCut(section->cut);
     frame.SetSharpening(section->sharpening);
+    // The coding's and the quality's choices.
+    frame.SetJpegCoding(section->jpegCoding);
+    frame.SetMinQualityText(section->minQuality);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

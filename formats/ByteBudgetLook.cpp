@@ -1,0 +1,108 @@
+#include "formats/ByteBudgetLook.h"
+
+#include "imaging/Ssimulacra2.h"
+
+#include <avif/avif.h>
+#include <webp/decode.h>
+
+#include <cstring>
+#include <memory>
+
+namespace zorvik {
+
+namespace {
+
+// Where a look's search starts: near where photos reach the score, so that
+// the curve is learnt from there.
+int32_t FirstLookGuess(OutputKind kind, LookAim aim)
+{
+    const int32_t offset = aim == LookAim::High ? 8 : (aim == LookAim::Low ? -10 : 0);
+    switch (kind) {
+    case OutputKind::Webp: return 80 + offset;
+    case OutputKind::Avif: return 60 + offset;
+    case OutputKind::Jpeg: break;
+    }
+    return 82 + offset;
+}
+
+Bitmap FromRows(const uint8_t* first, std::ptrdiff_t rowBytes, int width, int height)
+{
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bitmap.ScanLine(y), first + y * rowBytes, 3 * static_cast<std::size_t>(width));
+    return bitmap;
+}
+
+Bitmap DecodeWebpCopy(const std::string& encoded)
+{
+    int width = 0;
+    int height = 0;
+    uint8_t* bgr = WebPDecodeBGR(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), &width, &height);
+    if (!bgr)
+        throw EInvalidGraphic("WebP copy could not be read back");
+    const std::unique_ptr<uint8_t, void (*)(void*)> owner(bgr, WebPFree);
+    return FromRows(bgr, 3L * width, width, height);
+}
+
+Bitmap DecodeAvifCopy(const std::string& encoded)
+{
+    const std::unique_ptr<avifDecoder, void (*)(avifDecoder*)> decoder(avifDecoderCreate(), avifDecoderDestroy);
+    if (!decoder ||
+        avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()) !=
+            AVIF_RESULT_OK ||
+        avifDecoderParse(decoder.get()) != AVIF_RESULT_OK || avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
+        throw EInvalidGraphic("AVIF copy could not be read back");
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, decoder->image);
+    rgb.format = AVIF_RGB_FORMAT_BGR;
+    rgb.depth = 8;
+    avifRGBImageAllocatePixels(&rgb);
+    const std::unique_ptr<avifRGBImage, void (*)(avifRGBImage*)> pixels(&rgb, avifRGBImageFreePixels);
+    if (avifImageYUVToRGB(decoder->image, &rgb) != AVIF_RESULT_OK)
+        throw EInvalidGraphic("AVIF copy could not be read back");
+    return FromRows(rgb.pixels, rgb.rowBytes, static_cast<int>(rgb.width), static_cast<int>(rgb.height));
+}
+
+}  // namespace
+
+Bitmap DecodeEncodedCopy(const std::string& encoded, OutputKind kind)
+{
+    switch (kind) {
+    case OutputKind::Webp: return DecodeWebpCopy(encoded);
+    case OutputKind::Avif: return DecodeAvifCopy(encoded);
+    case OutputKind::Jpeg: break;
+    }
+    MemoryJpegInput input({reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()});
+    JpegWarnings warnings;
+    Bitmap decoded = DecodeJpeg(input, {}, warnings);
+    decoded.SetPixelFormat(PixelFormat::pf24bit);
+    return decoded;
+}
+
+BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& picture, const std::string& comment)
+{
+    const bool look = format.lookAim != LookAim::Off;
+    const QualitySearch search{.minQuality = std::max(format.minQuality, 1),
+                               .maxQuality = look ? 100 : EffectiveQuality(format.kind, format.quality),
+                               .maxBytes = format.maxBytes,
+                               .minScore = LookAimScore(format.lookAim),
+                               .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0};
+    const auto encode = [&](int32_t quality) {
+        return EncodePicture(picture, format.kind, quality, comment, format.jpegCoding);
+    };
+    const auto score = [&](const std::string& bytes) {
+        return Ssimulacra2(picture, DecodeEncodedCopy(bytes, format.kind));
+    };
+    return SearchQuality(search, encode, score);
+}
+
+bool LowQualityChosen(const OutputFormat& format, const BudgetChoice& choice)
+{
+    const bool byBudget = format.lookAim == LookAim::Off
+                              ? choice.quality < EffectiveQuality(format.kind, format.quality)
+                              : choice.lookShort;
+    return format.maxBytes > 0 && format.minQuality <= 0 && choice.fits && byBudget &&
+           choice.quality < LowQualityWarningBelow(format.kind);
+}
+
+}  // namespace zorvik

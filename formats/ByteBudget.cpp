@@ -124,14 +124,14 @@ int32_t LowQualityWarningBelow(OutputKind kind) { return kind == OutputKind::Avi
 BudgetChoice SearchQuality(const QualitySearch& search, const std::function<std::string(int32_t quality)>& encode,
                            const std::function<double(const std::string& bytes)>& score)
 {
-    const bool budget = search.maxBytes > 0;
+    const bool budget = search.maxBytes.has_value();
     const bool look = search.minScore > 0;
     BudgetChoice choice;       // the highest quality tried that fits and falls short of the look
     BudgetChoice looksWell;    // the lowest tried that fits and reaches the look
     std::string lowest;        // the floor's bytes, once tried and over the budget
     bool overSeen = false;
     std::vector<Tried> tried;
-    const double logBudget = std::log(static_cast<double>(std::max<int64_t>(search.maxBytes, 1)));
+    const double logBudget = std::log(static_cast<double>(std::max<int64_t>(search.maxBytes.value_or(1), 1)));
     const int32_t floor = std::clamp(search.minQuality, 1, 100);
     int32_t low = floor;
     int32_t high = std::max(std::clamp(search.maxQuality, 1, 100), floor);
@@ -154,7 +154,7 @@ BudgetChoice SearchQuality(const QualitySearch& search, const std::function<std:
         std::string bytes = encode(middle);
         ++encodes;
         --left;
-        const bool over = budget && static_cast<int64_t>(bytes.size()) > search.maxBytes;
+        const bool over = budget && static_cast<int64_t>(bytes.size()) > *search.maxBytes;
         std::optional<double> scored;
         if (look && !over)
             scored = score(bytes);

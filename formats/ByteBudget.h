@@ -51,9 +51,9 @@ struct BudgetChoice {
 struct QualitySearch {
     int32_t minQuality = 1;  // the floor (at least 1)
     int32_t maxQuality = 100;
-    int64_t maxBytes = 0;    // 0: no budget
-    double minScore = 0;     // 0: no look aimed at
-    int32_t firstGuess = 0;  // where a look's search starts; 0: the middle
+    std::optional<int64_t> maxBytes;  // none: no budget
+    double minScore = 0;              // 0: no look aimed at
+    int32_t firstGuess = 0;           // where a look's search starts; 0: the middle
 };
 
 // The lowest quality whose copy scores at least `minScore` (by `score`, of

@@ -84,7 +84,7 @@ BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& pic
     const bool look = format.lookAim != LookAim::Off;
     const QualitySearch search{.minQuality = std::max(format.minQuality, 1),
                                .maxQuality = look ? 100 : EffectiveQuality(format.kind, format.quality),
-                               .maxBytes = format.maxBytes,
+                               .maxBytes = format.maxBytes > 0 ? std::optional<int64_t>(format.maxBytes) : std::nullopt,
                                .minScore = LookAimScore(format.lookAim),
                                .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0};
     const auto encode = [&](int32_t quality) {

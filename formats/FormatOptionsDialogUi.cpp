@@ -79,17 +79,28 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
         return ToQt(texts.SharpeningNames[static_cast<std::size_t>(sharpening)]);
     });
 
+    // The coding's and the quality's choices; the floor sits next to the budget.
+    jpegCoding_ = ChoiceBox(this, "JpegCoding", 2, frame.JpegCodingOption(), [&](JpegCoding coding) {
+        return ToQt(texts.JpegCodingNames[static_cast<std::size_t>(coding)]);
+    });
+    minQuality_ = new QLineEdit(ToQt(frame.MinQualityText()), this);
+    minQuality_->setObjectName(QStringLiteral("MinQuality"));
+    minQuality_->setToolTip(ToQt(texts.MinQualityHint));
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(budget_, &QLineEdit::textChanged, this, [this] { BudgetEdited(); });
+    connect(minQuality_, &QLineEdit::textChanged, this, [this] { BudgetEdited(); });
 
     auto* layout = new QFormLayout(this);
     layout->addRow(ToQt(texts.KindLabel), kind_);
     layout->addRow(ToQt(texts.BudgetLabel), budget_);
+    layout->addRow(ToQt(texts.MinQualityLabel), minQuality_);
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
+    layout->addRow(ToQt(texts.JpegCodingLabel), jpegCoding_);
     layout->addRow(buttons_);
     BudgetEdited();
     // Wide enough for its whole title and the program's name the desktop adds
@@ -111,6 +122,16 @@ Sharpening FormatOptionsDialog::SharpeningChoice() const
     return static_cast<Sharpening>(sharpening_->currentData().toInt());
 }
 
+JpegCoding FormatOptionsDialog::JpegCodingChoice() const
+{
+    return static_cast<JpegCoding>(jpegCoding_->currentData().toInt());
+}
+
+std::string FormatOptionsDialog::MinQualityText() const
+{
+    return minQuality_->text().trimmed().toUtf8().toStdString();
+}
+
 std::string FormatOptionsDialog::MaxSizeText() const
 {
     return budget_->text().trimmed().toUtf8().toStdString();
@@ -119,7 +140,8 @@ std::string FormatOptionsDialog::MaxSizeText() const
 bool FormatOptionsDialog::Acceptable() const
 {
     const std::string text = MaxSizeText();
-    return text.empty() || ParseByteSize(text).has_value();
+    const std::string floor = MinQualityText();
+    return (text.empty() || ParseByteSize(text).has_value()) && (floor.empty() || MinQualityFromText(floor) > 0);
 }
 
 void FormatOptionsDialog::accept()
@@ -133,7 +155,11 @@ void FormatOptionsDialog::BudgetEdited()
     // A size that is not one (0, negative, garbled) cannot be confirmed.
     const bool acceptable = Acceptable();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(acceptable);
-    budget_->setStyleSheet(acceptable ? QString() : QStringLiteral("color: red"));
+    const std::string text = MaxSizeText();
+    budget_->setStyleSheet(text.empty() || ParseByteSize(text) ? QString() : QStringLiteral("color: red"));
+    const std::string floor = MinQualityText();
+    minQuality_->setStyleSheet(floor.empty() || MinQualityFromText(floor) > 0 ? QString()
+                                                                               : QStringLiteral("color: red"));
 }
 
 }  // namespace zorvik

@@ -25,9 +25,13 @@ public:
     Shape ShapeChoice() const;
     Cut CutChoice() const;
     Sharpening SharpeningChoice() const;
+    // The coding's and the quality's choices: JPEG's coding, the budget's floor as typed (empty: none).
+    JpegCoding JpegCodingChoice() const;
+    std::string MinQualityText() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
-    // Whether OK may be pressed: the budget is empty or a size.
+    // Whether OK may be pressed: the budget is empty or a size, the floor
+    // empty or a quality from 1 to 100.
     bool Acceptable() const;
     // Closes as confirmed only when Acceptable.
     void accept() override;
@@ -38,6 +42,8 @@ public:
     QComboBox* ShapeBox() const { return shape_; }
     QComboBox* CutBox() const { return cut_; }
     QComboBox* SharpeningBox() const { return sharpening_; }
+    QComboBox* JpegCodingBox() const { return jpegCoding_; }
+    QLineEdit* MinQualityEdit() const { return minQuality_; }
 
 private:
     void BudgetEdited();
@@ -47,6 +53,8 @@ private:
     QComboBox* shape_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* sharpening_ = nullptr;
+    QComboBox* jpegCoding_ = nullptr;
+    QLineEdit* minQuality_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

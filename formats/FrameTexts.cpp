@@ -58,7 +58,13 @@ FrameTexts DesignTexts()
                         .PictureShapeName = "comme l'image",
                         .CutNames = {"en haut à gauche", "au centre", "attention"},
                         .SharpeningNames = {"aucune", "légère", "forte"},
-                        .AutoHeight = "auto"}};
+                        .AutoHeight = "auto",
+                        // The coding's and the quality's choices.
+                        .JpegCodingLabel = "JPEG :",
+                        .JpegCodingNames = {"de base", "progressif"},
+                        .MinQualityLabel = "Qualité minimale :",
+                        .MinQualityHint = "Vide : aucune. La taille maximale ne choisit jamais une qualité plus "
+                                          "basse (1 à 100)"}};
 }
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
@@ -90,7 +96,14 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                         .SharpeningNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "off")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
-                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto"))}};
+                        .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
+                        // The coding's and the quality's choices.
+                        .JpegCodingLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG:")),
+                        .JpegCodingNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "baseline")),
+                                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "progressive"))},
+                        .MinQualityLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Lowest quality:")),
+                        .MinQualityHint = inLanguage(QT_TRANSLATE_NOOP(
+                            "TZKFormatFrame", "Empty: none. The budget never chooses a lower quality (1 to 100)"))}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

@@ -29,6 +29,11 @@ struct TZKOptionsTexts {
     std::array<std::string, 3> CutNames;
     std::array<std::string, 3> SharpeningNames;
     std::string AutoHeight;
+    // The coding's and the quality's choices: JPEG's coding (in the order of JpegCoding), the budget's floor.
+    std::string JpegCodingLabel;
+    std::array<std::string, 2> JpegCodingNames;
+    std::string MinQualityLabel;
+    std::string MinQualityHint;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

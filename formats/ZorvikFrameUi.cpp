@@ -441,6 +441,8 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetShape(dialog.ShapeChoice());
     model_.SetCut(dialog.CutChoice());
     model_.SetSharpening(dialog.SharpeningChoice());
+    model_.SetJpegCoding(dialog.JpegCodingChoice());
+    model_.SetMinQualityText(dialog.MinQualityText());
     RefreshFromModel();
 }
 

@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Höhe:</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>Baseline</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressiv</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Niedrigste Qualität:</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Leer: keine. Die Größenbegrenzung wählt nie eine niedrigere Qualität (1 bis 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Ein Format anhaken und ihm eine Breite geben</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 ist keine Qualität von 1 bis 100: es wird keine niedrigste Qualität verwendet</translation>
     </message>
 </context>
 </TS>

@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Alto:</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>básico</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progresivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Calidad mínima:</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Vacío: ninguna. El límite de tamaño nunca elige una calidad menor (1 a 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Marque un formato y dele un ancho</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 no es una calidad de 1 a 100: no se usa ninguna calidad mínima</translation>
     </message>
 </context>
 </TS>

@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hauteur :</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG :</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>de base</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressif</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualité minimale :</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Vide : aucune. La taille maximale ne choisit jamais une qualité plus basse (1 à 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Cochez un format et donnez-lui une largeur</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 n&apos;est pas une qualité de 1 à 100 : aucune qualité minimale n&apos;est utilisée</translation>
     </message>
 </context>
 </TS>

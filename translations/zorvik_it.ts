@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altezza:</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualità minima:</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Vuoto: nessuna. Il limite di dimensione non sceglie mai una qualità più bassa (da 1 a 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Spuntare un formato e dargli una larghezza</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 non è una qualità da 1 a 100: non si usa alcuna qualità minima</translation>
     </message>
 </context>
 </TS>

@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Hoogte:</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>baseline</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressief</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Laagste kwaliteit:</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Leeg: geen. De groottegrens kiest nooit een lagere kwaliteit (1 tot 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Vink een formaat aan en geef het een breedte</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 is geen kwaliteit van 1 tot 100: er wordt geen laagste kwaliteit gebruikt</translation>
     </message>
 </context>
 </TS>

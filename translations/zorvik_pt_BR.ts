@@ -203,6 +203,26 @@
         <extracomment>The short side of copies that keep the picture&apos;s own shape.</extracomment>
         <translation>Altura:</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>básico</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualidade mínima:</translation>
+    </message>
+    <message>
+        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
+        <translation>Vazio: nenhuma. O limite de tamanho nunca escolhe uma qualidade menor (1 a 100)</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::TZKFormatFrameUi</name>
@@ -383,6 +403,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Marque um formato e dê a ele uma largura</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 não é uma qualidade de 1 a 100: nenhuma qualidade mínima é usada</translation>
     </message>
 </context>
 </TS>

@@ -51,7 +51,7 @@ struct BudgetChoice {
 struct QualitySearch {
     int32_t minQuality = 1;  // the floor (at least 1)
     int32_t maxQuality = 100;
-    std::optional<int64_t> maxBytes;  // none: no budget
+    std::optional<int64_t> maxBytes = std::nullopt;  // none: no budget
     double minScore = 0;              // 0: no look aimed at
     int32_t firstGuess = 0;           // where a look's search starts; 0: the middle
 };

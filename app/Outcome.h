@@ -31,6 +31,16 @@ struct FileWarning {
     bool operator==(const FileWarning&) const = default;
 };
 
+// The quality a copy was encoded at where a search chose it (a budget, a
+// look aimed at), and its look's score when one was aimed at (else 0).
+struct CopyQuality {
+    std::string path;
+    int32_t quality = 0;
+    double score = 0;
+
+    bool operator==(const CopyQuality&) const = default;
+};
+
 // Why a file, or a drop, failed.
 struct FileError {
     enum class Kind {

@@ -2,6 +2,8 @@
 
 #include "formats/OutputKind.h"
 
+#include <cstdio>
+
 namespace zorvik {
 
 std::string WarningText(const FileWarning& warning)
@@ -28,6 +30,17 @@ std::string WarningText(const FileWarning& warning)
     return warning.path + ": " + std::to_string(warning.bytes) + " bytes (" +
            ByteSizeText(static_cast<int64_t>(warning.bytes)) + ") at " + lowest + " over its budget of " +
            ByteSizeText(warning.budget);
+}
+
+std::string QualityText(const CopyQuality& copy)
+{
+    std::string text = copy.path + ": quality " + std::to_string(copy.quality);
+    if (copy.score != 0) {
+        char score[32];
+        std::snprintf(score, sizeof score, ", score %.2f", copy.score);
+        text += score;
+    }
+    return text;
 }
 
 std::string ErrorText(const FileError& error)

@@ -30,7 +30,8 @@ std::string FolderRefusal(std::string folder)
 }
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings)
+                      const std::string& outputBase, std::vector<FileWarning>* warnings,
+                      std::optional<CopyQuality>* quality)
 {
     const std::string output = OutputFileName(outputBase, format.name, KindExtension(format.kind));
     SavedPicture saved;
@@ -52,6 +53,8 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
                              static_cast<int32_t>(LookAimScore(format.lookAim))});
     else if (saved.lowQuality && warnings)
         warnings->push_back({FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
+    if (saved.searched && quality)
+        *quality = CopyQuality{output, saved.quality, saved.score};
     if (saved.captionCut && warnings)
         warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;
@@ -103,9 +106,10 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
         std::vector<char> written(formats.size());
         std::vector<FileError> errors(formats.size());
         std::vector<std::vector<FileWarning>> warnings(formats.size());
+        std::vector<std::optional<CopyQuality>> qualities(formats.size());
         const WriteFormat write = [&](std::size_t f) {
             try {
-                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f]);
+                written[f] = SaveFormatOutput(formats[f], plan, *source, base, &warnings[f], &qualities[f]);
                 return true;
             } catch (...) {
                 try {
@@ -122,6 +126,8 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
         for (std::size_t f = 0; f < formats.size(); ++f) {
             result.outputs += written[f];
             result.warnings.insert(result.warnings.end(), warnings[f].begin(), warnings[f].end());
+            if (qualities[f])
+                result.qualities.push_back(std::move(*qualities[f]));
             if (!result.error.Failed())
                 result.error = errors[f];
         }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct DroppedFileResult {
     int outputs = 0;            // output files written
     // Loading's first, then each format's in order.
     std::vector<FileWarning> warnings;
+    // The qualities that searches chose, in the formats' order.
+    std::vector<CopyQuality> qualities;
     // Of loading, or of the first format in order that failed; the other
     // formats are written all the same.
     FileError error;
@@ -57,9 +60,11 @@ struct DroppedFileResult {
 // outputs of `outputBase` (OutputBase of the file). True when a file was
 // written. Errors name the output file. The 24-bit source is only read, so
 // several formats may use it at once. A copy written but not as asked (a
-// byte budget not reached) is added to `warnings`, when it is given.
+// byte budget not reached) is added to `warnings`, and a quality a search
+// chose to `quality`, when they are given.
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
-                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr);
+                      const std::string& outputBase, std::vector<FileWarning>* warnings = nullptr,
+                      std::optional<CopyQuality>* quality = nullptr);
 
 // Loads the file once, makes the "Zorvik" sub-folder beside it, and lets
 // every format write its copy, through `runFormats` when it is given, else

@@ -232,6 +232,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.failure = [&](const std::string& message) { progress.Message(message); };
     callbacks.warning = [&](const std::string& message) { progress.Message("warning: " + message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
+    if (options.verbose)
+        callbacks.quality = [&](const std::string& message) { progress.Message(message); };
     const SourceOptions source{options.autoOrient, options.convertColours};
     const BatchTotals totals =
         RunBatchFiles(formats, list.pictures, JobCount(options), callbacks, source, &interrupted);

@@ -309,6 +309,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.recursive = true;
             else if (name == "--quiet" && !attached)
                 options.quiet = true;
+            else if (name == "--verbose" && !attached)
+                options.verbose = true;
             else if (name == "--no-auto-orient" && !attached)
                 options.autoOrient = false;
             else if (name == "--keep-colours" && !attached)
@@ -348,6 +350,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.recursive = true;
             } else if (c == 'q') {
                 options.quiet = true;
+            } else if (c == 'v') {
+                options.verbose = true;
             } else if (c == 'h') {
                 options.help = true;
             } else if (c == '0') {
@@ -558,6 +562,8 @@ Options:
   -j, --jobs N        process N files at once, 1 to 1024 (default: one per
                       core)
   -q, --quiet         no progress line and no summary; failures still show
+  -v, --verbose       say the quality each copy got where a byte budget or
+                      quality=auto chose it (and its look's score)
   -h, --help          show this text
       --version       show the version
 

@@ -288,6 +288,8 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
         saved.overBudget = !choice.fits;
         saved.lookShort = choice.lookShort;
         saved.lowQuality = LowQualityChosen(format, choice);
+        saved.searched = true;
+        saved.score = choice.score;
         bytes = std::move(choice.bytes);
     } else {
         bytes = EncodePicture(picture, format.kind, saved.quality, OutputComment, format.jpegCoding);

@@ -24,6 +24,8 @@ struct SavedPicture {
     // that ruins the look (LowQualityChosen).
     bool lookShort = false;
     bool lowQuality = false;
+    bool searched = false;  // the quality was chosen by a search (a budget, a look)
+    double score = 0;       // with a look aimed at: the copy's score
 };
 
 // Writes the format's picture of `source` to `path`, or nothing when the

@@ -101,4 +101,33 @@ TEST(BatchQualityChoices, ARunWarnsOfAQualityABudgetDroveTooLowAndOfAFloorNotMet
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
 }
 
+TEST(BatchQualityChoices, VerboseSaysTheQualityEachSearchedCopyGot)
+{
+    test::TempDir dir;
+    const std::string ini = dir.Path("empty.ini");
+    test::WriteFile(ini, "");
+    std::filesystem::create_directories(dir.Path("pictures"));
+    std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
+                               dir.Path("pictures/beach.jpg"));
+    for (const bool verbose : {false, true}) {
+        std::vector<std::string> args = {"-q", "--settings", ini, "-f", "S=160,quality=auto", "-f",
+                                         "N=200,max-size=60k", "-f", "B=227,quality=70", dir.Path("pictures")};
+        if (verbose)
+            args.insert(args.begin(), "-v");
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBatch(args, out, err, false), ExitSuccess) << err.str();
+        const std::string lines = err.str();
+        if (!verbose) {
+            EXPECT_EQ(lines, "");
+            continue;
+        }
+        EXPECT_NE(lines.find("beach-S.jpg: quality "), std::string::npos) << lines;
+        EXPECT_NE(lines.find(", score "), std::string::npos) << lines;
+        // The budget's roomy: its quality is the kind's default, and no look was scored.
+        EXPECT_NE(lines.find("beach-N.jpg: quality 90\n"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("beach-B.jpg"), std::string::npos) << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    }
+}
+
 }  // namespace

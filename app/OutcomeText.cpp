@@ -25,8 +25,9 @@ std::string WarningText(const FileWarning& warning)
     case FileWarning::Kind::OverBudget: break;
     }
     // A floor is the lowest quality the search took.
-    const std::string lowest =
-        warning.quality > 0 ? "its lowest quality, " + std::to_string(warning.quality) + "," : "the lowest quality,";
+    const std::string lowest = warning.quality > 0
+                                   ? "its lowest quality, " + std::to_string(warning.quality) + ","
+                                   : "the lowest quality,";
     return warning.path + ": " + std::to_string(warning.bytes) + " bytes (" +
            ByteSizeText(static_cast<int64_t>(warning.bytes)) + ") at " + lowest + " over its budget of " +
            ByteSizeText(warning.budget);

@@ -49,10 +49,11 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
                              format.minQuality > 0 ? saved.quality : 0});
     // The budget's choices that cost the look.
     if (saved.lookShort && warnings)
-        warnings->push_back({FileWarning::Kind::LookShort, output, saved.bytes, format.maxBytes, saved.quality,
-                             static_cast<int32_t>(LookAimScore(format.lookAim))});
+        warnings->push_back({FileWarning::Kind::LookShort, output, saved.bytes, format.maxBytes,
+                             saved.quality, static_cast<int32_t>(LookAimScore(format.lookAim))});
     else if (saved.lowQuality && warnings)
-        warnings->push_back({FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
+        warnings->push_back(
+            {FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
     if (saved.searched && quality)
         *quality = CopyQuality{output, saved.quality, saved.score};
     if (saved.captionCut && warnings)

@@ -127,7 +127,8 @@ Sharpening ParseSharpening(std::string_view text, std::string_view context)
 
 JpegCoding ParseJpegCoding(std::string_view text, std::string_view context)
 {
-    return KnownWord(JpegCodingFromName(text), "jpeg coding", text, context, "jpeg is baseline or progressive");
+    return KnownWord(JpegCodingFromName(text), "jpeg coding", text, context,
+                     "jpeg is baseline or progressive");
 }
 
 // A quality by the look, or nothing when `text` is a number; another word

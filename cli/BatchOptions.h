@@ -55,7 +55,7 @@ struct BatchOptions {
     bool recursive = false;
     int jobs = 0;  // 0: one per core
     bool quiet = false;
-    bool verbose = false;  // -v: the quality each searched copy got
+    bool verbose = false;        // -v: the quality each searched copy got
     bool autoOrient = true;      // --no-auto-orient turns it off
     bool convertColours = true;  // --keep-colours turns it off
     bool help = false;

@@ -312,9 +312,8 @@ std::optional<JpegCoding> JpegCodingFromName(std::string_view name)
     for (const JpegCoding coding : {JpegCoding::Baseline, JpegCoding::Progressive}) {
         const std::string_view word = JpegCodingName(coding);
         if (name.size() == word.size() &&
-            std::equal(name.begin(), name.end(), word.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            }))
+            std::equal(name.begin(), name.end(), word.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
             return coding;
     }
     return std::nullopt;
@@ -359,7 +358,8 @@ void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, 
     compressor.Finish();
 }
 
-std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment, JpegCoding coding)
+std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment,
+                               JpegCoding coding)
 {
     std::string bytes;
     StringOutput output(bytes);

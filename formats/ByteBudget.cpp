@@ -79,8 +79,8 @@ double PredictedLookQuality(const std::vector<Tried>& tried, double minScore, in
             above = &t;
     }
     if (below && above && *above->score > *below->score)
-        return below->quality +
-               (minScore - *below->score) / (*above->score - *below->score) * (above->quality - below->quality);
+        return below->quality + (minScore - *below->score) / (*above->score - *below->score) *
+                                    (above->quality - below->quality);
     if (below && !above)
         return below->quality + (minScore - *below->score) / TypicalScorePerQuality;
     if (above && !below)
@@ -121,14 +121,15 @@ double LookAimScore(LookAim aim)
 
 int32_t LowQualityWarningBelow(OutputKind kind) { return kind == OutputKind::Avif ? 20 : 30; }
 
-BudgetChoice SearchQuality(const QualitySearch& search, const std::function<std::string(int32_t quality)>& encode,
+BudgetChoice SearchQuality(const QualitySearch& search,
+                           const std::function<std::string(int32_t quality)>& encode,
                            const std::function<double(const std::string& bytes)>& score)
 {
     const bool budget = search.maxBytes.has_value();
     const bool look = search.minScore > 0;
-    BudgetChoice choice;       // the highest quality tried that fits and falls short of the look
-    BudgetChoice looksWell;    // the lowest tried that fits and reaches the look
-    std::string lowest;        // the floor's bytes, once tried and over the budget
+    BudgetChoice choice;     // the highest quality tried that fits and falls short of the look
+    BudgetChoice looksWell;  // the lowest tried that fits and reaches the look
+    std::string lowest;      // the floor's bytes, once tried and over the budget
     bool overSeen = false;
     std::vector<Tried> tried;
     const double logBudget = std::log(static_cast<double>(std::max<int64_t>(search.maxBytes.value_or(1), 1)));
@@ -146,8 +147,8 @@ BudgetChoice SearchQuality(const QualitySearch& search, const std::function<std:
         const int32_t decidable = (1 << (left - 1)) - 1;  // by the encodes after this one
         double predicted = budget ? std::floor(PredictedQuality(tried, logBudget, low, high)) : 101.0;
         if (look)
-            predicted = std::min(
-                predicted, std::ceil(PredictedLookQuality(tried, search.minScore, search.firstGuess, low, high)));
+            predicted = std::min(predicted, std::ceil(PredictedLookQuality(tried, search.minScore,
+                                                                           search.firstGuess, low, high)));
         const int32_t guess = static_cast<int32_t>(std::clamp(predicted, double(low), double(high)));
         const int32_t middle =
             std::clamp(guess, std::max(low, high - decidable), std::min(high, low + decidable));

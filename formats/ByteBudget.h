@@ -52,8 +52,8 @@ struct QualitySearch {
     int32_t minQuality = 1;  // the floor (at least 1)
     int32_t maxQuality = 100;
     std::optional<int64_t> maxBytes = std::nullopt;  // none: no budget
-    double minScore = 0;              // 0: no look aimed at
-    int32_t firstGuess = 0;           // where a look's search starts; 0: the middle
+    double minScore = 0;                             // 0: no look aimed at
+    int32_t firstGuess = 0;                          // where a look's search starts; 0: the middle
 };
 
 // The lowest quality whose copy scores at least `minScore` (by `score`, of
@@ -63,7 +63,8 @@ struct QualitySearch {
 // the highest quality that fits. When none fits, minQuality's bytes. Taking
 // size and score to grow with the quality, `encode` is called at most
 // MaxBudgetEncodes times.
-BudgetChoice SearchQuality(const QualitySearch& search, const std::function<std::string(int32_t quality)>& encode,
+BudgetChoice SearchQuality(const QualitySearch& search,
+                           const std::function<std::string(int32_t quality)>& encode,
                            const std::function<double(const std::string& bytes)>& score);
 
 // The highest quality in [1, maxQuality] whose encoding is at most

@@ -37,7 +37,8 @@ Bitmap DecodeWebpCopy(const std::string& encoded)
 {
     int width = 0;
     int height = 0;
-    uint8_t* bgr = WebPDecodeBGR(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), &width, &height);
+    uint8_t* bgr =
+        WebPDecodeBGR(reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), &width, &height);
     if (!bgr)
         throw EInvalidGraphic("WebP copy could not be read back");
     const std::unique_ptr<uint8_t, void (*)(void*)> owner(bgr, WebPFree);
@@ -46,11 +47,13 @@ Bitmap DecodeWebpCopy(const std::string& encoded)
 
 Bitmap DecodeAvifCopy(const std::string& encoded)
 {
-    const std::unique_ptr<avifDecoder, void (*)(avifDecoder*)> decoder(avifDecoderCreate(), avifDecoderDestroy);
+    const std::unique_ptr<avifDecoder, void (*)(avifDecoder*)> decoder(avifDecoderCreate(),
+                                                                       avifDecoderDestroy);
     if (!decoder ||
-        avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size()) !=
-            AVIF_RESULT_OK ||
-        avifDecoderParse(decoder.get()) != AVIF_RESULT_OK || avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
+        avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const uint8_t*>(encoded.data()),
+                               encoded.size()) != AVIF_RESULT_OK ||
+        avifDecoderParse(decoder.get()) != AVIF_RESULT_OK ||
+        avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
         throw EInvalidGraphic("AVIF copy could not be read back");
     avifRGBImage rgb;
     avifRGBImageSetDefaults(&rgb, decoder->image);
@@ -79,14 +82,16 @@ Bitmap DecodeEncodedCopy(const std::string& encoded, OutputKind kind)
     return decoded;
 }
 
-BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& picture, const std::string& comment)
+BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& picture,
+                                   const std::string& comment)
 {
     const bool look = format.lookAim != LookAim::Off;
-    const QualitySearch search{.minQuality = std::max(format.minQuality, 1),
-                               .maxQuality = look ? 100 : EffectiveQuality(format.kind, format.quality),
-                               .maxBytes = format.maxBytes > 0 ? std::optional<int64_t>(format.maxBytes) : std::nullopt,
-                               .minScore = LookAimScore(format.lookAim),
-                               .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0};
+    const QualitySearch search{
+        .minQuality = std::max(format.minQuality, 1),
+        .maxQuality = look ? 100 : EffectiveQuality(format.kind, format.quality),
+        .maxBytes = format.maxBytes > 0 ? std::optional<int64_t>(format.maxBytes) : std::nullopt,
+        .minScore = LookAimScore(format.lookAim),
+        .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0};
     const auto encode = [&](int32_t quality) {
         return EncodePicture(picture, format.kind, quality, comment, format.jpegCoding);
     };

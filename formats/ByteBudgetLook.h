@@ -19,7 +19,8 @@ Bitmap DecodeEncodedCopy(const std::string& encoded, OutputKind kind);
 // both): the choice of SearchQuality, between the floor (or 1) and the
 // format's quality (100 with a look), the score being SSIMULACRA 2 of the
 // copy decoded back against `picture`.
-BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& picture, const std::string& comment);
+BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& picture,
+                                   const std::string& comment);
 
 // Whether `choice`, made for `format`, took a quality low enough to ruin the
 // look without the user asking for it: the budget lowered it below

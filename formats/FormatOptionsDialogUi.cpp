@@ -141,7 +141,8 @@ bool FormatOptionsDialog::Acceptable() const
 {
     const std::string text = MaxSizeText();
     const std::string floor = MinQualityText();
-    return (text.empty() || ParseByteSize(text).has_value()) && (floor.empty() || MinQualityFromText(floor) > 0);
+    return (text.empty() || ParseByteSize(text).has_value()) &&
+           (floor.empty() || MinQualityFromText(floor) > 0);
 }
 
 void FormatOptionsDialog::accept()
@@ -159,7 +160,7 @@ void FormatOptionsDialog::BudgetEdited()
     budget_->setStyleSheet(text.empty() || ParseByteSize(text) ? QString() : QStringLiteral("color: red"));
     const std::string floor = MinQualityText();
     minQuality_->setStyleSheet(floor.empty() || MinQualityFromText(floor) > 0 ? QString()
-                                                                               : QStringLiteral("color: red"));
+                                                                              : QStringLiteral("color: red"));
 }
 
 }  // namespace zorvik

@@ -59,12 +59,10 @@ FrameTexts DesignTexts()
                         .CutNames = {"en haut à gauche", "au centre", "attention"},
                         .SharpeningNames = {"aucune", "légère", "forte"},
                         .AutoHeight = "auto",
-                        // The coding's and the quality's choices.
                         .JpegCodingLabel = "JPEG :",
                         .JpegCodingNames = {"de base", "progressif"},
                         .MinQualityLabel = "Qualité minimale :",
-                        .MinQualityHint = "Vide : aucune. La taille maximale ne choisit jamais une qualité plus "
-                                          "basse (1 à 100)"}};
+                        .MinQualityHint = "Vide : aucune, ou de 1 à 100"}};
 }
 
 FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
@@ -97,13 +95,12 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "light")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "strong"))},
                         .AutoHeight = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "auto")),
-                        // The coding's and the quality's choices.
                         .JpegCodingLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG:")),
                         .JpegCodingNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "baseline")),
                                             inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "progressive"))},
                         .MinQualityLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Lowest quality:")),
-                        .MinQualityHint = inLanguage(QT_TRANSLATE_NOOP(
-                            "TZKFormatFrame", "Empty: none. The budget never chooses a lower quality (1 to 100)"))}};
+                        .MinQualityHint =
+                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Empty: none, or 1 to 100"))}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

@@ -220,8 +220,8 @@
         <translation>Niedrigste Qualität:</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Leer: keine. Die Größenbegrenzung wählt nie eine niedrigere Qualität (1 bis 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Leer: keine, oder 1 bis 100</translation>
     </message>
 </context>
 <context>

@@ -220,8 +220,8 @@
         <translation>Calidad mínima:</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Vacío: ninguna. El límite de tamaño nunca elige una calidad menor (1 a 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vacío: ninguna, o de 1 a 100</translation>
     </message>
 </context>
 <context>

@@ -220,8 +220,8 @@
         <translation>Qualité minimale :</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Vide : aucune. La taille maximale ne choisit jamais une qualité plus basse (1 à 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vide : aucune, ou de 1 à 100</translation>
     </message>
 </context>
 <context>

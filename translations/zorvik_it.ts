@@ -220,8 +220,8 @@
         <translation>Qualità minima:</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Vuoto: nessuna. Il limite di dimensione non sceglie mai una qualità più bassa (da 1 a 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vuoto: nessuna, o da 1 a 100</translation>
     </message>
 </context>
 <context>

@@ -220,8 +220,8 @@
         <translation>Laagste kwaliteit:</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Leeg: geen. De groottegrens kiest nooit een lagere kwaliteit (1 tot 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Leeg: geen, of 1 tot 100</translation>
     </message>
 </context>
 <context>

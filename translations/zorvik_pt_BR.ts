@@ -220,8 +220,8 @@
         <translation>Qualidade mínima:</translation>
     </message>
     <message>
-        <source>Empty: none. The budget never chooses a lower quality (1 to 100)</source>
-        <translation>Vazio: nenhuma. O limite de tamanho nunca escolhe uma qualidade menor (1 a 100)</translation>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vazio: nenhuma, ou de 1 a 100</translation>
     </message>
 </context>
 <context>

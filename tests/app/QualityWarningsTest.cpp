@@ -19,7 +19,8 @@ TEST(QualityWarnings, EachSaysWhatTheBudgetDid)
          "Z/a-S.jpg: 4087 bytes (4.0 KB) at the lowest quality, over its budget of 2 KB"},
         {{FileWarning::Kind::OverBudget, "Z/a-S.jpg", 4087, 2048, 50},
          "Z/a-S.jpg: 4087 bytes (4.0 KB) at its lowest quality, 50, over its budget of 2 KB"},
-        {{FileWarning::Kind::LowQuality, "Z/a-B.jpg", 20000, 20480, 4}, "Z/a-B.jpg: quality 4 chosen to fit 20 KB"},
+        {{FileWarning::Kind::LowQuality, "Z/a-B.jpg", 20000, 20480, 4},
+         "Z/a-B.jpg: quality 4 chosen to fit 20 KB"},
         {{FileWarning::Kind::LookShort, "Z/a-N.avif", 3000, 3072, 30, 78},
          "Z/a-N.avif: quality 30 chosen to fit 3 KB, below the look of score 78 aimed at"},
     };

@@ -83,10 +83,10 @@ TEST(BatchQualityChoices, ARunWarnsOfAQualityABudgetDroveTooLowAndOfAFloorNotMet
     std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
                                dir.Path("pictures/beach.jpg"));
     std::ostringstream out, err;
-    const int status = RunBatch({"-q", "--settings", ini, "-f", "S=227,max-size=2k", "-f",
-                                 "N=227,max-size=2k,min-quality=50", "-f",
-                                 "B=227,quality=auto,jpeg=progressive", dir.Path("pictures")},
-                                out, err, false);
+    const int status = RunBatch(
+        {"-q", "--settings", ini, "-f", "S=227,max-size=2k", "-f", "N=227,max-size=2k,min-quality=50", "-f",
+         "B=227,quality=auto,jpeg=progressive", dir.Path("pictures")},
+        out, err, false);
     EXPECT_EQ(status, ExitSuccess) << err.str();
     const std::string zorvik = dir.Path("pictures/Zorvik/");
     EXPECT_LE(std::filesystem::file_size(zorvik + "beach-S.jpg"), 2048u);
@@ -110,8 +110,16 @@ TEST(BatchQualityChoices, VerboseSaysTheQualityEachSearchedCopyGot)
     std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
                                dir.Path("pictures/beach.jpg"));
     for (const bool verbose : {false, true}) {
-        std::vector<std::string> args = {"-q", "--settings", ini, "-f", "S=160,quality=auto", "-f",
-                                         "N=200,max-size=60k", "-f", "B=227,quality=70", dir.Path("pictures")};
+        std::vector<std::string> args = {"-q",
+                                         "--settings",
+                                         ini,
+                                         "-f",
+                                         "S=160,quality=auto",
+                                         "-f",
+                                         "N=200,max-size=60k",
+                                         "-f",
+                                         "B=227,quality=70",
+                                         dir.Path("pictures")};
         if (verbose)
             args.insert(args.begin(), "-v");
         std::ostringstream out, err;

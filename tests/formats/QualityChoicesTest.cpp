@@ -40,18 +40,19 @@ struct FakeCodec {
 BudgetChoice Search(FakeCodec& codec, const QualitySearch& search)
 {
     return SearchQuality(
-        search, [&](int32_t q) { return codec.Encode(q); }, [&](const std::string& b) { return codec.Score(b); });
+        search, [&](int32_t q) { return codec.Encode(q); },
+        [&](const std::string& b) { return codec.Score(b); });
 }
 
 TEST(QualitySearch, TheLookFindsTheLowestQualityThatReachesItsScore)
 {
     const auto growing = [](int32_t q) { return static_cast<std::size_t>(2000 * std::exp(0.03 * q)); };
     const std::vector<std::function<double(int32_t)>> looks = {
-        [](int32_t q) { return 20 + 0.7 * q; },                        // steady
-        [](int32_t q) { return 100 - 60 * std::exp(-0.05 * q); },      // flattening, as photos do
+        [](int32_t q) { return 20 + 0.7 * q; },                         // steady
+        [](int32_t q) { return 100 - 60 * std::exp(-0.05 * q); },       // flattening, as photos do
         [](int32_t q) { return q < 90 ? 40 + 0.1 * q : 60 + q - 90; },  // a late climb: noise
-        [](int32_t q) { return 95.0 + 0 * q; },                        // flat: every quality looks well
-        [](int32_t q) { return 10.0 + 0.5 * q; },                      // never reaches 78 or 85
+        [](int32_t q) { return 95.0 + 0 * q; },                         // flat: every quality looks well
+        [](int32_t q) { return 10.0 + 0.5 * q; },                       // never reaches 78 or 85
     };
     for (std::size_t l = 0; l < looks.size(); ++l)
         for (const LookAim aim : {LookAim::Low, LookAim::Normal, LookAim::High})
@@ -92,9 +93,7 @@ TEST(QualitySearch, WithABudgetTheSmallerFileWinsAndAShortLookIsSaid)
         {1000000, 83, false, true},  // the budget is roomy: the look decides
         {9300, 83, false, true},     // just room for the look's quality
         {9299, 82, true, true},      // one byte short: the budget decides, and says so
-        {5000, 40, true, true},
-        {1100, 1, true, true},
-        {1099, 1, false, false},  // nothing fits
+        {5000, 40, true, true},     {1100, 1, true, true}, {1099, 1, false, false},  // nothing fits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("budget " + std::to_string(c.budget));
@@ -118,9 +117,9 @@ TEST(QualitySearch, TheFloorIsNeverPassed)
         bool fits;
     };
     const Case cases[] = {
-        {1, 5000, 40, true},   {30, 5000, 40, true},  {40, 5000, 40, true},
-        {41, 5000, 41, false},  // fits only below the floor: written at the floor
-        {90, 500, 90, false},   {90, 1000000, 90, true},
+        {1, 5000, 40, true},  {30, 5000, 40, true},
+        {40, 5000, 40, true}, {41, 5000, 41, false},  // fits only below the floor: written at the floor
+        {90, 500, 90, false}, {90, 1000000, 90, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("floor " + std::to_string(c.floor) + " budget " + std::to_string(c.budget));
@@ -219,7 +218,8 @@ TEST(QualityByLook, EachCopyReachesItsTargetAtTheLowestQuality)
         int32_t noiseQuality = 0;
         for (const Made& m : made)
             for (const LookAim aim : {LookAim::Low, LookAim::High}) {
-                SCOPED_TRACE(std::string(KindName(kind)) + " " + m.name + " " + std::string(LookAimName(aim)));
+                SCOPED_TRACE(std::string(KindName(kind)) + " " + m.name + " " +
+                             std::string(LookAimName(aim)));
                 const OutputFormat format = AutoFormat(kind, aim);
                 const std::string path = dir.Path(std::string(m.name) + std::string(KindExtension(kind)));
                 const SavedPicture saved = SaveFormatPicture(format, m.picture, path);
@@ -233,7 +233,8 @@ TEST(QualityByLook, EachCopyReachesItsTargetAtTheLowestQuality)
                 EXPECT_EQ(bytes, EncodePicture(picture, kind, saved.quality, OutputComment));
                 // ...and one quality less would not.
                 if (saved.quality > 1) {
-                    EXPECT_LT(ScoreOf(picture, EncodePicture(picture, kind, saved.quality - 1, OutputComment), kind),
+                    EXPECT_LT(ScoreOf(picture, EncodePicture(picture, kind, saved.quality - 1, OutputComment),
+                                      kind),
                               target)
                         << saved.quality;
                 }
@@ -256,8 +257,8 @@ TEST(QualityByLook, ABudgetThatKeepsTheLookShortIsSaid)
     const std::size_t size = test::ReadFile(dir.Path("a.jpg")).size();
 
     // A budget above the look's file changes nothing.
-    const SavedPicture above =
-        SaveFormatPicture(AutoFormat(OutputKind::Jpeg, LookAim::Normal, size + 100), source, dir.Path("b.jpg"));
+    const SavedPicture above = SaveFormatPicture(AutoFormat(OutputKind::Jpeg, LookAim::Normal, size + 100),
+                                                 source, dir.Path("b.jpg"));
     EXPECT_EQ(above.quality, alone.quality);
     EXPECT_FALSE(above.lookShort);
     EXPECT_EQ(test::ReadFile(dir.Path("b.jpg")), test::ReadFile(dir.Path("a.jpg")));
@@ -277,7 +278,8 @@ TEST(BudgetFloor, AFloorHoldsAndALowQualityWithoutOneIsSaid)
     const Bitmap source = Noise();
     const test::TempDir dir;
     const Bitmap picture = RenderFormatPicture(AutoFormat(OutputKind::Jpeg, LookAim::Off), source);
-    const int64_t at10 = static_cast<int64_t>(EncodePicture(picture, OutputKind::Jpeg, 10, OutputComment).size());
+    const int64_t at10 =
+        static_cast<int64_t>(EncodePicture(picture, OutputKind::Jpeg, 10, OutputComment).size());
 
     OutputFormat format = AutoFormat(OutputKind::Jpeg, LookAim::Off, at10);
     SavedPicture saved = SaveFormatPicture(format, source, dir.Path("none.jpg"));
@@ -290,7 +292,8 @@ TEST(BudgetFloor, AFloorHoldsAndALowQualityWithoutOneIsSaid)
     EXPECT_EQ(saved.quality, 40);
     EXPECT_TRUE(saved.overBudget);
     EXPECT_FALSE(saved.lowQuality);
-    EXPECT_EQ(test::ReadFile(dir.Path("floor.jpg")), EncodePicture(picture, OutputKind::Jpeg, 40, OutputComment));
+    EXPECT_EQ(test::ReadFile(dir.Path("floor.jpg")),
+              EncodePicture(picture, OutputKind::Jpeg, 40, OutputComment));
 
     format.minQuality = 5;
     saved = SaveFormatPicture(format, source, dir.Path("low.jpg"));
@@ -313,8 +316,9 @@ TEST(BudgetFloor, AFloorHoldsAndALowQualityWithoutOneIsSaid)
 TEST(QualityChoiceSettings, KeysAreWrittenReadAndReadBack)
 {
     const test::TempDir dir;
-    TMemIniFile settings = test::SettingsWith(dir, "[N]\nEnabled=1\nWidth=640\nJpegQuality=auto:high\n"
-                                                   "Jpeg=progressive\nMinQuality=40\nMaxSize=60k\n");
+    TMemIniFile settings = test::SettingsWith(dir,
+                                              "[N]\nEnabled=1\nWidth=640\nJpegQuality=auto:high\n"
+                                              "Jpeg=progressive\nMinQuality=40\nMaxSize=60k\n");
     EXPECT_TRUE(SectionWarnings(settings, "N").empty());
     const OutputFormat format = ReadFormat(settings, "N");
     EXPECT_EQ(format.lookAim, LookAim::High);

@@ -16,13 +16,18 @@ namespace {
 // the curve is learnt from there.
 int32_t FirstLookGuess(OutputKind kind, LookAim aim)
 {
-    const int32_t offset = aim == LookAim::High ? 8 : (aim == LookAim::Low ? -10 : 0);
+    // The mean qualities chosen for the ten benchmark photos at S, N and B
+    // (bench/RESULTS.md), for low, normal and high.
+    constexpr int32_t Jpeg[] = {58, 74, 88};
+    constexpr int32_t Webp[] = {65, 83, 93};
+    constexpr int32_t Avif[] = {53, 65, 83};
+    const std::size_t at = aim == LookAim::Low ? 0 : (aim == LookAim::High ? 2 : 1);
     switch (kind) {
-    case OutputKind::Webp: return 80 + offset;
-    case OutputKind::Avif: return 60 + offset;
+    case OutputKind::Webp: return Webp[at];
+    case OutputKind::Avif: return Avif[at];
     case OutputKind::Jpeg: break;
     }
-    return 82 + offset;
+    return Jpeg[at];
 }
 
 Bitmap FromRows(const uint8_t* first, std::ptrdiff_t rowBytes, int width, int height)

@@ -74,14 +74,22 @@ TEST(BatchQualityChoices, HelpSaysTheNewKeys)
         EXPECT_NE(usage.find(key), std::string::npos) << key;
 }
 
-TEST(BatchQualityChoices, ARunWarnsOfAQualityABudgetDroveTooLowAndOfAFloorNotMet)
+// An empty settings file and a folder "pictures" holding one photo; gives
+// the settings file's path.
+std::string OnePhoto(const test::TempDir& dir)
 {
-    test::TempDir dir;
     const std::string ini = dir.Path("empty.ini");
     test::WriteFile(ini, "");
     std::filesystem::create_directories(dir.Path("pictures"));
     std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
                                dir.Path("pictures/beach.jpg"));
+    return ini;
+}
+
+TEST(BatchQualityChoices, ARunWarnsOfAQualityABudgetDroveTooLowAndOfAFloorNotMet)
+{
+    test::TempDir dir;
+    const std::string ini = OnePhoto(dir);
     std::ostringstream out, err;
     const int status = RunBatch(
         {"-q", "--settings", ini, "-f", "S=227,max-size=2k", "-f", "N=227,max-size=2k,min-quality=50", "-f",
@@ -104,11 +112,7 @@ TEST(BatchQualityChoices, ARunWarnsOfAQualityABudgetDroveTooLowAndOfAFloorNotMet
 TEST(BatchQualityChoices, VerboseSaysTheQualityEachSearchedCopyGot)
 {
     test::TempDir dir;
-    const std::string ini = dir.Path("empty.ini");
-    test::WriteFile(ini, "");
-    std::filesystem::create_directories(dir.Path("pictures"));
-    std::filesystem::copy_file(test::Corpus("libjpeg-turbo/testimages/testorig.jpg"),
-                               dir.Path("pictures/beach.jpg"));
+    const std::string ini = OnePhoto(dir);
     for (const bool verbose : {false, true}) {
         std::vector<std::string> args = {"-q",
                                          "--settings",

@@ -373,6 +373,7 @@ private:
             outcome.folderFailed = done.folderFailed;
             outcome.outputs = done.outputs;
             outcome.warnings = std::move(done.warnings);
+            outcome.qualities = std::move(done.qualities);
             outcome.error = std::move(done.error);
             if (done.folderFailed)
                 failedFolders_.Add(folder);

@@ -42,6 +42,7 @@ struct FileOutcome {
     // What was written but is not as asked (a source that is not whole, a
     // budget not reached): loading's first, then each format's in order.
     std::vector<FileWarning> warnings;
+    std::vector<CopyQuality> qualities;  // chosen by searches, in the formats' order
 };
 
 // Where the callers' loops differ.

@@ -16,13 +16,29 @@ struct FileWarning {
         Corrupt,     // the source's data are corrupt: the copy may show it
         OverBudget,  // the copy is over its byte budget at the lowest quality
         CaptionCut,  // the caption is wider than the copy: its end is cut off
+        // The budget's choices: a quality that ruins the look without a floor, a look short of its aim.
+        LowQuality,
+        LookShort,
     };
     Kind kind = Kind::Corrupt;
     std::string path;       // the source; for OverBudget and CaptionCut, the copy
     std::size_t bytes = 0;  // OverBudget: the copy's size
-    int64_t budget = 0;     // OverBudget: its budget
+    int64_t budget = 0;     // OverBudget, LowQuality, LookShort: its budget
+    // OverBudget with a floor: the floor; LowQuality and LookShort: the quality chosen; 0: none.
+    int32_t quality = 0;
+    int32_t aim = 0;  // LookShort: the score aimed at
 
     bool operator==(const FileWarning&) const = default;
+};
+
+// The quality a copy was encoded at where a search chose it (a budget, a
+// look aimed at), and its look's score when one was aimed at (else 0).
+struct CopyQuality {
+    std::string path;
+    int32_t quality = 0;
+    double score = 0;
+
+    bool operator==(const CopyQuality&) const = default;
 };
 
 // Why a file, or a drop, failed.

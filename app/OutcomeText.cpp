@@ -2,6 +2,8 @@
 
 #include "formats/OutputKind.h"
 
+#include <cstdio>
+
 namespace zorvik {
 
 std::string WarningText(const FileWarning& warning)
@@ -13,11 +15,33 @@ std::string WarningText(const FileWarning& warning)
         return warning.path + ": the picture's data are corrupt; the copy may show it";
     case FileWarning::Kind::CaptionCut:
         return warning.path + ": the caption is wider than the copy; its end is cut off at the right edge";
+    case FileWarning::Kind::LowQuality:
+        return warning.path + ": quality " + std::to_string(warning.quality) + " chosen to fit " +
+               ByteSizeText(warning.budget);
+    case FileWarning::Kind::LookShort:
+        return warning.path + ": quality " + std::to_string(warning.quality) + " chosen to fit " +
+               ByteSizeText(warning.budget) + ", below the look of score " + std::to_string(warning.aim) +
+               " aimed at";
     case FileWarning::Kind::OverBudget: break;
     }
+    // A floor is the lowest quality the search took.
+    const std::string lowest = warning.quality > 0
+                                   ? "its lowest quality, " + std::to_string(warning.quality) + ","
+                                   : "the lowest quality,";
     return warning.path + ": " + std::to_string(warning.bytes) + " bytes (" +
-           ByteSizeText(static_cast<int64_t>(warning.bytes)) +
-           ") at the lowest quality, over its budget of " + ByteSizeText(warning.budget);
+           ByteSizeText(static_cast<int64_t>(warning.bytes)) + ") at " + lowest + " over its budget of " +
+           ByteSizeText(warning.budget);
+}
+
+std::string QualityText(const CopyQuality& copy)
+{
+    std::string text = copy.path + ": quality " + std::to_string(copy.quality);
+    if (copy.score != 0) {
+        char score[32];
+        std::snprintf(score, sizeof score, ", score %.2f", copy.score);
+        text += score;
+    }
+    return text;
 }
 
 std::string ErrorText(const FileError& error)

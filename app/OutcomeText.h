@@ -17,6 +17,9 @@ inline constexpr const char* UnexpectedErrorText = "An unexpected error occurred
 // One line, naming the file.
 std::string WarningText(const FileWarning& warning);
 
+// "PATH: quality 62, score 78.41" (the score only where a look was aimed at).
+std::string QualityText(const CopyQuality& copy);
+
 // The error's own message, or UnexpectedErrorText.
 std::string ErrorText(const FileError& error);
 

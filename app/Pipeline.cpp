@@ -31,7 +31,7 @@ std::string FolderRefusal(std::string folder)
 
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
                       const CopyPlace& place, const std::string& fileName, std::vector<FileWarning>* warnings,
-                      const KeptMetadata& kept)
+                      const KeptMetadata& kept, std::optional<CopyQuality>* quality)
 {
     const std::string_view extension = KindExtension(format.kind);
     // Until the copy's size is known, an error is named by the format's own.
@@ -52,7 +52,17 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
         RethrowNamingFile(output);
     }
     if (saved.overBudget && warnings)
-        warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes});
+        warnings->push_back({FileWarning::Kind::OverBudget, output, saved.bytes, format.maxBytes,
+                             format.minQuality > 0 ? saved.quality : 0});
+    // The budget's choices that cost the look.
+    if (saved.lookShort && warnings)
+        warnings->push_back({FileWarning::Kind::LookShort, output, saved.bytes, format.maxBytes,
+                             saved.quality, static_cast<int32_t>(LookAimScore(format.lookAim))});
+    else if (saved.lowQuality && warnings)
+        warnings->push_back(
+            {FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
+    if (saved.searched && quality)
+        *quality = CopyQuality{output, saved.quality, saved.score};
     if (saved.captionCut && warnings)
         warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;
@@ -129,9 +139,11 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
         std::vector<char> written(formats.size());
         std::vector<FileError> errors(formats.size());
         std::vector<std::vector<FileWarning>> warnings(formats.size());
+        std::vector<std::optional<CopyQuality>> qualities(formats.size());
         const WriteFormat write = [&](std::size_t f) {
             try {
-                written[f] = SaveFormatOutput(formats[f], plan, *source, place, fileName, &warnings[f], kept);
+                written[f] = SaveFormatOutput(formats[f], plan, *source, place, fileName, &warnings[f], kept,
+                                              &qualities[f]);
                 return true;
             } catch (...) {
                 try {
@@ -148,6 +160,8 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
         for (std::size_t f = 0; f < formats.size(); ++f) {
             result.outputs += written[f];
             result.warnings.insert(result.warnings.end(), warnings[f].begin(), warnings[f].end());
+            if (qualities[f])
+                result.qualities.push_back(std::move(*qualities[f]));
             if (!result.error.Failed())
                 result.error = errors[f];
         }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ struct DroppedFileResult {
     int outputs = 0;            // output files written
     // Loading's first, then each format's in order.
     std::vector<FileWarning> warnings;
+    // The qualities that searches chose, in the formats' order.
+    std::vector<CopyQuality> qualities;
     // Of loading, or of the first format in order that failed; the other
     // formats are written all the same.
     FileError error;
@@ -59,11 +62,13 @@ struct DroppedFileResult {
 // `fileName`, named and placed as `place` says. True when a file was
 // written. Errors name the output file. The 24-bit source is only read, so
 // several formats may use it at once. A copy written but not as asked (a
-// byte budget not reached) is added to `warnings`, when it is given. What the
-// format keeps of the source's metadata comes from `kept`.
+// byte budget not reached) is added to `warnings`, and a quality a search
+// chose to `quality`, when they are given. What the format keeps of the
+// source's metadata comes from `kept`.
 bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const Bitmap& source,
                       const CopyPlace& place, const std::string& fileName,
-                      std::vector<FileWarning>* warnings = nullptr, const KeptMetadata& kept = {});
+                      std::vector<FileWarning>* warnings = nullptr, const KeptMetadata& kept = {},
+                      std::optional<CopyQuality>* quality = nullptr);
 
 // The first of the copies' folders of `fileName` that cannot be made, with
 // the system's reason (FolderRefusal); else the copies' folder and an empty

@@ -401,6 +401,8 @@ QString TZKMainForm::SettingsWarningMessage(const QString& file, const SettingsW
         return tr("%1 is not a quality from 0 to 100: the default quality is used").arg(value);
     case SettingsWarning::Kind::WidthNotANumber:
         return tr("%1 is not a width from 1 to %2: the format writes nothing").arg(value).arg(MaxLongSide);
+    case SettingsWarning::Kind::FloorNotAQuality:
+        return tr("%1 is not a quality from 1 to 100: no lowest quality is used").arg(value);
     }
     return value;
 }

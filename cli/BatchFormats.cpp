@@ -37,7 +37,11 @@ OutputFormat FormatFromOverride(const FormatOverride& format)
             .resample = format.resample,
             // The kept metadata and the program's JPEG comment.
             .keep = format.keep,
-            .comment = format.comment};
+            .comment = format.comment,
+            // The coding's and the quality's choices.
+            .jpegCoding = format.jpegCoding,
+            .lookAim = format.lookAim,
+            .minQuality = format.minQuality};
 }
 
 std::vector<OutputFormat> LoadBatchFormats(const BatchOptions& options, const std::string& settingsPath,

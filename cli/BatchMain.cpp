@@ -285,6 +285,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     callbacks.failure = [&](const std::string& message) { progress.Message(message); };
     callbacks.warning = [&](const std::string& message) { progress.Message("warning: " + message); };
     callbacks.progress = [&](int done, int total) { progress.Update(done, total); };
+    if (options.verbose)
+        callbacks.quality = [&](const std::string& message) { progress.Message(message); };
     const SourceOptions source{options.autoOrient, options.convertColours};
     const int upToDate =
         options.update ? LeaveOutUpToDate(list.pictures, formats, place, options, settingsPath) : -1;

@@ -150,6 +150,25 @@ bool ParseComment(std::string_view text, std::string_view context)
                      " (comment is yes or no)");
 }
 
+JpegCoding ParseJpegCoding(std::string_view text, std::string_view context)
+{
+    return KnownWord(JpegCodingFromName(text), "jpeg coding", text, context,
+                     "jpeg is baseline or progressive");
+}
+
+// A quality by the look, or nothing when `text` is a number; another word
+// is a usage error naming the option.
+std::optional<LookAim> ParseLookAim(std::string_view text, std::string_view context)
+{
+    if (const std::optional<LookAim> aim = LookAimFromText(text))
+        return aim;
+    int32_t number = 0;
+    if (TryStrToInt(text, number))
+        return std::nullopt;
+    throw UsageError("bad quality " + Quoted(text) + " in " + Quoted(context) +
+                     " (a whole number from 1 to 100, auto, auto:high or auto:low)");
+}
+
 // Splits "--name=value" into its parts; no value when there is no '='.
 std::pair<std::string, std::optional<std::string>> SplitLongOption(const std::string& arg)
 {
@@ -240,7 +259,10 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
         const std::size_t eq = part.find('=');
         const std::string key = part.substr(0, eq);
         if (key == "quality" && eq != std::string::npos) {
-            format.quality = Number(part.substr(eq + 1), 1, 100, "quality", context);
+            if (const std::optional<LookAim> aim = ParseLookAim(part.substr(eq + 1), context))
+                format.lookAim = *aim;
+            else
+                format.quality = Number(part.substr(eq + 1), 1, 100, "quality", context);
         } else if (key == "corners") {
             format.corners = true;
             if (eq != std::string::npos)
@@ -264,11 +286,15 @@ FormatOverride ParseFormatOverride(const std::string& text, const std::string& o
             format.keep = ParseKeep(part.substr(eq + 1), context);
         } else if (key == "comment" && eq != std::string::npos) {  // the program's JPEG comment
             format.comment = ParseComment(part.substr(eq + 1), context);
+        } else if (key == "jpeg" && eq != std::string::npos) {  // the coding's and the quality's choices
+            format.jpegCoding = ParseJpegCoding(part.substr(eq + 1), context);
+        } else if (key == "min-quality" && eq != std::string::npos) {
+            format.minQuality = Number(part.substr(eq + 1), 1, 100, "min-quality", context);
         } else {
             throw UsageError("unknown setting " + Quoted(part) + " in " + Quoted(context) +
                              " (settings are quality=Q, corners[=COLOUR], type=KIND, max-size=SIZE, "
                              "shape=SHAPE, cut=CUT, sharpen=LEVEL, enlarge=no, resample=HOW, keep=WHAT, "
-                             "comment=no and caption=TEXT)");
+                             "comment=no, jpeg=CODING, min-quality=Q and caption=TEXT)");
         }
     }
     // Corners are drawn at twice the size: past this, the doubled picture
@@ -318,6 +344,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.recursive = true;
             else if (name == "--quiet" && !attached)
                 options.quiet = true;
+            else if (name == "--verbose" && !attached)
+                options.verbose = true;
             else if (name == "--no-auto-orient" && !attached)
                 options.autoOrient = false;
             else if (name == "--keep-colours" && !attached)
@@ -371,6 +399,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args)
                 options.recursive = true;
             } else if (c == 'q') {
                 options.quiet = true;
+            } else if (c == 'v') {
+                options.verbose = true;
             } else if (c == 'h') {
                 options.help = true;
             } else if (c == '0') {
@@ -522,7 +552,7 @@ Options:
   -f, --format NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
                [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL]
                [,enlarge=no][,resample=HOW][,keep=WHAT][,comment=no]
-               [,caption=TEXT]
+               [,jpeg=CODING][,min-quality=Q][,caption=TEXT]
                       turn format NAME (S, N or B) on for this run with these
                       settings alone: long side 1 to 16384 pixels, quality
                       1 to 100 on the kind's own scale (default: JPEG 90,
@@ -551,9 +581,17 @@ Options:
                       date (the date taken), rights+date, or none
                       (default; never the position, serial numbers or
                       thumbnails), comment=no to leave out the JPEG
-                      comment that names the program, a caption (last,
-                      it takes the rest of the text, commas too); once per
-                      format. The formats not
+                      comment that names the program, the JPEG CODING: baseline (default) or
+                      progressive (the same pixels in fewer bytes), quality
+                      auto, auto:high or auto:low (the smallest file whose
+                      look, by SSIMULACRA 2, scores at least 78, 85 or 70;
+                      with max-size too the smaller file, warned when the
+                      budget keeps the look below), the lowest quality a
+                      budget may take min-quality=Q (a copy that fits only
+                      below it is written at Q and warned; without it, a
+                      budget's quality below 30, AVIF's below 20, is
+                      warned), a caption (last, it takes the rest of the
+                      text, commas too); once per format. The formats not
                       given with -f stay as the settings file has them (a
                       line at the start says which come from where);
                       --only leaves them out
@@ -600,6 +638,8 @@ Options:
   -j, --jobs N        process N files at once, 1 to 1024 (default: one per
                       core)
   -q, --quiet         no progress line and no summary; failures still show
+  -v, --verbose       say the quality each copy got where a byte budget or
+                      quality=auto chose it (and its look's score)
   -h, --help          show this text
       --version       show the version
 

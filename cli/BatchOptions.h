@@ -1,6 +1,7 @@
 // The command line of zorvik-batch: what it means, and its usage text.
 #pragma once
 
+#include "formats/ByteBudget.h"
 #include "formats/Framing.h"
 #include "formats/OutputFormat.h"
 #include "formats/OutputKind.h"
@@ -22,7 +23,8 @@ public:
 };
 
 // One `-f NAME=LONGSIDE[,quality=Q][,corners[=COLOUR]][,type=KIND]
-// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,keep=WHAT][,comment=no]
+// [,max-size=SIZE][,shape=SHAPE][,cut=CUT][,sharpen=LEVEL][,enlarge=no]
+// [,resample=HOW][,keep=WHAT][,comment=no][,jpeg=CODING][,min-quality=Q]
 // [,caption=TEXT]`:
 // the whole format for this run. What it does not name is off (no corners,
 // no caption, JPEG, no budget, 4:3 cut at the top left, no sharpening, no
@@ -47,6 +49,10 @@ struct FormatOverride {
     // The kept metadata and the program's JPEG comment.
     KeepMetadata keep = KeepMetadata::None;
     bool comment = true;
+    // The coding's and the quality's choices: jpeg=CODING, quality=auto..., min-quality=Q (0: none).
+    JpegCoding jpegCoding = JpegCoding::Baseline;
+    LookAim lookAim = LookAim::Off;
+    int32_t minQuality = 0;
 };
 
 struct BatchOptions {
@@ -59,6 +65,7 @@ struct BatchOptions {
     bool recursive = false;
     int jobs = 0;  // 0: one per core
     bool quiet = false;
+    bool verbose = false;        // -v: the quality each searched copy got
     bool autoOrient = true;      // --no-auto-orient turns it off
     bool convertColours = true;  // --keep-colours turns it off
     bool help = false;

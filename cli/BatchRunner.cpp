@@ -46,6 +46,9 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
                 for (const FileWarning& warning : outcome.warnings)
                     callbacks.warning(FailureMessage(outcome.file, WarningText(warning)));
         }
+        if (callbacks.quality)
+            for (const CopyQuality& copy : outcome.qualities)
+                callbacks.quality(QualityText(copy));
         std::string failure;
         if (outcome.folderFailed) {
             const auto [folder, reason] = CopyFolderRefusal(place, outcome.file);

@@ -27,6 +27,8 @@ struct BatchCallbacks {
     // Each warning of a file (written, but not whole or not as asked), as
     // FailureMessage gives it.
     std::function<void(const std::string& message)> warning;
+    // Each quality a search chose (-v): "PATH: quality Q" and its score.
+    std::function<void(const std::string& message)> quality;
     // After each file: how many are done of how many.
     std::function<void(int done, int total)> progress;
 };

@@ -1,4 +1,4 @@
-// libavif, for writing AVIF copies: its functions taken from it when first
+// libavif, for writing AVIF copies (and reading them back): its functions taken from it when first
 // used (SharedLibrary) instead of linked at start. A file that includes this
 // header calls them by their own names, which stand for the table's entries.
 #pragma once
@@ -7,18 +7,26 @@
 
 namespace zorvik {
 
-#define ZORVIK_AVIF_FUNCTIONS(X) \
-    X(avifCodecName)             \
-    X(avifEncoderCreate)         \
-    X(avifEncoderDestroy)        \
-    X(avifEncoderWrite)          \
-    X(avifImageCreate)           \
-    X(avifImageDestroy)          \
-    X(avifImageRGBToYUV)         \
-    X(avifImageSetMetadataExif)  \
-    X(avifImageSetMetadataXMP)   \
-    X(avifRGBImageSetDefaults)   \
-    X(avifRWDataFree)            \
+#define ZORVIK_AVIF_FUNCTIONS(X)  \
+    X(avifCodecName)              \
+    X(avifEncoderCreate)          \
+    X(avifEncoderDestroy)         \
+    X(avifEncoderWrite)           \
+    X(avifImageCreate)            \
+    X(avifImageDestroy)           \
+    X(avifImageRGBToYUV)          \
+    X(avifDecoderCreate)          \
+    X(avifDecoderDestroy)         \
+    X(avifDecoderSetIOMemory)     \
+    X(avifDecoderParse)           \
+    X(avifDecoderNextImage)       \
+    X(avifRGBImageAllocatePixels) \
+    X(avifRGBImageFreePixels)     \
+    X(avifImageYUVToRGB)          \
+    X(avifImageSetMetadataExif)   \
+    X(avifImageSetMetadataXMP)    \
+    X(avifRGBImageSetDefaults)    \
+    X(avifRWDataFree)             \
     X(avifResultToString)
 
 struct AvifFunctions {
@@ -41,6 +49,14 @@ const AvifFunctions& Avif();
 #define avifImageCreate (::zorvik::Avif().avifImageCreate)
 #define avifImageDestroy (::zorvik::Avif().avifImageDestroy)
 #define avifImageRGBToYUV (::zorvik::Avif().avifImageRGBToYUV)
+#define avifDecoderCreate (::zorvik::Avif().avifDecoderCreate)
+#define avifDecoderDestroy (::zorvik::Avif().avifDecoderDestroy)
+#define avifDecoderSetIOMemory (::zorvik::Avif().avifDecoderSetIOMemory)
+#define avifDecoderParse (::zorvik::Avif().avifDecoderParse)
+#define avifDecoderNextImage (::zorvik::Avif().avifDecoderNextImage)
+#define avifRGBImageAllocatePixels (::zorvik::Avif().avifRGBImageAllocatePixels)
+#define avifRGBImageFreePixels (::zorvik::Avif().avifRGBImageFreePixels)
+#define avifImageYUVToRGB (::zorvik::Avif().avifImageYUVToRGB)
 #define avifImageSetMetadataExif (::zorvik::Avif().avifImageSetMetadataExif)
 #define avifImageSetMetadataXMP (::zorvik::Avif().avifImageSetMetadataXMP)
 #define avifRGBImageSetDefaults (::zorvik::Avif().avifRGBImageSetDefaults)

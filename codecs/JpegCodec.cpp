@@ -3,6 +3,7 @@
 #include "codecs/JpegGlue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -318,13 +319,30 @@ void DecodeJpegInBands(JpegInput& input, const JpegDecodeOptions& options, JpegB
 
 // --- encoding ------------------------------------------------------------------
 
+std::string_view JpegCodingName(JpegCoding coding)
+{
+    return coding == JpegCoding::Progressive ? "progressive" : "baseline";
+}
+
+std::optional<JpegCoding> JpegCodingFromName(std::string_view name)
+{
+    for (const JpegCoding coding : {JpegCoding::Baseline, JpegCoding::Progressive}) {
+        const std::string_view word = JpegCodingName(coding);
+        if (name.size() == word.size() &&
+            std::equal(name.begin(), name.end(), word.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return coding;
+    }
+    return std::nullopt;
+}
+
 void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output,
-                const MetadataBlocks& metadata)
+                const MetadataBlocks& metadata, JpegCoding coding)
 {
     if (picture.GetPixelFormat() != PixelFormat::pf24bit) {
         Bitmap colour = picture;
         colour.SetPixelFormat(PixelFormat::pf24bit);
-        EncodeJpeg(colour, quality, comment, output, metadata);
+        EncodeJpeg(colour, quality, comment, output, metadata, coding);
         return;
     }
     JpegCompressor compressor(output);
@@ -340,6 +358,8 @@ void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, 
     compressor.SetDefaults();
     compressor.SetQuality(quality, true);
     info.dct_method = JDCT_FLOAT;
+    if (coding == JpegCoding::Progressive)
+        compressor.SetProgressive();
     compressor.Start(true);
     WriteMetadata(compressor, metadata);
     if (!comment.empty())
@@ -357,11 +377,11 @@ void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, 
 }
 
 std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment,
-                               const MetadataBlocks& metadata)
+                               const MetadataBlocks& metadata, JpegCoding coding)
 {
     std::string bytes;
     StringOutput output(bytes);
-    EncodeJpeg(picture, quality, comment, output, metadata);
+    EncodeJpeg(picture, quality, comment, output, metadata, coding);
     return bytes;
 }
 

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvik {
@@ -152,17 +154,26 @@ void DecodeJpegInBands(JpegInput& input, const JpegDecodeOptions& options, JpegB
 // A COM segment holds at most this many bytes of text.
 inline constexpr std::size_t JpegMaxCommentLength = 65533;
 
-// `picture` (any pixel format; others are made 24-bit first) as a baseline
-// JPEG at `quality` (libjpeg maps 0 to 1 and above 100 to 100) through the
+// How the coefficients are coded: the design's baseline scans with the
+// standard tables, or progressive scans with tables made for the picture,
+// which decode to the same pixels in fewer bytes.
+enum class JpegCoding { Baseline, Progressive };
+// "baseline", "progressive": the settings file's and zorvik-batch's word.
+std::string_view JpegCodingName(JpegCoding coding);
+// The coding of a word, any letter case; nothing for another word.
+std::optional<JpegCoding> JpegCodingFromName(std::string_view name);
+
+// `picture` (any pixel format; others are made 24-bit first) as a JPEG coded
+// as `coding` says at `quality` (libjpeg maps 0 to 1 and above 100 to 100) through the
 // floating-point DCT, with `comment` as its COM segment (cut to
-// JpegMaxCommentLength; none when empty). Kept metadata, when there is some,
-// goes before the comment as APP1 segments (EXIF, then XMP). Nothing is
-// written for an empty picture.
+// JpegMaxCommentLength; none when empty), coded as `coding` says. Kept
+// metadata, when there is some, goes before the comment as APP1 segments
+// (EXIF, then XMP). Nothing is written for an empty picture.
 void EncodeJpeg(const Bitmap& picture, int quality, const std::string& comment, JpegOutput& output,
-                const MetadataBlocks& metadata = {});
+                const MetadataBlocks& metadata = {}, JpegCoding coding = JpegCoding::Baseline);
 
 // The same, into memory.
 std::string EncodeJpegToMemory(const Bitmap& picture, int quality, const std::string& comment,
-                               const MetadataBlocks& metadata = {});
+                               const MetadataBlocks& metadata = {}, JpegCoding coding = JpegCoding::Baseline);
 
 }  // namespace zorvik

@@ -318,6 +318,14 @@ void JpegCompressor::SetQuality(int quality, bool forceBaseline)
     Guarded(error_, [&] { jpeg_set_quality(&info_, quality, forceBaseline ? TRUE : FALSE); });
 }
 
+void JpegCompressor::SetProgressive()
+{
+    Guarded(error_, [&] {
+        info_.optimize_coding = TRUE;
+        jpeg_simple_progression(&info_);
+    });
+}
+
 void JpegCompressor::Start(bool writeAllTables)
 {
     Guarded(error_, [&] { jpeg_start_compress(&info_, writeAllTables ? TRUE : FALSE); });

@@ -98,6 +98,8 @@ public:
 
     void SetDefaults();
     void SetQuality(int quality, bool forceBaseline);
+    // Progressive scans with Huffman tables made for the picture.
+    void SetProgressive();
     void Start(bool writeAllTables);
     void WriteMarker(int marker, const uint8_t* data, unsigned length);
     void WriteScanlines(JSAMPARRAY rows, JDIMENSION count);

@@ -12,6 +12,8 @@ namespace zorvik {
 #define ZORVIK_WEBP_FUNCTIONS(X) \
     X(WebPConfigInitInternal)    \
     X(WebPEncode)                \
+    X(WebPDecodeBGR)             \
+    X(WebPFree)                  \
     X(WebPGetFeaturesInternal)   \
     X(WebPMemoryWriterClear)     \
     X(WebPMemoryWriterInit)      \
@@ -36,6 +38,8 @@ const WebpFunctions& Webp();
 #ifndef ZORVIK_WEBP_LOADER
 #define WebPConfigInitInternal (::zorvik::Webp().WebPConfigInitInternal)
 #define WebPEncode (::zorvik::Webp().WebPEncode)
+#define WebPDecodeBGR (::zorvik::Webp().WebPDecodeBGR)
+#define WebPFree (::zorvik::Webp().WebPFree)
 #define WebPGetFeaturesInternal (::zorvik::Webp().WebPGetFeaturesInternal)
 #define WebPMemoryWriterClear (::zorvik::Webp().WebPMemoryWriterClear)
 #define WebPMemoryWriterInit (::zorvik::Webp().WebPMemoryWriterInit)

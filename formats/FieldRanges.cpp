@@ -37,7 +37,7 @@ bool QualityOutOfRange(const TZKFormatFrame& frame)
 {
     // The quality's value is bounded at 100, so the text is read again.
     const std::string& text = frame.JpegQuality().Text;
-    if (!frame.Enabled() || text.empty())
+    if (!frame.Enabled() || text.empty() || frame.QualityAim() != LookAim::Off)
         return false;
     const int32_t quality = StrToIntDef(text, -1);
     return quality < 0 || quality > 100;

@@ -19,7 +19,8 @@ int32_t MaxLongSideWithCorners(Shape shape);
 // writes nothing), or with corners above MaxLongSideWithCorners (it fails).
 bool WidthOutOfRange(const TZKFormatFrame& frame);
 
-// An enabled format whose quality is neither empty (the default) nor a
+// An enabled format whose quality is neither empty (the default), "auto" (a
+// quality by the look, LookAimFromText) nor a
 // number from 0 to 100.
 bool QualityOutOfRange(const TZKFormatFrame& frame);
 

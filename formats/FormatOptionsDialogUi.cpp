@@ -106,14 +106,24 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     keep->addWidget(keepRights_);
     keep->addWidget(keepDate_);
 
+    // The coding's and the quality's choices; the floor sits next to the budget.
+    jpegCoding_ = ChoiceBox(this, "JpegCoding", 2, frame.JpegCodingOption(), [&](JpegCoding coding) {
+        return ToQt(texts.JpegCodingNames[static_cast<std::size_t>(coding)]);
+    });
+    minQuality_ = new QLineEdit(ToQt(frame.MinQualityText()), this);
+    minQuality_->setObjectName(QStringLiteral("MinQuality"));
+    minQuality_->setToolTip(ToQt(texts.MinQualityHint));
+
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(budget_, &QLineEdit::textChanged, this, [this] { BudgetEdited(); });
+    connect(minQuality_, &QLineEdit::textChanged, this, [this] { BudgetEdited(); });
 
     auto* layout = new QFormLayout;
     layout->addRow(ToQt(texts.KindLabel), kind_);
     layout->addRow(ToQt(texts.BudgetLabel), budget_);
+    layout->addRow(ToQt(texts.MinQualityLabel), minQuality_);
     layout->addRow(ToQt(texts.ShapeLabel), shape_);
     layout->addRow(ToQt(texts.CutLabel), cut_);
     layout->addRow(ToQt(texts.SharpeningLabel), sharpening_);
@@ -121,6 +131,7 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     layout->addRow(ToQt(texts.ResampleLabel), resample_);
     layout->addRow(ToQt(texts.KeepLabel), keep);
     layout->addRow(comment_);
+    layout->addRow(ToQt(texts.JpegCodingLabel), jpegCoding_);
     layout->addRow(buttons_);
     // The preview beside the options, following each change.
     auto* sides = new QHBoxLayout(this);
@@ -128,9 +139,10 @@ FormatOptionsDialog::FormatOptionsDialog(const TZKFormatFrame& frame, QWidget* p
     preview_ = new FormatPreviewPane(std::move(preview), this);
     sides->addWidget(preview_);
     const auto changed = [this] { preview_->SetFormat(ChosenFormat()); };
-    for (QComboBox* box : {kind_, shape_, cut_, sharpening_, resample_})
+    for (QComboBox* box : {kind_, shape_, cut_, sharpening_, resample_, jpegCoding_})
         connect(box, &QComboBox::currentIndexChanged, this, changed);
-    connect(budget_, &QLineEdit::textChanged, this, changed);
+    for (QLineEdit* edit : {budget_, minQuality_})
+        connect(edit, &QLineEdit::textChanged, this, changed);
     for (QCheckBox* box : {enlarge_, keepRights_, keepDate_, comment_})
         connect(box, &QCheckBox::toggled, this, changed);
     changed();
@@ -172,6 +184,8 @@ OutputFormat FormatOptionsDialog::ChosenFormat() const
     format.resample = ResampleChoice();
     format.keep = KeepChoice();
     format.comment = CommentChoice();
+    format.jpegCoding = JpegCodingChoice();
+    format.minQuality = MinQualityFromText(MinQualityText());
     return format;
 }
 
@@ -187,6 +201,16 @@ KeepMetadata FormatOptionsDialog::KeepChoice() const
 
 bool FormatOptionsDialog::CommentChoice() const { return comment_->isChecked(); }
 
+JpegCoding FormatOptionsDialog::JpegCodingChoice() const
+{
+    return static_cast<JpegCoding>(jpegCoding_->currentData().toInt());
+}
+
+std::string FormatOptionsDialog::MinQualityText() const
+{
+    return minQuality_->text().trimmed().toUtf8().toStdString();
+}
+
 std::string FormatOptionsDialog::MaxSizeText() const
 {
     return budget_->text().trimmed().toUtf8().toStdString();
@@ -195,7 +219,9 @@ std::string FormatOptionsDialog::MaxSizeText() const
 bool FormatOptionsDialog::Acceptable() const
 {
     const std::string text = MaxSizeText();
-    return text.empty() || ParseByteSize(text).has_value();
+    const std::string floor = MinQualityText();
+    return (text.empty() || ParseByteSize(text).has_value()) &&
+           (floor.empty() || MinQualityFromText(floor) > 0);
 }
 
 void FormatOptionsDialog::accept()
@@ -209,7 +235,11 @@ void FormatOptionsDialog::BudgetEdited()
     // A size that is not one (0, negative, garbled) cannot be confirmed.
     const bool acceptable = Acceptable();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(acceptable);
-    budget_->setStyleSheet(acceptable ? QString() : QStringLiteral("color: red"));
+    const std::string text = MaxSizeText();
+    budget_->setStyleSheet(text.empty() || ParseByteSize(text) ? QString() : QStringLiteral("color: red"));
+    const std::string floor = MinQualityText();
+    minQuality_->setStyleSheet(floor.empty() || MinQualityFromText(floor) > 0 ? QString()
+                                                                              : QStringLiteral("color: red"));
 }
 
 }  // namespace zorvik

@@ -36,9 +36,13 @@ public:
     // The kept metadata and the program's JPEG comment.
     KeepMetadata KeepChoice() const;
     bool CommentChoice() const;
+    // The coding's and the quality's choices: JPEG's coding, the budget's floor as typed (empty: none).
+    JpegCoding JpegCodingChoice() const;
+    std::string MinQualityText() const;
     // The budget as typed, without surrounding blanks; empty: none.
     std::string MaxSizeText() const;
-    // Whether OK may be pressed: the budget is empty or a size.
+    // Whether OK may be pressed: the budget is empty or a size, the floor
+    // empty or a quality from 1 to 100.
     bool Acceptable() const;
     // The panel's format with the options as chosen here.
     OutputFormat ChosenFormat() const;
@@ -58,6 +62,8 @@ public:
     QCheckBox* KeepRightsBox() const { return keepRights_; }
     QCheckBox* KeepDateBox() const { return keepDate_; }
     QCheckBox* CommentBox() const { return comment_; }
+    QComboBox* JpegCodingBox() const { return jpegCoding_; }
+    QLineEdit* MinQualityEdit() const { return minQuality_; }
 
 private:
     void BudgetEdited();
@@ -73,6 +79,8 @@ private:
     QCheckBox* keepRights_ = nullptr;
     QCheckBox* keepDate_ = nullptr;
     QCheckBox* comment_ = nullptr;
+    QComboBox* jpegCoding_ = nullptr;
+    QLineEdit* minQuality_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     OutputFormat panelFormat_;
     FormatPreviewPane* preview_ = nullptr;

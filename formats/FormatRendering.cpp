@@ -1,7 +1,7 @@
 #include "formats/FormatRendering.h"
 
 #include "codecs/MyJpeg.h"
-#include "formats/ByteBudget.h"
+#include "formats/ByteBudgetLook.h"
 #include "formats/FontFaces.h"
 #include "formats/OutputKind.h"
 #include "imaging/FineResample.h"
@@ -325,7 +325,9 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
     saved.captionCut = CaptionCutOff(format, picture.Width(), picture.Height());
     saved.quality = EffectiveQuality(format.kind, format.quality);
     const bool ownMarkers = format.keep != KeepMetadata::None || !format.comment;
-    if (format.kind == OutputKind::Jpeg && format.maxBytes <= 0 && !ownMarkers) {
+    const bool searched = format.maxBytes > 0 || format.lookAim != LookAim::Off;
+    if (format.kind == OutputKind::Jpeg && !searched && format.jpegCoding == JpegCoding::Baseline &&
+        !ownMarkers) {
         // The original way, vendor codec included, byte for byte.
         SaveAsJpeg(picture, format.quality, path);
         return saved;
@@ -333,17 +335,18 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
 
     const MetadataBlocks metadata = MetadataBlocksFor(kept, format.keep);
     const std::string comment = format.comment ? OutputComment : "";
-    const auto encode = [&](int32_t quality) {
-        return EncodePicture(picture, format.kind, quality, comment, metadata);
-    };
     std::string bytes;
-    if (format.maxBytes > 0) {
-        BudgetChoice choice = EncodeWithinBudget(saved.quality, format.maxBytes, encode);
-        bytes = std::move(choice.bytes);
+    if (searched) {
+        BudgetChoice choice = EncodeAtChosenQuality(format, picture, comment, metadata);
         saved.quality = choice.quality;
         saved.overBudget = !choice.fits;
+        saved.lookShort = choice.lookShort;
+        saved.lowQuality = LowQualityChosen(format, choice);
+        saved.searched = true;
+        saved.score = choice.score;
+        bytes = std::move(choice.bytes);
     } else {
-        bytes = encode(saved.quality);
+        bytes = EncodePicture(picture, format.kind, saved.quality, comment, metadata, format.jpegCoding);
     }
     saved.bytes = bytes.size();
     WriteFileAtomically(path, bytes);

@@ -21,6 +21,12 @@ struct SavedPicture {
     std::size_t bytes = 0;    // its length, when it went through memory (WebP, AVIF, a budget)
     bool overBudget = false;  // a budget that not even quality 1 reached
     bool captionCut = false;  // the caption reaches past the copy's right edge
+    // The budget's warnings beyond a budget not reached: it kept the look below its aim, or it chose a
+    // quality that ruins the look (LowQualityChosen).
+    bool lookShort = false;
+    bool lowQuality = false;
+    bool searched = false;  // the quality was chosen by a search (a budget, a look)
+    double score = 0;       // with a look aimed at: the copy's score
 };
 
 // Writes the format's picture of `source` to `path`, or nothing when the

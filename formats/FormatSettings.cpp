@@ -72,7 +72,11 @@ std::optional<FormatSection> ReadFormatSection(const TMemIniFile& settings, std:
                                ResamplingFromName),
         // The kept metadata and the program's JPEG comment.
         .keep = ReadOption(settings, name, "Keep", current.keep, KeepMetadata::None, KeepFromName),
-        .comment = ReadOption(settings, name, "Comment", current.comment, true, CommentFromName)};
+        .comment = ReadOption(settings, name, "Comment", current.comment, true, CommentFromName),
+        // The coding's and the quality's choices.
+        .jpegCoding =
+            ReadOption(settings, name, "Jpeg", current.jpegCoding, JpegCoding::Baseline, JpegCodingFromName),
+        .minQuality = settings.ReadString(name, "MinQuality", current.minQuality)};
 }
 
 void WriteFormatSection(TMemIniFile& settings, std::string_view name, const FormatSection& section)
@@ -95,6 +99,10 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
     // The kept metadata and the program's JPEG comment.
     WriteOption(settings, name, "Keep", section.keep, KeepMetadata::None, KeepName);
     WriteOption(settings, name, "Comment", section.comment, true, CommentName);
+    // The coding's and the quality's choices.
+    WriteOption(settings, name, "Jpeg", section.jpegCoding, JpegCoding::Baseline, JpegCodingName);
+    if (!section.minQuality.empty() || settings.ValueExists(name, "MinQuality"))
+        settings.WriteString(name, "MinQuality", section.minQuality);
 }
 
 namespace {
@@ -125,7 +133,8 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     if (const std::string width = settings.ReadString(name, "Width", "");
         !width.empty() && LongSideFromText(width) < 0)
         warn(SettingsWarning::Kind::WidthNotANumber, "Width", width);
-    if (const std::string quality = settings.ReadString(name, "JpegQuality", ""); !quality.empty()) {
+    if (const std::string quality = settings.ReadString(name, "JpegQuality", "");
+        !quality.empty() && !LookAimFromText(quality)) {
         const int32_t parsed = StrToIntDef(quality, -1);
         if (parsed > 100)
             warn(SettingsWarning::Kind::QualityAbove100, "JpegQuality", quality);
@@ -146,6 +155,11 @@ std::vector<SettingsWarning> SectionWarnings(const TMemIniFile& settings, std::s
     // The kept metadata and the program's JPEG comment.
     CheckOption(settings, name, "Keep", KeepMetadata::None, KeepFromName, KeepName, warnings);
     CheckOption(settings, name, "Comment", true, CommentFromName, CommentName, warnings);
+    // The coding's and the quality's choices.
+    CheckOption(settings, name, "Jpeg", JpegCoding::Baseline, JpegCodingFromName, JpegCodingName, warnings);
+    if (const std::string floor = settings.ReadString(name, "MinQuality", "");
+        !floor.empty() && MinQualityFromText(floor) == 0)
+        warn(SettingsWarning::Kind::FloorNotAQuality, "MinQuality", floor);
     return warnings;
 }
 
@@ -162,6 +176,8 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
     case SettingsWarning::Kind::WidthNotANumber:
         return text + " is not a width from 1 to " + std::to_string(MaxLongSide) +
                ": the format writes nothing";
+    case SettingsWarning::Kind::FloorNotAQuality:
+        return text + " is not a quality from 1 to 100: no lowest quality is used";
     }
     return text;
 }
@@ -196,9 +212,16 @@ int32_t QualityFromText(std::string_view text)
     return quality > 100 ? 100 : quality;
 }
 
+int32_t MinQualityFromText(std::string_view text)
+{
+    const int32_t quality = StrToIntDef(text, -1);
+    return quality >= 1 && quality <= 100 ? quality : 0;
+}
+
 OutputFormat FormatFromSection(std::string name, const FormatSection& section)
 {
     const int32_t longSide = LongSideFromText(section.width);
+    const std::optional<LookAim> look = LookAimFromText(section.jpegQuality);
     return {.name = std::move(name),
             .enabled = section.enabled,
             .longSide = longSide,
@@ -206,7 +229,7 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .corners = section.corners,
             .cornerColor = StringToColor(section.color),
             .caption = section.copyright,
-            .quality = section.jpegQuality.empty() ? 0 : QualityFromText(section.jpegQuality),
+            .quality = section.jpegQuality.empty() || look ? 0 : QualityFromText(section.jpegQuality),
             .kind = section.kind,
             .maxBytes = ParseByteSize(section.maxSize).value_or(0),
             .shape = section.shape,
@@ -217,7 +240,11 @@ OutputFormat FormatFromSection(std::string name, const FormatSection& section)
             .resample = section.resample,
             // The kept metadata and the program's JPEG comment.
             .keep = section.keep,
-            .comment = section.comment};
+            .comment = section.comment,
+            // The coding's and the quality's choices.
+            .jpegCoding = section.jpegCoding,
+            .lookAim = look.value_or(LookAim::Off),
+            .minQuality = MinQualityFromText(section.minQuality)};
 }
 
 OutputFormat ReadFormat(const TMemIniFile& settings, std::string_view name)

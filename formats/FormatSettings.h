@@ -12,6 +12,9 @@
 // "Cut" (top-left, centre, attention), "Sharpen" (off, light, strong),
 // "Enlarge" (yes, no: never enlarge), "Resample" (designed, fine), "Keep"
 // (none, rights, date, rights+date) and "Comment" (1, or 0 for none).
+// "Cut" (top-left, centre, attention) and "Sharpen" (off, light, strong);
+// "Jpeg" (baseline, progressive) and "MinQuality" (as typed). "JpegQuality"
+// may also be "auto", "auto:low" or "auto:high": a quality by the look.
 #pragma once
 
 #include "formats/OutputFormat.h"
@@ -49,6 +52,9 @@ struct FormatSection {
     // The kept metadata and the program's JPEG comment.
     KeepMetadata keep = KeepMetadata::None;
     bool comment = true;
+    // The coding's and the quality's choices: progressive JPEG, the budget's floor (as typed; empty: none).
+    JpegCoding jpegCoding = JpegCoding::Baseline;
+    std::string minQuality;
 
     bool operator==(const FormatSection&) const = default;
 };
@@ -75,7 +81,14 @@ void WriteFormatSection(TMemIniFile& settings, std::string_view name, const Form
 // width that is not one from 1 to MaxLongSide (the format writes nothing).
 // Reading goes on all the same; the window and zorvik-batch say it once.
 struct SettingsWarning {
-    enum class Kind { UnknownValue, NotASize, QualityAbove100, QualityNotANumber, WidthNotANumber };
+    enum class Kind {
+        UnknownValue,
+        NotASize,
+        QualityAbove100,
+        QualityNotANumber,
+        WidthNotANumber,
+        FloorNotAQuality,  // MinQuality not from 1 to 100: no floor is used
+    };
     Kind kind;
     std::string section;
     std::string key;
@@ -94,6 +107,9 @@ int32_t LongSideFromText(std::string_view text);
 // The quality a typed quality gives: -1 when it is not a number, lowered to
 // 100 when above; a negative number stays as it is.
 int32_t QualityFromText(std::string_view text);
+// The budget's floor a typed MinQuality gives: 1 to 100, or 0 (none) for
+// anything else.
+int32_t MinQualityFromText(std::string_view text);
 
 // The format that a panel built as the window builds it holds once it has
 // read `section`: the Height of a width that is not a number stays the

@@ -67,7 +67,11 @@ FrameTexts DesignTexts()
                         .KeepLabel = "Garder :",
                         .KeepRights = "copyright et auteur",
                         .KeepDate = "date de prise de vue",
-                        .CommentBox = "Commentaire JPEG au nom du programme"}};
+                        .CommentBox = "Commentaire JPEG au nom du programme",
+                        .JpegCodingLabel = "JPEG :",
+                        .JpegCodingNames = {"de base", "progressif"},
+                        .MinQualityLabel = "Qualité minimale :",
+                        .MinQualityHint = "Vide : aucune, ou de 1 à 100"}};
 }
 
 // Too long to stand in the list below.
@@ -113,7 +117,13 @@ FrameTexts InterfaceTexts(const TextTranslator& inLanguage)
                         .KeepLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Keep:")),
                         .KeepRights = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "copyright and author")),
                         .KeepDate = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "date taken")),
-                        .CommentBox = inLanguage(CommentBoxText)}};
+                        .CommentBox = inLanguage(CommentBoxText),
+                        .JpegCodingLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "JPEG:")),
+                        .JpegCodingNames = {inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "baseline")),
+                                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "progressive"))},
+                        .MinQualityLabel = inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Lowest quality:")),
+                        .MinQualityHint =
+                            inLanguage(QT_TRANSLATE_NOOP("TZKFormatFrame", "Empty: none, or 1 to 100"))}};
 }
 
 std::string HeightLabelCaption(const FrameTexts& texts, Shape shape)

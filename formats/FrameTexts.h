@@ -39,6 +39,11 @@ struct TZKOptionsTexts {
     std::string KeepRights;
     std::string KeepDate;
     std::string CommentBox;
+    // The coding's and the quality's choices: JPEG's coding (in the order of JpegCoding), the budget's floor.
+    std::string JpegCodingLabel;
+    std::array<std::string, 2> JpegCodingNames;
+    std::string MinQualityLabel;
+    std::string MinQualityHint;
 
     bool operator==(const TZKOptionsTexts&) const = default;
 };

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "codecs/KeptMetadata.h"
+#include "codecs/JpegCodec.h"
+#include "formats/ByteBudget.h"
 #include "formats/Framing.h"
 #include "formats/OutputKind.h"
 #include "platform/Colors.h"
@@ -50,6 +52,10 @@ struct OutputFormat {
     // What the copy keeps of the source's metadata, and whether a JPEG carries the program's comment.
     KeepMetadata keep = KeepMetadata::None;
     bool comment = true;
+    // The coding's and the quality's choices: progressive JPEG, a quality by the look, the budget's floor.
+    JpegCoding jpegCoding = JpegCoding::Baseline;
+    LookAim lookAim = LookAim::Off;
+    int32_t minQuality = 0;  // the budget's search goes no lower; 0: none
 
     // Whether the format writes a file: on, and both sides of the output at
     // least one pixel.

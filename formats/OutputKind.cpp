@@ -141,14 +141,14 @@ std::string ByteSizeText(int64_t bytes)
 }
 
 std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment,
-                          const MetadataBlocks& metadata)
+                          const MetadataBlocks& metadata, JpegCoding coding)
 {
     switch (kind) {
     case OutputKind::Webp: return EncodeWebp(picture, quality, metadata);
     case OutputKind::Avif: return EncodeAvif(picture, quality, AvifEncoderChoice, AvifSpeed, metadata);
     case OutputKind::Jpeg: break;
     }
-    return EncodeJpegToMemory(picture, std::clamp(quality, 1, 100), comment, metadata);
+    return EncodeJpegToMemory(picture, std::clamp(quality, 1, 100), comment, metadata, coding);
 }
 
 }  // namespace zorvik

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "codecs/KeptMetadata.h"
+#include "codecs/JpegCodec.h"
 #include "platform/Bitmap.h"
 
 #include <cstdint>
@@ -36,10 +37,10 @@ int32_t EffectiveQuality(OutputKind kind, int32_t quality);
 // scale) by that kind's codec, into memory, so that a byte budget can try
 // several qualities before anything reaches the disk: 8-bit sRGB without
 // metadata but the kept blocks, when there are some. A JPEG carries `comment`
-// as every output does (none when empty); WebP and AVIF carry none. Raises
-// EInvalidGraphic when the encoder fails.
+// as every output does (none when empty) and is coded as `coding` says; WebP
+// and AVIF carry none. Raises EInvalidGraphic when the encoder fails.
 std::string EncodePicture(const Bitmap& picture, OutputKind kind, int32_t quality, const std::string& comment,
-                          const MetadataBlocks& metadata = {});
+                          const MetadataBlocks& metadata = {}, JpegCoding coding = JpegCoding::Baseline);
 
 // The largest byte budget taken: a web copy of a gigabyte is a typing error.
 inline constexpr int64_t MaxByteBudget = int64_t{1} << 30;

@@ -137,6 +137,23 @@ void TZKFormatFrame::SetComment(bool comment)
     TitleClick();
 }
 
+// The coding's and the quality's choices.
+void TZKFormatFrame::SetJpegCoding(JpegCoding coding)
+{
+    if (jpegCoding_ == coding)
+        return;
+    jpegCoding_ = coding;
+    TitleClick();
+}
+
+void TZKFormatFrame::SetMinQualityText(std::string text)
+{
+    if (minQualityText_ == text)
+        return;
+    minQualityText_ = std::move(text);
+    TitleClick();
+}
+
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {
     texts_ = std::move(texts);
@@ -176,7 +193,12 @@ std::string TZKFormatFrame::FramingCaption() const
 
 std::string TZKFormatFrame::BudgetCaption() const
 {
-    return maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
+    std::string caption = maxBytes_ > 0 ? "≤ " + ByteSizeText(maxBytes_) : std::string();
+    // A quality by the look says the score it aims at.
+    if (const LookAim aim = QualityAim(); aim != LookAim::Off)
+        caption = "≥ " + std::to_string(static_cast<int>(LookAimScore(aim))) + (caption.empty() ? "" : ", ") +
+                  caption;
+    return caption;
 }
 
 void TZKFormatFrame::TitleClick()
@@ -200,7 +222,7 @@ void TZKFormatFrame::JpegQualityChange()
 {
     const int32_t q = QualityFromText(jpegQuality_.Text);
     jpegQuality_.Tag = q;
-    if (q >= 0)
+    if (q >= 0 || QualityAim() != LookAim::Off)
         TitleClick();
 }
 
@@ -213,7 +235,7 @@ OutputFormat TZKFormatFrame::Format() const
             .corners = CornersOn(),
             .cornerColor = CornerColor(),
             .caption = Caption(),
-            .quality = Quality(),
+            .quality = QualityAim() == LookAim::Off ? Quality() : 0,
             .kind = Kind(),
             .maxBytes = MaxBytes(),
             .shape = shape_,
@@ -224,7 +246,11 @@ OutputFormat TZKFormatFrame::Format() const
             .resample = resample_,
             // The kept metadata and the program's JPEG comment.
             .keep = keep_,
-            .comment = comment_};
+            .comment = comment_,
+            // The coding's and the quality's choices.
+            .jpegCoding = jpegCoding_,
+            .lookAim = QualityAim(),
+            .minQuality = MinQuality()};
 }
 
 FormatSection TZKFormatFrame::Section() const
@@ -245,7 +271,10 @@ FormatSection TZKFormatFrame::Section() const
             .resample = resample_,
             // The kept metadata and the program's JPEG comment.
             .keep = keep_,
-            .comment = comment_};
+            .comment = comment_,
+            // The coding's and the quality's choices.
+            .jpegCoding = jpegCoding_,
+            .minQuality = minQualityText_};
 }
 
 void TZKFormatFrame::ColorBtnClick(const ColorChooser& chooser)
@@ -299,6 +328,9 @@ void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings)
     // The kept metadata and the program's JPEG comment.
     frame.SetKeep(section->keep);
     frame.SetComment(section->comment);
+    // The coding's and the quality's choices.
+    frame.SetJpegCoding(section->jpegCoding);
+    frame.SetMinQualityText(section->minQuality);
 
     // A value that is not a colour raises here: the keys above stay applied,
     // and Modified stays as their events left it.

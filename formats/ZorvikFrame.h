@@ -100,6 +100,13 @@ public:
     // default ("attention, light, fine"); empty otherwise.
     std::string FramingCaption() const;
     const TZKOptionsTexts& OptionsTexts() const { return texts_.Options; }
+    // The coding's and the quality's choices: progressive JPEG, a quality by
+    // the look (the quality typed as "auto"), the budget's floor as typed and
+    // as a number (0: none).
+    JpegCoding JpegCodingOption() const { return jpegCoding_; }
+    LookAim QualityAim() const { return LookAimFromText(jpegQuality_.Text).value_or(LookAim::Off); }
+    const std::string& MinQualityText() const { return minQualityText_; }
+    int32_t MinQuality() const { return MinQualityFromText(minQualityText_); }
 
     // The format as the pipeline takes it: the values above, as they stand.
     OutputFormat Format() const;
@@ -137,6 +144,9 @@ public:
     // The kept metadata and the program's JPEG comment.
     void SetKeep(KeepMetadata keep);
     void SetComment(bool comment);
+    // The coding's and the quality's choices.
+    void SetJpegCoding(JpegCoding coding);
+    void SetMinQualityText(std::string text);
 
     // Texts that change with the interface language; they fire no event.
     // The ColorBtn caption becomes the texts' own until a colour is read or
@@ -185,6 +195,9 @@ private:
     // The kept metadata and the program's JPEG comment.
     KeepMetadata keep_ = KeepMetadata::None;
     bool comment_ = true;
+    // The coding's and the quality's choices.
+    JpegCoding jpegCoding_ = JpegCoding::Baseline;
+    std::string minQualityText_;
     FrameTexts texts_;
     bool modified_ = false;
     bool constructing_ = false;

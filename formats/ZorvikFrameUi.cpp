@@ -253,6 +253,9 @@ void TZKFormatFrameUi::ConnectControls()
     });
     connect(jpegQuality_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.SetJpegQualityText(FromQt(text));
+        // "auto" shows the score it aims at beside the quality.
+        SetFittedText(budgetLabel_, ToQt(model_.BudgetCaption()));
+        budgetLabel_->setVisible(!model_.BudgetCaption().empty());
         ShowFieldChecks();
     });
     connect(width_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -445,6 +448,8 @@ void TZKFormatFrameUi::EditOptions()
     model_.SetResample(dialog.ResampleChoice());
     model_.SetKeep(dialog.KeepChoice());
     model_.SetComment(dialog.CommentChoice());
+    model_.SetJpegCoding(dialog.JpegCodingChoice());
+    model_.SetMinQualityText(dialog.MinQualityText());
     RefreshFromModel();
 }
 

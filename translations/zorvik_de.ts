@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>JPEG-Kommentar mit dem Programmnamen</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>Baseline</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressiv</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Niedrigste Qualität:</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Leer: keine, oder 1 bis 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Ein Format anhaken und ihm eine Breite geben</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 ist keine Qualität von 1 bis 100: es wird keine niedrigste Qualität verwendet</translation>
     </message>
 </context>
 </TS>

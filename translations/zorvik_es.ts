@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>Comentario JPEG con el nombre del programa</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>básico</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progresivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Calidad mínima:</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vacío: ninguna, o de 1 a 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Marque un formato y dele un ancho</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 no es una calidad de 1 a 100: no se usa ninguna calidad mínima</translation>
     </message>
 </context>
 </TS>

@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>Commentaire JPEG au nom du programme</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG :</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>de base</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressif</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualité minimale :</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vide : aucune, ou de 1 à 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -422,7 +442,7 @@
     </message>
     <message>
         <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
-        <translation>La largeur n'est pas un nombre : voici la hauteur de la dernière qui en était un, et ce format n'écrit rien.</translation>
+        <translation>La largeur n&apos;est pas un nombre : voici la hauteur de la dernière qui en était un, et ce format n&apos;écrit rien.</translation>
     </message>
     <message>
         <source>e.g. %1</source>
@@ -476,11 +496,11 @@
     </message>
     <message>
         <source>%1 is not a known value: %2 is used</source>
-        <translation>%1 n'est pas une valeur connue : %2 est utilisé</translation>
+        <translation>%1 n&apos;est pas une valeur connue : %2 est utilisé</translation>
     </message>
     <message>
         <source>%1 is not a size: no size limit is used</source>
-        <translation>%1 n'est pas une taille : aucune limite de taille</translation>
+        <translation>%1 n&apos;est pas une taille : aucune limite de taille</translation>
     </message>
     <message>
         <source>%1 is above 100: 100 is used</source>
@@ -488,11 +508,11 @@
     </message>
     <message>
         <source>%1 is not a quality from 0 to 100: the default quality is used</source>
-        <translation>%1 n'est pas une qualité de 0 à 100 : la qualité par défaut est utilisée</translation>
+        <translation>%1 n&apos;est pas une qualité de 0 à 100 : la qualité par défaut est utilisée</translation>
     </message>
     <message>
         <source>%1 is not a width from 1 to %2: the format writes nothing</source>
-        <translation>%1 n'est pas une largeur de 1 à %2 : le format n'écrit rien</translation>
+        <translation>%1 n&apos;est pas une largeur de 1 à %2 : le format n&apos;écrit rien</translation>
     </message>
     <message>
         <source>%1: no width</source>
@@ -504,7 +524,7 @@
     </message>
     <message>
         <source>%1: width is not a number</source>
-        <translation>%1 : la largeur n'est pas un nombre</translation>
+        <translation>%1 : la largeur n&apos;est pas un nombre</translation>
     </message>
     <message>
         <source>%1: width is %2</source>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Cochez un format et donnez-lui une largeur</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 n&apos;est pas une qualité de 1 à 100 : aucune qualité minimale n&apos;est utilisée</translation>
     </message>
 </context>
 </TS>

@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>Commento JPEG con il nome del programma</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>base</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualità minima:</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vuoto: nessuna, o da 1 a 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -422,7 +442,7 @@
     </message>
     <message>
         <source>The width is not a number: this is the height of the last one that was, and this format writes nothing.</source>
-        <translation>La larghezza non è un numero: questa è l'altezza dell'ultima che lo era, e questo formato non scrive nulla.</translation>
+        <translation>La larghezza non è un numero: questa è l&apos;altezza dell&apos;ultima che lo era, e questo formato non scrive nulla.</translation>
     </message>
     <message>
         <source>e.g. %1</source>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Spuntare un formato e dargli una larghezza</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 non è una qualità da 1 a 100: non si usa alcuna qualità minima</translation>
     </message>
 </context>
 </TS>

@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>JPEG-opmerking met de programmanaam</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>baseline</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressief</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Laagste kwaliteit:</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Leeg: geen, of 1 tot 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Vink een formaat aan en geef het een breedte</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 is geen kwaliteit van 1 tot 100: er wordt geen laagste kwaliteit gebruikt</translation>
     </message>
 </context>
 </TS>

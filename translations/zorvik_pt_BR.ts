@@ -236,6 +236,26 @@
         <source>JPEG comment naming the program</source>
         <translation>Comentário JPEG com o nome do programa</translation>
     </message>
+    <message>
+        <source>JPEG:</source>
+        <translation>JPEG:</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>básico</translation>
+    </message>
+    <message>
+        <source>progressive</source>
+        <translation>progressivo</translation>
+    </message>
+    <message>
+        <source>Lowest quality:</source>
+        <translation>Qualidade mínima:</translation>
+    </message>
+    <message>
+        <source>Empty: none, or 1 to 100</source>
+        <translation>Vazio: nenhuma, ou de 1 a 100</translation>
+    </message>
 </context>
 <context>
     <name>zorvik::FormatPreviewPane</name>
@@ -521,6 +541,10 @@
     <message>
         <source>Tick a format and give it a width</source>
         <translation>Marque um formato e dê a ele uma largura</translation>
+    </message>
+    <message>
+        <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
+        <translation>%1 não é uma qualidade de 1 a 100: nenhuma qualidade mínima é usada</translation>
     </message>
 </context>
 </TS>

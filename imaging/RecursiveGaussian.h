@@ -4,9 +4,10 @@
 // means and variances of SSIMULACRA 2 are defined with it, at sigma 1.5.
 //
 // Single precision, each lane on its own, in a fixed order, with fused
-// multiply-adds where the metric's own implementation has them: those are
-// rounded exactly once (std::fma) with or without the processor's
-// instruction, so that every machine gives the same samples to the bit.
+// multiply-adds where the metric's own implementation has them: the vector
+// targets with the instruction use it, the others compute each lane's fused
+// multiply-add exactly rounded as well (std::fma), so that every target gives
+// the same samples to the bit.
 #pragma once
 
 #include <array>
@@ -23,6 +24,10 @@ struct FloatPlane {
 
     FloatPlane() = default;
     FloatPlane(int width, int height);
+
+    // Takes a new size, keeping the memory it has when that is enough; the
+    // samples are then left as they were.
+    void Resize(int newWidth, int newHeight);
 
     int width = 0;
     int height = 0;
@@ -46,22 +51,18 @@ struct RecursiveGaussianCoefficients {
 // to single (the tests derive them again).
 extern const RecursiveGaussianCoefficients kSigma15Gaussian;
 
-// Blurs planes with kSigma15Gaussian, rows then columns; it keeps its scratch
-// memory from one plane to the next.
+// Blurs planes with kSigma15Gaussian, rows then columns, on the vector target
+// ChosenSimdTarget() names; it keeps its scratch memory from one plane to the
+// next.
 class RecursiveGaussian {
 public:
-    // `out` takes the size of `in`.
+    // `out` takes the size of `in`; it may be `in` itself.
     void Blur(const FloatPlane& in, FloatPlane& out);
 
 private:
-    void BlurRows(const FloatPlane& in, FloatPlane& out);
-    void BlurColumns(const FloatPlane& in, FloatPlane& out);
-
     FloatPlane rows_;
-    std::vector<float> block_;    // kLanes rows side by side, padded with zeros
+    std::vector<float> block_;    // kLanes rows side by side
     std::vector<float> blurred_;  // the block's output, side by side
-    std::vector<float> state_;    // the two previous outputs of each term
-    std::vector<float> zeros_;    // a row outside the picture
 };
 
 }  // namespace zorvik

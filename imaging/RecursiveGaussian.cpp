@@ -88,43 +88,37 @@ HWY_INLINE VF Fused(VF a, VF b, VF c)
 }
 
 // The recursion along `count` vectors of lanes, the n-th at in + n * step
-// (zero outside), its outputs at out + n * step: `strips` runs of lanes side by
-// side, each Lanes(d) after the one before, so that their steps overlap.
-template <Pass pass, int strips>
+// (zero outside), its outputs at out + n * step.
+template <Pass pass>
 HWY_INLINE void Recurse(const float* in, float* out, std::ptrdiff_t step, int count)
 {
     const DF d;
     const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
     const int radius = g.radius;
-    const std::ptrdiff_t lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
-    VF n2[3], minusD1[3];
-    for (int k = 0; k < 3; ++k) {
-        n2[k] = hn::Set(d, g.n2[k]);
-        minusD1[k] = hn::Set(d, -g.d1[k]);
-    }
-    VF last[strips][3], beforeLast[strips][3];
-    for (int s = 0; s < strips; ++s)
-        for (int k = 0; k < 3; ++k)
-            last[s][k] = beforeLast[s][k] = hn::Zero(d);
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    VF lastA = hn::Zero(d), lastB = lastA, lastC = lastA, beforeA = lastA, beforeB = lastA, beforeC = lastA;
+    const auto term = [](VF n2, VF minusD1, VF sum, VF& last, VF& beforeLast) {
+        VF t;
+        if constexpr (pass == Pass::Rows) {
+            t = Fused(minusD1, last, hn::Sub(hn::Mul(n2, sum), beforeLast));
+        } else {
+            t = Fused(n2, sum, Fused(minusD1, last, hn::Neg(beforeLast)));
+        }
+        beforeLast = last;
+        last = t;
+        return t;
+    };
     for (int n = 1 - radius; n < count; ++n) {
         const int early = n - radius - 1, late = n + radius - 1;
-        for (int s = 0; s < strips; ++s) {
-            const VF before = early >= 0 ? hn::LoadU(d, in + early * step + s * lanes) : hn::Zero(d);
-            const VF after = late < count ? hn::LoadU(d, in + late * step + s * lanes) : hn::Zero(d);
-            const VF sum = hn::Add(before, after);
-            VF terms[3];
-            for (int k = 0; k < 3; ++k) {
-                if constexpr (pass == Pass::Rows) {
-                    terms[k] = Fused(minusD1[k], last[s][k], hn::Sub(hn::Mul(n2[k], sum), beforeLast[s][k]));
-                } else {
-                    terms[k] = Fused(n2[k], sum, Fused(minusD1[k], last[s][k], hn::Neg(beforeLast[s][k])));
-                }
-                beforeLast[s][k] = last[s][k];
-                last[s][k] = terms[k];
-            }
-            if (n >= 0)
-                hn::StoreU(hn::Add(terms[0], hn::Add(terms[1], terms[2])), d, out + n * step + s * lanes);
-        }
+        const VF before = early >= 0 ? hn::LoadU(d, in + early * step) : hn::Zero(d);
+        const VF after = late < count ? hn::LoadU(d, in + late * step) : hn::Zero(d);
+        const VF sum = hn::Add(before, after);
+        const VF a = term(n2a, d1a, sum, lastA, beforeA);
+        const VF b = term(n2b, d1b, sum, lastB, beforeB);
+        const VF c = term(n2c, d1c, sum, lastC, beforeC);
+        if (n >= 0)
+            hn::StoreU(hn::Add(a, hn::Add(b, c)), d, out + n * step);
     }
 }
 
@@ -192,10 +186,10 @@ void BlurRows(const FloatPlane& in, FloatPlane& out, float* block, float* blurre
             inRows[r] = in.Row(std::min(top + r, in.height - 1));
         TurnIn(d, inRows, width, block);
         if (lanes == kLanes)
-            Recurse<Pass::Rows, 1>(block, blurred, kLanes, width);
+            Recurse<Pass::Rows>(block, blurred, kLanes, width);
         else
             for (int lane = 0; lane < kLanes; lane += lanes)
-                Recurse<Pass::Rows, 1>(block + lane, blurred + lane, kLanes, width);
+                Recurse<Pass::Rows>(block + lane, blurred + lane, kLanes, width);
         // Turned back: the block's columns are the rows' samples.
         if (rows == kLanes) {
             int x = 0;
@@ -225,15 +219,47 @@ void BlurRows(const FloatPlane& in, FloatPlane& out, float* block, float* blurre
     }
 }
 
-void BlurColumns(const FloatPlane& in, FloatPlane& out)
+// Down the plane in strips of kStrip columns, row by row, the terms' last
+// outputs of the strip kept in `state` (six rows of the strip); rows outside
+// the plane read as zeros: a strip's rows
+// and its state stay in the first-level cache.
+constexpr std::size_t kStrip = 128;
+
+void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
 {
+    HWY_ALIGN static const float zeros[kStrip] = {};
+    HWY_ALIGN float discarded[kStrip];
     const DF d;
-    const int lanes = static_cast<int>(hn::Lanes(d));
-    int x = 0;
-    for (; x + 2 * lanes <= in.stride; x += 2 * lanes)
-        Recurse<Pass::Columns, 2>(in.samples.data() + x, out.samples.data() + x, in.stride, in.height);
-    for (; x < in.stride; x += lanes)
-        Recurse<Pass::Columns, 1>(in.samples.data() + x, out.samples.data() + x, in.stride, in.height);
+    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    const int radius = g.radius, height = in.height;
+    const std::size_t stride = static_cast<std::size_t>(in.stride), lanes = hn::Lanes(d);
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    // Term k's last output at state + 2 k kStrip, the one before at the next kStrip.
+    const auto term = [&](VF n2, VF minusD1, VF sum, float* last) {
+        const VF previous = hn::LoadU(d, last);
+        const VF t = Fused(n2, sum, Fused(minusD1, previous, hn::Neg(hn::LoadU(d, last + kStrip))));
+        hn::StoreU(previous, d, last + kStrip);
+        hn::StoreU(t, d, last);
+        return t;
+    };
+    for (std::size_t left = 0; left < stride; left += kStrip) {
+        const std::size_t width = std::min(kStrip, stride - left);
+        std::fill(state, state + 6 * kStrip, 0.0f);
+        for (int n = 1 - radius; n < height; ++n) {
+            const int early = n - radius - 1, late = n + radius - 1;
+            const float* before = early >= 0 ? in.Row(early) + left : zeros;
+            const float* after = late < height ? in.Row(late) + left : zeros;
+            float* result = n >= 0 ? out.Row(n) + left : discarded;
+            for (std::size_t x = 0; x < width; x += lanes) {
+                const VF sum = hn::Add(hn::LoadU(d, before + x), hn::LoadU(d, after + x));
+                const VF a = term(n2a, d1a, sum, state + x);
+                const VF b = term(n2b, d1b, sum, state + 2 * kStrip + x);
+                const VF c = term(n2c, d1c, sum, state + 4 * kStrip + x);
+                hn::StoreU(hn::Add(a, hn::Add(b, c)), d, result + x);
+            }
+        }
+    }
 }
 
 #undef ZORVIK_TURN8
@@ -257,7 +283,8 @@ void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out)
     blurred_.resize(block_.size());
     HWY_DYNAMIC_DISPATCH(BlurRows)(in, rows_, block_.data(), blurred_.data());
     out.Resize(in.width, in.height);
-    HWY_DYNAMIC_DISPATCH(BlurColumns)(rows_, out);
+    state_.resize(6 * 128);
+    HWY_DYNAMIC_DISPATCH(BlurColumns)(rows_, out, state_.data());
 }
 
 }  // namespace zorvik

@@ -63,6 +63,7 @@ private:
     FloatPlane rows_;
     std::vector<float> block_;    // kLanes rows side by side
     std::vector<float> blurred_;  // the block's output, side by side
+    std::vector<float> state_;    // the columns' two previous outputs of each term
 };
 
 }  // namespace zorvik

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -126,38 +127,10 @@ struct ScaleNorms {
     std::array<std::array<double, 2>, 3> ssim{}, ringing{}, blurring{};
 };
 
-// The planes one score works in, kept from one scale to the next.
-struct Workspace {
-    Channels rgb1, rgb2, half1, half2, xyb1, xyb2;
-    FloatPlane sigma11, sigma22, sigma12, mu1, mu2;
-    RecursiveGaussian gaussian;
-    std::vector<float> scratch;
-};
-
-ScaleNorms MeasureScale(Workspace& w)
+// The norms of one channel's maps.
+std::array<double, 2> Norms(const MapSums& sums, MapSums::Map sum, MapSums::Map fourths, double onePerPixels)
 {
-    const double onePerPixels = 1.0 / (static_cast<double>(w.xyb1[0].width) * w.xyb1[0].height);
-    auto norms = [onePerPixels](const MapSums& sums, MapSums::Map sum, MapSums::Map fourths) {
-        return std::array<double, 2>{onePerPixels * sums.Total(sum),
-                                     std::sqrt(std::sqrt(onePerPixels * sums.Total(fourths)))};
-    };
-    ScaleNorms result;
-    for (int c = 0; c < 3; ++c) {
-        const FloatPlane& image1 = w.xyb1[c];
-        const FloatPlane& image2 = w.xyb2[c];
-        MultiplyPlanes(image1, image2, w.sigma11, w.sigma22, w.sigma12);
-        w.gaussian.Blur(w.sigma11, w.sigma11);
-        w.gaussian.Blur(w.sigma22, w.sigma22);
-        w.gaussian.Blur(w.sigma12, w.sigma12);
-        w.gaussian.Blur(image1, w.mu1);
-        w.gaussian.Blur(image2, w.mu2);
-        MapSums sums;
-        AddMaps({&image1, &image2, &w.mu1, &w.mu2, &w.sigma11, &w.sigma22, &w.sigma12}, sums, w.scratch);
-        result.ssim[c] = norms(sums, MapSums::Ssim, MapSums::SsimFourth);
-        result.ringing[c] = norms(sums, MapSums::Ringing, MapSums::RingingFourth);
-        result.blurring[c] = norms(sums, MapSums::Blurring, MapSums::BlurringFourth);
-    }
-    return result;
+    return {onePerPixels * sums.Total(sum), std::sqrt(std::sqrt(onePerPixels * sums.Total(fourths)))};
 }
 
 // The metric's weights as published, in the order the sum takes them: for
@@ -278,7 +251,7 @@ constexpr std::array<double, 108> kWeights = {
 // scales takes the weights in the same order without the missing scales' ones,
 // so that the Y channel's begin where the X channel's ended: the metric's own
 // implementation does so, and its scores are the reference.
-double Score(const std::vector<ScaleNorms>& scales)
+double WeightedScore(const std::vector<ScaleNorms>& scales)
 {
     double sum = 0.0;
     std::size_t i = 0;
@@ -299,35 +272,100 @@ double Score(const std::vector<ScaleNorms>& scales)
 
 }  // namespace
 
+// One scale of the original: its XYB planes, their means and the means of
+// their squares.
+struct OriginalScale {
+    Channels xyb, mu, sigma;
+};
+
+struct Ssimulacra2Original::Planes {
+    int width = 0, height = 0;
+    std::vector<OriginalScale> scales;
+    // The distorted copy's, kept from one scale and one score to the next.
+    // Linear RGB at the even and the odd scales: each keeps its memory.
+    std::array<Channels, 2> rgb;
+    Channels xyb;
+    FloatPlane sigma22, sigma12, mu2;
+    RecursiveGaussian gaussian;
+    std::vector<float> scratch;
+};
+
+Ssimulacra2Original::Ssimulacra2Original(const PixelView& original) : planes_(std::make_unique<Planes>())
+{
+    Planes& p = *planes_;
+    p.width = original.width;
+    p.height = original.height;
+    if (original.width < kSmallestSide || original.height < kSmallestSide) {
+        return;
+    }
+    Linearise(original, p.rgb[0]);
+    for (int scale = 0; scale < kScales; ++scale) {
+        if (scale > 0) {
+            // The size is checked before halving: the last scale measured
+            // may have a side under kSmallestSide.
+            const FloatPlane& previous = p.rgb[(scale + 1) % 2][0];
+            if (previous.width < kSmallestSide || previous.height < kSmallestSide) {
+                break;
+            }
+            Halve(p.rgb[(scale + 1) % 2], p.rgb[scale % 2]);
+        }
+        OriginalScale& measured = p.scales.emplace_back();
+        ToXyb(p.rgb[scale % 2], measured.xyb);
+        for (int c = 0; c < 3; ++c) {
+            Multiply(measured.xyb[c], measured.xyb[c], measured.sigma[c]);
+            p.gaussian.Blur(measured.sigma[c], measured.sigma[c]);
+            p.gaussian.Blur(measured.xyb[c], measured.mu[c]);
+        }
+    }
+}
+
+Ssimulacra2Original::~Ssimulacra2Original() = default;
+Ssimulacra2Original::Ssimulacra2Original(Ssimulacra2Original&&) noexcept = default;
+Ssimulacra2Original& Ssimulacra2Original::operator=(Ssimulacra2Original&&) noexcept = default;
+
+double Ssimulacra2Original::Score(const PixelView& distorted)
+{
+    Planes& p = *planes_;
+    if (distorted.width != p.width || distorted.height != p.height) {
+        throw std::invalid_argument("Ssimulacra2: the pictures differ in size");
+    }
+    if (p.scales.empty()) {
+        return 100.0;
+    }
+    Linearise(distorted, p.rgb[0]);
+    std::vector<ScaleNorms> scales;
+    for (std::size_t scale = 0; scale < p.scales.size(); ++scale) {
+        if (scale > 0) {
+            Halve(p.rgb[(scale + 1) % 2], p.rgb[scale % 2]);
+        }
+        ToXyb(p.rgb[scale % 2], p.xyb);
+        const OriginalScale& original = p.scales[scale];
+        const double onePerPixels = 1.0 / (static_cast<double>(p.xyb[0].width) * p.xyb[0].height);
+        ScaleNorms& norms = scales.emplace_back();
+        for (int c = 0; c < 3; ++c) {
+            Multiply(p.xyb[c], p.xyb[c], p.sigma22);
+            Multiply(original.xyb[c], p.xyb[c], p.sigma12);
+            p.gaussian.Blur(p.sigma22, p.sigma22);
+            p.gaussian.Blur(p.sigma12, p.sigma12);
+            p.gaussian.Blur(p.xyb[c], p.mu2);
+            MapSums sums;
+            AddMaps({&original.xyb[c], &p.xyb[c], &original.mu[c], &p.mu2, &original.sigma[c], &p.sigma22,
+                     &p.sigma12},
+                    sums, p.scratch);
+            norms.ssim[c] = Norms(sums, MapSums::Ssim, MapSums::SsimFourth, onePerPixels);
+            norms.ringing[c] = Norms(sums, MapSums::Ringing, MapSums::RingingFourth, onePerPixels);
+            norms.blurring[c] = Norms(sums, MapSums::Blurring, MapSums::BlurringFourth, onePerPixels);
+        }
+    }
+    return WeightedScore(scales);
+}
+
 double Ssimulacra2(const PixelView& original, const PixelView& distorted)
 {
     if (original.width != distorted.width || original.height != distorted.height) {
         throw std::invalid_argument("Ssimulacra2: the pictures differ in size");
     }
-    if (original.width < kSmallestSide || original.height < kSmallestSide) {
-        return 100.0;
-    }
-    Workspace w;
-    Linearise(original, w.rgb1);
-    Linearise(distorted, w.rgb2);
-    std::vector<ScaleNorms> scales;
-    for (int scale = 0; scale < kScales; ++scale) {
-        // The size is checked before halving: the last scale measured may
-        // have a side under kSmallestSide.
-        if (w.rgb1[0].width < kSmallestSide || w.rgb1[0].height < kSmallestSide) {
-            break;
-        }
-        if (scale > 0) {
-            Halve(w.rgb1, w.half1);
-            Halve(w.rgb2, w.half2);
-            std::swap(w.rgb1, w.half1);
-            std::swap(w.rgb2, w.half2);
-        }
-        ToXyb(w.rgb1, w.xyb1);
-        ToXyb(w.rgb2, w.xyb2);
-        scales.push_back(MeasureScale(w));
-    }
-    return Score(scales);
+    return Ssimulacra2Original(original).Score(distorted);
 }
 
 double Ssimulacra2(const Bitmap& original, const Bitmap& distorted)

@@ -31,7 +31,8 @@ HWY_INLINE VF CubeRoot(VF x)
 {
     const DF d;
     const hn::RebindToSigned<DF> di;
-    const auto third = hn::ConvertTo(di, hn::Mul(hn::ConvertTo(d, hn::BitCast(di, x)), hn::Set(d, 1.0f / 3.0f)));
+    const auto third =
+        hn::ConvertTo(di, hn::Mul(hn::ConvertTo(d, hn::BitCast(di, x)), hn::Set(d, 1.0f / 3.0f)));
     VF root = hn::BitCast(d, hn::Add(third, hn::Set(di, 0x2a514067)));
     for (int i = 0; i < 2; ++i) {
         const VF cube = hn::Mul(hn::Mul(root, root), root);
@@ -65,7 +66,8 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     for (std::size_t i = 0; i < count; i += lanes) {
         const VF vr = hn::LoadU(d, r + i), vg = hn::LoadU(d, g + i), vb = hn::LoadU(d, b + i);
         const auto mix = [&](VF k0, VF k1, VF k2) {
-            return hn::Max(hn::Add(hn::Mul(k0, vr), hn::Add(hn::Mul(k1, vg), hn::Add(hn::Mul(k2, vb), bias))), zero);
+            return hn::Max(hn::Add(hn::Mul(k0, vr), hn::Add(hn::Mul(k1, vg), hn::Add(hn::Mul(k2, vb), bias))),
+                           zero);
         };
         const VF l = hn::Sub(CubeRoot(mix(m00, m01, m02)), biasRoot);
         const VF m = hn::Sub(CubeRoot(mix(m10, m11, m12)), biasRoot);
@@ -78,17 +80,13 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     }
 }
 
-void MultiplyPlanesKernel(const FloatPlane& a, const FloatPlane& b, FloatPlane& aa, FloatPlane& bb,
-                          FloatPlane& ab)
+void MultiplyKernel(const FloatPlane& a, const FloatPlane& b, FloatPlane& product)
 {
     const DF d;
     const std::size_t count = a.samples.size(), lanes = hn::Lanes(d);
-    for (std::size_t i = 0; i < count; i += lanes) {
-        const VF va = hn::LoadU(d, a.samples.data() + i), vb = hn::LoadU(d, b.samples.data() + i);
-        hn::StoreU(hn::Mul(va, va), d, aa.samples.data() + i);
-        hn::StoreU(hn::Mul(vb, vb), d, bb.samples.data() + i);
-        hn::StoreU(hn::Mul(va, vb), d, ab.samples.data() + i);
-    }
+    for (std::size_t i = 0; i < count; i += lanes)
+        hn::StoreU(hn::Mul(hn::LoadU(d, a.samples.data() + i), hn::LoadU(d, b.samples.data() + i)), d,
+                   product.samples.data() + i);
 }
 
 // One row's maps: 1 - SSIM into `ssim`, and into `edge` how much more detail
@@ -115,8 +113,8 @@ void RowMaps(const BlurredPlanes& p, int y, float* ssim, float* edge)
         const VF difference = hn::Sub(m1, m2);
         const VF meanTerm = hn::Sub(one, hn::Mul(difference, difference));
         const VF covariance = hn::Add(hn::Mul(two, hn::Sub(hn::LoadU(d, s12 + x), m12)), c2);
-        const VF variances = hn::Add(
-            hn::Add(hn::Sub(hn::LoadU(d, s11 + x), m11), hn::Sub(hn::LoadU(d, s22 + x), m22)), c2);
+        const VF variances =
+            hn::Add(hn::Add(hn::Sub(hn::LoadU(d, s11 + x), m11), hn::Sub(hn::LoadU(d, s22 + x), m22)), c2);
         const VF ratio = hn::Div(hn::Mul(meanTerm, covariance), variances);
         hn::StoreU(hn::Max(hn::Sub(one, ratio), zero), d, ssim + x);
         const VF detail2 = hn::Add(one, hn::Abs(hn::Sub(hn::LoadU(d, image2 + x), m2)));
@@ -187,7 +185,7 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 
 HWY_EXPORT(ToXybPlanes);
-HWY_EXPORT(MultiplyPlanesKernel);
+HWY_EXPORT(MultiplyKernel);
 HWY_EXPORT(AddMapsKernel);
 
 void ToXyb(const Channels& rgb, Channels& xyb)
@@ -198,13 +196,11 @@ void ToXyb(const Channels& rgb, Channels& xyb)
     HWY_DYNAMIC_DISPATCH(ToXybPlanes)(rgb, xyb);
 }
 
-void MultiplyPlanes(const FloatPlane& a, const FloatPlane& b, FloatPlane& aa, FloatPlane& bb, FloatPlane& ab)
+void Multiply(const FloatPlane& a, const FloatPlane& b, FloatPlane& product)
 {
     ChosenSimdTarget();
-    aa.Resize(a.width, a.height);
-    bb.Resize(a.width, a.height);
-    ab.Resize(a.width, a.height);
-    HWY_DYNAMIC_DISPATCH(MultiplyPlanesKernel)(a, b, aa, bb, ab);
+    product.Resize(a.width, a.height);
+    HWY_DYNAMIC_DISPATCH(MultiplyKernel)(a, b, product);
 }
 
 void AddMaps(const BlurredPlanes& planes, MapSums& sums, std::vector<float>& scratch)

@@ -32,7 +32,8 @@ void FloatPlane::Resize(int newWidth, int newHeight)
     width = newWidth;
     height = newHeight;
     stride = (width + kLanes - 1) / kLanes * kLanes;
-    samples.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    // Never made shorter: growing again would fill the samples with zeros.
+    samples.resize(std::max(samples.size(), Count()));
 }
 
 // Derived in tests/imaging/RecursiveGaussianTest.cpp. The third term's d1 is

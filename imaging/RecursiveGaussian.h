@@ -26,8 +26,12 @@ struct FloatPlane {
     FloatPlane(int width, int height);
 
     // Takes a new size, keeping the memory it has when that is enough; the
-    // samples are then left as they were.
+    // samples are then left as they were (a smaller size leaves samples
+    // past its end, which are never read).
     void Resize(int newWidth, int newHeight);
+
+    // The samples of the rows, padding included.
+    std::size_t Count() const { return static_cast<std::size_t>(stride) * static_cast<std::size_t>(height); }
 
     int width = 0;
     int height = 0;

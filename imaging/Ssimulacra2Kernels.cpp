@@ -56,7 +56,7 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     const VF m20 = hn::Set(d, kM20), m21 = hn::Set(d, kM21), m22 = hn::Set(d, kM22);
     const VF bias = hn::Set(d, kBias), zero = hn::Zero(d), half = hn::Set(d, 0.5f);
     const VF biasRoot = CubeRoot(bias);
-    const std::size_t count = rgb[0].samples.size(), lanes = hn::Lanes(d);
+    const std::size_t count = rgb[0].Count(), lanes = hn::Lanes(d);
     const float* r = rgb[0].samples.data();
     const float* g = rgb[1].samples.data();
     const float* b = rgb[2].samples.data();
@@ -83,7 +83,7 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
 void MultiplyKernel(const FloatPlane& a, const FloatPlane& b, FloatPlane& product)
 {
     const DF d;
-    const std::size_t count = a.samples.size(), lanes = hn::Lanes(d);
+    const std::size_t count = a.Count(), lanes = hn::Lanes(d);
     for (std::size_t i = 0; i < count; i += lanes)
         hn::StoreU(hn::Mul(hn::LoadU(d, a.samples.data() + i), hn::LoadU(d, b.samples.data() + i)), d,
                    product.samples.data() + i);

@@ -132,14 +132,17 @@ HWY_INLINE void Recurse(const float* in, float* out, std::ptrdiff_t step, int co
 
 #if ZORVIK_TURN8
 // Eight rows of eight samples turned into eight columns: rows[r] + x goes to
-// columns + 8 x + r. Only moves samples, so any target may do it its own way.
+// columns + 8 x + r, times factors[r] + x where factors are given. Only moves samples, so any target may do
+// it its own way.
 template <class D>
-HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* columns)
+HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* columns,
+                      const float* const* factors = nullptr)
 {
     const hn::Repartition<double, D> dd;
     hn::Vec<D> r[8];
     for (int i = 0; i < 8; ++i)
-        r[i] = hn::LoadU(d, rows[i] + x);
+        r[i] = factors ? hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x))
+                       : hn::LoadU(d, rows[i] + x);
     hn::Vec<decltype(dd)> u[8];
     for (int i = 0; i < 8; i += 4) {
         const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r[i], r[i + 1]));
@@ -161,21 +164,23 @@ HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* co
 
 // Samples [0, width) of eight rows into the block, column by column.
 template <class D>
-HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, int width, float* block)
+HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, const float* const* factors, int width,
+                       float* block)
 {
     int x = 0;
 #if ZORVIK_TURN8
     if constexpr (hn::MaxLanes(D()) == 8) {
         for (; x + 8 <= width; x += 8)
-            Turn8(d, rows, x, block + 8 * x);
+            Turn8(d, rows, x, block + 8 * x, factors);
     }
 #endif
     for (; x < width; ++x)
         for (int r = 0; r < 8; ++r)
-            block[8 * x + r] = rows[r][x];
+            block[8 * x + r] = factors ? rows[r][x] * factors[r][x] : rows[r][x];
 }
 
-void BlurRows(const FloatPlane& in, FloatPlane& out, float* block, float* blurred)
+// `in` times `factor` sample by sample where a factor is given.
+void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
 {
     const DF d;
     const int width = in.width;
@@ -183,9 +188,12 @@ void BlurRows(const FloatPlane& in, FloatPlane& out, float* block, float* blurre
     for (int top = 0; top < in.height; top += kLanes) {
         const int rows = std::min(kLanes, in.height - top);
         const float* inRows[kLanes];
-        for (int r = 0; r < kLanes; ++r)
+        const float* factorRows[kLanes];
+        for (int r = 0; r < kLanes; ++r) {
             inRows[r] = in.Row(std::min(top + r, in.height - 1));
-        TurnIn(d, inRows, width, block);
+            factorRows[r] = factor ? factor->Row(std::min(top + r, in.height - 1)) : nullptr;
+        }
+        TurnIn(d, inRows, factor ? factorRows : nullptr, width, block);
         if (lanes == kLanes)
             Recurse<Pass::Rows>(block, blurred, kLanes, width);
         else
@@ -276,13 +284,20 @@ namespace zorvik {
 HWY_EXPORT(BlurRows);
 HWY_EXPORT(BlurColumns);
 
-void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out)
+void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out) { Blur(in, nullptr, out); }
+
+void RecursiveGaussian::BlurProduct(const FloatPlane& a, const FloatPlane& b, FloatPlane& out)
+{
+    Blur(a, &b, out);
+}
+
+void RecursiveGaussian::Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out)
 {
     ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
     rows_.Resize(in.width, in.height);
     block_.resize(static_cast<std::size_t>(in.width) * FloatPlane::kLanes);
     blurred_.resize(block_.size());
-    HWY_DYNAMIC_DISPATCH(BlurRows)(in, rows_, block_.data(), blurred_.data());
+    HWY_DYNAMIC_DISPATCH(BlurRows)(in, factor, rows_, block_.data(), blurred_.data());
     out.Resize(in.width, in.height);
     state_.resize(6 * 128);
     HWY_DYNAMIC_DISPATCH(BlurColumns)(rows_, out, state_.data());

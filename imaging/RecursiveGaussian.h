@@ -63,7 +63,13 @@ public:
     // `out` takes the size of `in`; it may be `in` itself.
     void Blur(const FloatPlane& in, FloatPlane& out);
 
+    // The blur of a times b (sample by sample, rounded as a single product),
+    // the product never stored whole; a and b of one size.
+    void BlurProduct(const FloatPlane& a, const FloatPlane& b, FloatPlane& out);
+
 private:
+    void Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out);
+
     FloatPlane rows_;
     std::vector<float> block_;    // kLanes rows side by side
     std::vector<float> blurred_;  // the block's output, side by side

@@ -312,8 +312,7 @@ Ssimulacra2Original::Ssimulacra2Original(const PixelView& original) : planes_(st
         OriginalScale& measured = p.scales.emplace_back();
         ToXyb(p.rgb[scale % 2], measured.xyb);
         for (int c = 0; c < 3; ++c) {
-            Multiply(measured.xyb[c], measured.xyb[c], measured.sigma[c]);
-            p.gaussian.Blur(measured.sigma[c], measured.sigma[c]);
+            p.gaussian.BlurProduct(measured.xyb[c], measured.xyb[c], measured.sigma[c]);
             p.gaussian.Blur(measured.xyb[c], measured.mu[c]);
         }
     }
@@ -343,10 +342,8 @@ double Ssimulacra2Original::Score(const PixelView& distorted)
         const double onePerPixels = 1.0 / (static_cast<double>(p.xyb[0].width) * p.xyb[0].height);
         ScaleNorms& norms = scales.emplace_back();
         for (int c = 0; c < 3; ++c) {
-            Multiply(p.xyb[c], p.xyb[c], p.sigma22);
-            Multiply(original.xyb[c], p.xyb[c], p.sigma12);
-            p.gaussian.Blur(p.sigma22, p.sigma22);
-            p.gaussian.Blur(p.sigma12, p.sigma12);
+            p.gaussian.BlurProduct(p.xyb[c], p.xyb[c], p.sigma22);
+            p.gaussian.BlurProduct(original.xyb[c], p.xyb[c], p.sigma12);
             p.gaussian.Blur(p.xyb[c], p.mu2);
             MapSums sums;
             AddMaps({&original.xyb[c], &p.xyb[c], &original.mu[c], &p.mu2, &original.sigma[c], &p.sigma22,

@@ -80,15 +80,6 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     }
 }
 
-void MultiplyKernel(const FloatPlane& a, const FloatPlane& b, FloatPlane& product)
-{
-    const DF d;
-    const std::size_t count = a.Count(), lanes = hn::Lanes(d);
-    for (std::size_t i = 0; i < count; i += lanes)
-        hn::StoreU(hn::Mul(hn::LoadU(d, a.samples.data() + i), hn::LoadU(d, b.samples.data() + i)), d,
-                   product.samples.data() + i);
-}
-
 // One row's maps: 1 - SSIM into `ssim`, and into `edge` how much more detail
 // the distorted sample has than the original's, as a ratio less one (above
 // zero ringing, below zero blurring).
@@ -185,7 +176,6 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 
 HWY_EXPORT(ToXybPlanes);
-HWY_EXPORT(MultiplyKernel);
 HWY_EXPORT(AddMapsKernel);
 
 void ToXyb(const Channels& rgb, Channels& xyb)
@@ -194,13 +184,6 @@ void ToXyb(const Channels& rgb, Channels& xyb)
     for (FloatPlane& plane : xyb)
         plane.Resize(rgb[0].width, rgb[0].height);
     HWY_DYNAMIC_DISPATCH(ToXybPlanes)(rgb, xyb);
-}
-
-void Multiply(const FloatPlane& a, const FloatPlane& b, FloatPlane& product)
-{
-    ChosenSimdTarget();
-    product.Resize(a.width, a.height);
-    HWY_DYNAMIC_DISPATCH(MultiplyKernel)(a, b, product);
 }
 
 void AddMaps(const BlurredPlanes& planes, MapSums& sums, std::vector<float>& scratch)

@@ -31,10 +31,6 @@ struct MapSums {
 // included; `xyb` takes the size of `rgb`.
 void ToXyb(const Channels& rgb, Channels& xyb);
 
-// The product of two planes of one size, sample by sample, into `product`
-// (which may be either).
-void Multiply(const FloatPlane& a, const FloatPlane& b, FloatPlane& product);
-
 // The blurred planes of one channel of the original (1) and the distorted
 // picture (2): means, the means of the squares and of the product.
 struct BlurredPlanes {

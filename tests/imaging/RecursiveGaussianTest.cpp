@@ -163,7 +163,18 @@ TEST(RecursiveGaussian, ManyRowsAtOnceEqualTheRecursionOnEachOnEveryTarget)
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)
                         ASSERT_EQ(blurred.Row(y)[x], expected.Row(y)[x]) << x << ", " << y;
-                // In place, as the metric blurs its products.
+                // The blur of a product, made as the rows are read, equals
+                // the blur of the product stored whole.
+                FloatPlane product(width, height), blurredProduct, expectedProduct;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        product.Row(y)[x] = in.Row(y)[x] * expected.Row(y)[x];
+                gaussian.Blur(product, expectedProduct);
+                gaussian.BlurProduct(in, expected, blurredProduct);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(blurredProduct.Row(y)[x], expectedProduct.Row(y)[x]) << x << ", " << y;
+                // In place.
                 gaussian.Blur(in, in);
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)

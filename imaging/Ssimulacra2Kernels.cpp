@@ -126,23 +126,31 @@ void AddRow(const float* ssim, const float* edge, int width, MapSums& sums)
     const std::size_t whole = static_cast<std::size_t>(width) / 4 * 4;
     const VD zero = hn::Zero(dd);
     for (std::size_t first = 0; first < 4; first += lanes) {
-        VD acc[MapSums::kMaps];
-        for (int map = 0; map < MapSums::kMaps; ++map)
-            acc[map] = hn::LoadU(dd, sums.partial[map].data() + first);
+        // Named, not an array: SVE's vectors cannot be array elements.
+        VD ssimSum = hn::LoadU(dd, sums.partial[MapSums::Ssim].data() + first);
+        VD ssimFourths = hn::LoadU(dd, sums.partial[MapSums::SsimFourth].data() + first);
+        VD ringingSum = hn::LoadU(dd, sums.partial[MapSums::Ringing].data() + first);
+        VD ringingFourths = hn::LoadU(dd, sums.partial[MapSums::RingingFourth].data() + first);
+        VD blurringSum = hn::LoadU(dd, sums.partial[MapSums::Blurring].data() + first);
+        VD blurringFourths = hn::LoadU(dd, sums.partial[MapSums::BlurringFourth].data() + first);
         for (std::size_t x = first; x < whole; x += 4) {
             const VD s = hn::PromoteTo(dd, hn::LoadU(df, ssim + x));
             const VD e = hn::PromoteTo(dd, hn::LoadU(df, edge + x));
             const VD ringing = hn::Max(e, zero), blurring = hn::Max(hn::Neg(e), zero);
             const VD s2 = hn::Mul(s, s), r2 = hn::Mul(ringing, ringing), b2 = hn::Mul(blurring, blurring);
-            acc[MapSums::Ssim] = hn::Add(acc[MapSums::Ssim], s);
-            acc[MapSums::SsimFourth] = hn::Add(acc[MapSums::SsimFourth], hn::Mul(s2, s2));
-            acc[MapSums::Ringing] = hn::Add(acc[MapSums::Ringing], ringing);
-            acc[MapSums::RingingFourth] = hn::Add(acc[MapSums::RingingFourth], hn::Mul(r2, r2));
-            acc[MapSums::Blurring] = hn::Add(acc[MapSums::Blurring], blurring);
-            acc[MapSums::BlurringFourth] = hn::Add(acc[MapSums::BlurringFourth], hn::Mul(b2, b2));
+            ssimSum = hn::Add(ssimSum, s);
+            ssimFourths = hn::Add(ssimFourths, hn::Mul(s2, s2));
+            ringingSum = hn::Add(ringingSum, ringing);
+            ringingFourths = hn::Add(ringingFourths, hn::Mul(r2, r2));
+            blurringSum = hn::Add(blurringSum, blurring);
+            blurringFourths = hn::Add(blurringFourths, hn::Mul(b2, b2));
         }
-        for (int map = 0; map < MapSums::kMaps; ++map)
-            hn::StoreU(acc[map], dd, sums.partial[map].data() + first);
+        hn::StoreU(ssimSum, dd, sums.partial[MapSums::Ssim].data() + first);
+        hn::StoreU(ssimFourths, dd, sums.partial[MapSums::SsimFourth].data() + first);
+        hn::StoreU(ringingSum, dd, sums.partial[MapSums::Ringing].data() + first);
+        hn::StoreU(ringingFourths, dd, sums.partial[MapSums::RingingFourth].data() + first);
+        hn::StoreU(blurringSum, dd, sums.partial[MapSums::Blurring].data() + first);
+        hn::StoreU(blurringFourths, dd, sums.partial[MapSums::BlurringFourth].data() + first);
     }
     for (std::size_t x = whole; x < static_cast<std::size_t>(width); ++x) {
         const double s = ssim[x], e = edge[x];

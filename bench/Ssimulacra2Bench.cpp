@@ -1,7 +1,8 @@
 // SSIMULACRA 2 on typical copy sizes against one JPEG encode of the same copy
 // (libjpeg at quality 85, 4:2:0, as a quality search would run it once per
-// try): the metric should cost a fraction of the encode. The vector target
-// (ZORVIK_SIMD, see README.md here) chooses the blur's fused multiply-adds.
+// try): the metric should cost a fraction of the encode. Ssimulacra2Try is a
+// search's try, the original's planes made once. The vector target
+// (ZORVIK_SIMD, see README.md here) gives the same scores on each.
 #include "imaging/SimdTargets.h"
 #include "imaging/Ssimulacra2.h"
 
@@ -100,6 +101,24 @@ void Metric(benchmark::State& state)
     state.SetLabel(SimdTargetName(ChosenSimdTarget()));
 }
 
+// One try of a quality search: the original's planes made once, then each
+// score of a copy against it.
+void MetricTry(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const std::vector<uint8_t> original = Photo(width, height);
+    const std::vector<uint8_t> copy = Decode(Encode(original, width, height), width, height);
+    Ssimulacra2Original scorer(PixelView{original.data(), 3 * width, width, height, ChannelOrder::Rgb});
+    const PixelView b{copy.data(), 3 * width, width, height, ChannelOrder::Rgb};
+    double score = 0.0;
+    for (auto _ : state) {
+        score = scorer.Score(b);
+        benchmark::DoNotOptimize(score);
+    }
+    state.counters["score"] = score;
+    state.SetLabel(SimdTargetName(ChosenSimdTarget()));
+}
+
 void JpegEncode(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -123,6 +142,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(Metric)->Name("Ssimulacra2")->Apply(Sizes);
+BENCHMARK(MetricTry)->Name("Ssimulacra2Try")->Apply(Sizes);
 BENCHMARK(JpegEncode)->Name("JpegEncode")->Apply(Sizes);
 
 }  // namespace

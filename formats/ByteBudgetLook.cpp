@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace zorvik {
 
@@ -70,6 +71,12 @@ Bitmap DecodeAvifCopy(const std::string& encoded)
     return FromRows(rgb.pixels, rgb.rowBytes, static_cast<int>(rgb.width), static_cast<int>(rgb.height));
 }
 
+PixelView View(const Bitmap& bitmap)
+{
+    return {bitmap.Empty() ? nullptr : bitmap.ScanLine(0), bitmap.RowDistance(), bitmap.Width(),
+            bitmap.Height(), ChannelOrder::Bgr};
+}
+
 }  // namespace
 
 Bitmap DecodeEncodedCopy(const std::string& encoded, OutputKind kind)
@@ -99,8 +106,15 @@ BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& pic
     const auto encode = [&](int32_t quality) {
         return EncodePicture(picture, format.kind, quality, comment, metadata, format.jpegCoding);
     };
+    // The picture's own planes are made once for all the tries.
+    std::optional<Ssimulacra2Original> original;
     const auto score = [&](const std::string& bytes) {
-        return Ssimulacra2(picture, DecodeEncodedCopy(bytes, format.kind));
+        const Bitmap copy = DecodeEncodedCopy(bytes, format.kind);
+        if (picture.GetPixelFormat() != PixelFormat::pf24bit || copy.GetPixelFormat() != PixelFormat::pf24bit)
+            return Ssimulacra2(picture, copy);  // which refuses them
+        if (!original)
+            original.emplace(View(picture));
+        return original->Score(View(copy));
     };
     return SearchQuality(search, encode, score);
 }

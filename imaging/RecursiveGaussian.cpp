@@ -1,8 +1,17 @@
+// The blur's passes on Highway: written once, compiled for each vector target
+// (this file is included again for each) and chosen at run time; the code
+// outside HWY_NAMESPACE is compiled once.
 #include "imaging/RecursiveGaussian.h"
 
-#include "imaging/SimdTargets.h"
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/RecursiveGaussian.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
 
-#include <hwy/targets.h>
+#ifndef ZORVIK_RECURSIVE_GAUSSIAN_SHARED
+#define ZORVIK_RECURSIVE_GAUSSIAN_SHARED
+
+#include "imaging/SimdTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +27,15 @@ FloatPlane::FloatPlane(int width, int height)
 {
 }
 
+void FloatPlane::Resize(int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    stride = (width + kLanes - 1) / kLanes * kLanes;
+    // Never made shorter: growing again would fill the samples with zeros.
+    samples.resize(std::max(samples.size(), Count()));
+}
+
 // Derived in tests/imaging/RecursiveGaussianTest.cpp. The third term's d1 is
 // -2 cos(pi / 2), zero but for the rounding of pi, as the metric's own
 // implementation has it.
@@ -29,155 +47,261 @@ const RecursiveGaussianCoefficients kSigma15Gaussian = {
 
 namespace {
 
-constexpr int kLanes = FloatPlane::kLanes;
-constexpr int kTerms = 3;
-
 // The filter's poles lie on the unit circle, so a rounding error stays in the
 // rest of a row at full size; in flat areas those errors read as variance and
 // move the score by up to a point. The steps are therefore those of the
-// metric's own implementation, with fused multiply-adds: std::fma rounds
-// once, exactly, whether the processor's instruction or the library computes
-// it, so every machine gives the same samples.
+// metric's own implementation, with fused multiply-adds, rounded once and
+// exactly on every target.
 enum class Pass { Rows, Columns };
 
-// One output of every lane: `before` and `after` are the inputs 2 * radius
-// apart, `state` holds for each term its last output and the one before, each
-// `count` lanes long (count a multiple of kLanes).
-template <Pass pass>
-inline __attribute__((always_inline)) float Term(int k, float sum, float& last, float& beforeLast)
-{
-    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
-    float term;
-    if constexpr (pass == Pass::Rows) {
-        term = std::fma(-g.d1[k], last, g.n2[k] * sum - beforeLast);
-    } else {
-        term = std::fma(g.n2[k], sum, std::fma(-g.d1[k], last, -beforeLast));
-    }
-    beforeLast = last;
-    last = term;
-    return term;
-}
-
-template <Pass pass>
-inline __attribute__((always_inline)) void StepLanes(const float* __restrict before,
-                                                     const float* __restrict after, float* __restrict state,
-                                                     float* __restrict out, int count)
-{
-    float* __restrict last1 = state;
-    float* __restrict beforeLast1 = state + count;
-    float* __restrict last3 = state + 2 * count;
-    float* __restrict beforeLast3 = state + 3 * count;
-    float* __restrict last5 = state + 4 * count;
-    float* __restrict beforeLast5 = state + 5 * count;
-    for (int block = 0; block < count; block += kLanes) {
-        for (int lane = 0; lane < kLanes; ++lane) {
-            const int i = block + lane;
-            const float sum = before[i] + after[i];
-            const float term1 = Term<pass>(0, sum, last1[i], beforeLast1[i]);
-            const float term3 = Term<pass>(1, sum, last3[i], beforeLast3[i]);
-            const float term5 = Term<pass>(2, sum, last5[i], beforeLast5[i]);
-            out[i] = term1 + (term3 + term5);
-        }
-    }
-}
-
-using StepFunction = void (*)(const float*, const float*, float*, float*, int);
-
-template <Pass pass>
-void Step(const float* before, const float* after, float* state, float* out, int count)
-{
-    StepLanes<pass>(before, after, state, out, count);
-}
-
-#if defined(__x86_64__)
-// The same steps where the processor has the instruction: the compiler then
-// puts it inline instead of calling the library.
-template <Pass pass>
-__attribute__((target("fma"))) void StepFused(const float* before, const float* after, float* state,
-                                              float* out, int count)
-{
-    StepLanes<pass>(before, after, state, out, count);
-}
-#endif
-
-// The vector targets of imaging/SimdTargets.h that have the instruction.
-template <Pass pass>
-StepFunction ChosenStep()
-{
-#if defined(__x86_64__)
-    const int64_t target = ChosenSimdTarget();
-    if (target == HWY_AVX2 || target == HWY_AVX3 || target == HWY_AVX3_DL) {
-        return StepFused<pass>;
-    }
-#endif
-    return Step<pass>;
-}
-
 }  // namespace
+}  // namespace zorvik
 
-void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out)
+#endif  // ZORVIK_RECURSIVE_GAUSSIAN_SHARED
+
+HWY_BEFORE_NAMESPACE();
+namespace zorvik {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr int kLanes = FloatPlane::kLanes;
+using DF = hn::CappedTag<float, kLanes>;
+using VF = hn::Vec<DF>;
+
+// a * b + c rounded once: the instruction where the target has it, else each
+// lane by the library's std::fma, which rounds the same way.
+HWY_INLINE VF Fused(VF a, VF b, VF c)
 {
-    if (rows_.width != in.width || rows_.height != in.height) {
-        rows_ = FloatPlane(in.width, in.height);
-    }
-    if (out.width != in.width || out.height != in.height) {
-        out = FloatPlane(in.width, in.height);
-    }
-    BlurRows(in, rows_);
-    BlurColumns(rows_, out);
+#if HWY_NATIVE_FMA
+    return hn::MulAdd(a, b, c);
+#else
+    const DF d;
+    HWY_ALIGN float la[hn::MaxLanes(d)], lb[hn::MaxLanes(d)], lc[hn::MaxLanes(d)];
+    hn::Store(a, d, la);
+    hn::Store(b, d, lb);
+    hn::Store(c, d, lc);
+    for (std::size_t i = 0; i < hn::Lanes(d); ++i)
+        la[i] = std::fma(la[i], lb[i], lc[i]);
+    return hn::Load(d, la);
+#endif
 }
 
-// kLanes rows at a time, turned so that each sample's lanes hold the same
-// column of the kLanes rows: the rows' filters then run side by side.
-void RecursiveGaussian::BlurRows(const FloatPlane& in, FloatPlane& out)
+// The recursion along `count` vectors of lanes, the n-th at in + n * step
+// (zero outside), its outputs at out + n * step.
+template <Pass pass>
+HWY_INLINE void Recurse(const float* in, float* out, std::ptrdiff_t step, int count)
 {
-    const int radius = kSigma15Gaussian.radius;
+    const DF d;
+    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    const int radius = g.radius;
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    VF lastA = hn::Zero(d), lastB = lastA, lastC = lastA, beforeA = lastA, beforeB = lastA, beforeC = lastA;
+    const auto term = [](VF n2, VF minusD1, VF sum, VF& last, VF& beforeLast) {
+        VF t;
+        if constexpr (pass == Pass::Rows) {
+            t = Fused(minusD1, last, hn::Sub(hn::Mul(n2, sum), beforeLast));
+        } else {
+            t = Fused(n2, sum, Fused(minusD1, last, hn::Neg(beforeLast)));
+        }
+        beforeLast = last;
+        last = t;
+        return t;
+    };
+    for (int n = 1 - radius; n < count; ++n) {
+        const int early = n - radius - 1, late = n + radius - 1;
+        const VF before = early >= 0 ? hn::LoadU(d, in + early * step) : hn::Zero(d);
+        const VF after = late < count ? hn::LoadU(d, in + late * step) : hn::Zero(d);
+        const VF sum = hn::Add(before, after);
+        const VF a = term(n2a, d1a, sum, lastA, beforeA);
+        const VF b = term(n2b, d1b, sum, lastB, beforeB);
+        const VF c = term(n2c, d1c, sum, lastC, beforeC);
+        if (n >= 0)
+            hn::StoreU(hn::Add(a, hn::Add(b, c)), d, out + n * step);
+    }
+}
+
+// Targets whose vectors hold eight lanes turn blocks of eight by eight.
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+#define ZORVIK_TURN8 1
+#else
+#define ZORVIK_TURN8 0
+#endif
+
+#if ZORVIK_TURN8
+// Eight rows of eight samples turned into eight columns: rows[r] + x goes to
+// columns + 8 x + r, times factors[r] + x where factors are given. Only moves samples, so any target may do
+// it its own way.
+template <class D>
+HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* columns,
+                      const float* const* factors = nullptr)
+{
+    const hn::Repartition<double, D> dd;
+    hn::Vec<D> r[8];
+    for (int i = 0; i < 8; ++i)
+        r[i] = factors ? hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x))
+                       : hn::LoadU(d, rows[i] + x);
+    hn::Vec<decltype(dd)> u[8];
+    for (int i = 0; i < 8; i += 4) {
+        const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r[i], r[i + 1]));
+        const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i], r[i + 1]));
+        const auto t2 = hn::BitCast(dd, hn::InterleaveLower(d, r[i + 2], r[i + 3]));
+        const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i + 2], r[i + 3]));
+        u[i] = hn::InterleaveLower(dd, t0, t2);
+        u[i + 1] = hn::InterleaveUpper(dd, t0, t2);
+        u[i + 2] = hn::InterleaveLower(dd, t1, t3);
+        u[i + 3] = hn::InterleaveUpper(dd, t1, t3);
+    }
+    for (int j = 0; j < 4; ++j) {
+        const auto lower = hn::BitCast(d, u[j]), upper = hn::BitCast(d, u[j + 4]);
+        hn::StoreU(hn::ConcatLowerLower(d, upper, lower), d, columns + 8 * j);
+        hn::StoreU(hn::ConcatUpperUpper(d, upper, lower), d, columns + 8 * (j + 4));
+    }
+}
+#endif
+
+// Samples [0, width) of eight rows into the block, column by column.
+template <class D>
+HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, const float* const* factors, int width,
+                       float* block)
+{
+    int x = 0;
+#if ZORVIK_TURN8
+    if constexpr (hn::MaxLanes(D()) == 8) {
+        for (; x + 8 <= width; x += 8)
+            Turn8(d, rows, x, block + 8 * x, factors);
+    }
+#endif
+    for (; x < width; ++x)
+        for (int r = 0; r < 8; ++r)
+            block[8 * x + r] = factors ? rows[r][x] * factors[r][x] : rows[r][x];
+}
+
+// `in` times `factor` sample by sample where a factor is given.
+void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
+{
+    const DF d;
     const int width = in.width;
-    // Sample x of the block at lane group 2 * radius + x: the first step reads
-    // x = -2 * radius, the last x = width + radius - 2.
-    block_.assign(static_cast<std::size_t>(3 * radius + width) * kLanes, 0.0f);
-    blurred_.resize(static_cast<std::size_t>(radius - 1 + width) * kLanes);
-    state_.resize(2 * kTerms * kLanes);
-    const StepFunction step = ChosenStep<Pass::Rows>();
+    const int lanes = static_cast<int>(hn::Lanes(d));
     for (int top = 0; top < in.height; top += kLanes) {
         const int rows = std::min(kLanes, in.height - top);
+        const float* inRows[kLanes];
+        const float* factorRows[kLanes];
         for (int r = 0; r < kLanes; ++r) {
-            const float* row = in.Row(std::min(top + r, in.height - 1));
-            float* column = block_.data() + 2 * radius * kLanes + r;
-            for (int x = 0; x < width; ++x) {
-                column[x * kLanes] = row[x];
+            inRows[r] = in.Row(std::min(top + r, in.height - 1));
+            factorRows[r] = factor ? factor->Row(std::min(top + r, in.height - 1)) : nullptr;
+        }
+        TurnIn(d, inRows, factor ? factorRows : nullptr, width, block);
+        if (lanes == kLanes)
+            Recurse<Pass::Rows>(block, blurred, kLanes, width);
+        else
+            for (int lane = 0; lane < kLanes; lane += lanes)
+                Recurse<Pass::Rows>(block + lane, blurred + lane, kLanes, width);
+        // Turned back: the block's columns are the rows' samples.
+        if (rows == kLanes) {
+            int x = 0;
+#if ZORVIK_TURN8
+            if constexpr (hn::MaxLanes(DF()) == 8) {
+                const float* columns[kLanes];
+                float turned[kLanes * kLanes];
+                for (; x + 8 <= width; x += 8) {
+                    for (int r = 0; r < kLanes; ++r)
+                        columns[r] = blurred + 8 * (x + r);
+                    Turn8(d, columns, 0, turned);
+                    for (int r = 0; r < kLanes; ++r)
+                        hn::StoreU(hn::LoadU(d, turned + 8 * r), d, out.Row(top + r) + x);
+                }
             }
+#endif
+            for (; x < width; ++x)
+                for (int r = 0; r < kLanes; ++r)
+                    out.Row(top + r)[x] = blurred[8 * x + r];
+        } else {
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < width; ++x)
+                    out.Row(top + r)[x] = blurred[8 * x + r];
         }
-        std::fill(state_.begin(), state_.end(), 0.0f);
-        // Output n - (radius - 1): the first radius - 1 steps only fill the
-        // state.
-        for (int n = 0; n < radius - 1 + width; ++n) {
-            const float* before = block_.data() + n * kLanes;
-            step(before, before + 2 * radius * kLanes, state_.data(), blurred_.data() + n * kLanes, kLanes);
-        }
-        for (int r = 0; r < rows; ++r) {
-            const float* column = blurred_.data() + (radius - 1) * kLanes + r;
-            float* row = out.Row(top + r);
-            for (int x = 0; x < width; ++x) {
-                row[x] = column[x * kLanes];
+        for (int r = 0; r < rows; ++r)
+            std::fill(out.Row(top + r) + width, out.Row(top + r) + out.stride, 0.0f);
+    }
+}
+
+// Down the plane in strips of kStrip columns, row by row, the terms' last
+// outputs of the strip kept in `state` (six rows of the strip); rows outside
+// the plane read as zeros: a strip's rows
+// and its state stay in the first-level cache.
+constexpr std::size_t kStrip = 128;
+
+void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
+{
+    HWY_ALIGN static const float zeros[kStrip] = {};
+    HWY_ALIGN float discarded[kStrip];
+    const DF d;
+    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    const int radius = g.radius, height = in.height;
+    const std::size_t stride = static_cast<std::size_t>(in.stride), lanes = hn::Lanes(d);
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    // Term k's last output at state + 2 k kStrip, the one before at the next kStrip.
+    const auto term = [&](VF n2, VF minusD1, VF sum, float* last) {
+        const VF previous = hn::LoadU(d, last);
+        const VF t = Fused(n2, sum, Fused(minusD1, previous, hn::Neg(hn::LoadU(d, last + kStrip))));
+        hn::StoreU(previous, d, last + kStrip);
+        hn::StoreU(t, d, last);
+        return t;
+    };
+    for (std::size_t left = 0; left < stride; left += kStrip) {
+        const std::size_t width = std::min(kStrip, stride - left);
+        std::fill(state, state + 6 * kStrip, 0.0f);
+        for (int n = 1 - radius; n < height; ++n) {
+            const int early = n - radius - 1, late = n + radius - 1;
+            const float* before = early >= 0 ? in.Row(early) + left : zeros;
+            const float* after = late < height ? in.Row(late) + left : zeros;
+            float* result = n >= 0 ? out.Row(n) + left : discarded;
+            for (std::size_t x = 0; x < width; x += lanes) {
+                const VF sum = hn::Add(hn::LoadU(d, before + x), hn::LoadU(d, after + x));
+                const VF a = term(n2a, d1a, sum, state + x);
+                const VF b = term(n2b, d1b, sum, state + 2 * kStrip + x);
+                const VF c = term(n2c, d1c, sum, state + 4 * kStrip + x);
+                hn::StoreU(hn::Add(a, hn::Add(b, c)), d, result + x);
             }
         }
     }
 }
 
-void RecursiveGaussian::BlurColumns(const FloatPlane& in, FloatPlane& out)
+#undef ZORVIK_TURN8
+
+}  // namespace
+}  // namespace HWY_NAMESPACE
+}  // namespace zorvik
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zorvik {
+
+ZORVIK_EXPORT(BlurRows);
+ZORVIK_EXPORT(BlurColumns);
+
+void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out) { Blur(in, nullptr, out); }
+
+void RecursiveGaussian::BlurProduct(const FloatPlane& a, const FloatPlane& b, FloatPlane& out)
 {
-    const int radius = kSigma15Gaussian.radius;
-    const int stride = in.stride;
-    zeros_.assign(stride, 0.0f);
-    blurred_.resize(stride);
-    state_.assign(static_cast<std::size_t>(2 * kTerms) * stride, 0.0f);
-    const StepFunction step = ChosenStep<Pass::Columns>();
-    auto row = [&](int y) { return y >= 0 && y < in.height ? in.Row(y) : zeros_.data(); };
-    for (int n = 1 - radius; n < in.height; ++n) {
-        float* result = n >= 0 ? out.Row(n) : blurred_.data();
-        step(row(n - radius - 1), row(n + radius - 1), state_.data(), result, stride);
-    }
+    Blur(a, &b, out);
+}
+
+void RecursiveGaussian::Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out)
+{
+    ChosenSimdTarget();  // applies ZORVIK_SIMD before the first dispatch
+    rows_.Resize(in.width, in.height);
+    block_.resize(static_cast<std::size_t>(in.width) * FloatPlane::kLanes);
+    blurred_.resize(block_.size());
+    ZORVIK_DISPATCH(BlurRows)(in, factor, rows_, block_.data(), blurred_.data());
+    out.Resize(in.width, in.height);
+    state_.resize(6 * 128);
+    ZORVIK_DISPATCH(BlurColumns)(rows_, out, state_.data());
 }
 
 }  // namespace zorvik
+#endif  // HWY_ONCE

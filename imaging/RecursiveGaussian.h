@@ -4,9 +4,10 @@
 // means and variances of SSIMULACRA 2 are defined with it, at sigma 1.5.
 //
 // Single precision, each lane on its own, in a fixed order, with fused
-// multiply-adds where the metric's own implementation has them: those are
-// rounded exactly once (std::fma) with or without the processor's
-// instruction, so that every machine gives the same samples to the bit.
+// multiply-adds where the metric's own implementation has them: the vector
+// targets with the instruction use it, the others compute each lane's fused
+// multiply-add exactly rounded as well (std::fma), so that every target gives
+// the same samples to the bit.
 #pragma once
 
 #include <array>
@@ -23,6 +24,14 @@ struct FloatPlane {
 
     FloatPlane() = default;
     FloatPlane(int width, int height);
+
+    // Takes a new size, keeping the memory it has when that is enough; the
+    // samples are then left as they were (a smaller size leaves samples
+    // past its end, which are never read).
+    void Resize(int newWidth, int newHeight);
+
+    // The samples of the rows, padding included.
+    std::size_t Count() const { return static_cast<std::size_t>(stride) * static_cast<std::size_t>(height); }
 
     int width = 0;
     int height = 0;
@@ -46,22 +55,25 @@ struct RecursiveGaussianCoefficients {
 // to single (the tests derive them again).
 extern const RecursiveGaussianCoefficients kSigma15Gaussian;
 
-// Blurs planes with kSigma15Gaussian, rows then columns; it keeps its scratch
-// memory from one plane to the next.
+// Blurs planes with kSigma15Gaussian, rows then columns, on the vector target
+// ChosenSimdTarget() names; it keeps its scratch memory from one plane to the
+// next.
 class RecursiveGaussian {
 public:
-    // `out` takes the size of `in`.
+    // `out` takes the size of `in`; it may be `in` itself.
     void Blur(const FloatPlane& in, FloatPlane& out);
 
+    // The blur of a times b (sample by sample, rounded as a single product),
+    // the product never stored whole; a and b of one size.
+    void BlurProduct(const FloatPlane& a, const FloatPlane& b, FloatPlane& out);
+
 private:
-    void BlurRows(const FloatPlane& in, FloatPlane& out);
-    void BlurColumns(const FloatPlane& in, FloatPlane& out);
+    void Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out);
 
     FloatPlane rows_;
-    std::vector<float> block_;    // kLanes rows side by side, padded with zeros
+    std::vector<float> block_;    // kLanes rows side by side
     std::vector<float> blurred_;  // the block's output, side by side
-    std::vector<float> state_;    // the two previous outputs of each term
-    std::vector<float> zeros_;    // a row outside the picture
+    std::vector<float> state_;    // the columns' two previous outputs of each term
 };
 
 }  // namespace zorvik

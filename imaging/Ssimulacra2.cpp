@@ -1,20 +1,18 @@
 #include "imaging/Ssimulacra2.h"
 
 #include "imaging/RecursiveGaussian.h"
+#include "imaging/Ssimulacra2Kernels.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace zorvik {
 
 namespace {
-
-// Three channels of one picture: linear R, G, B, or X, Y, B.
-using Channels = std::array<FloatPlane, 3>;
 
 constexpr int kScales = 6;
 constexpr int kSmallestSide = 8;  // a scale is measured while both sides reach this
@@ -58,20 +56,6 @@ double Exp(double x)
 
 double Pow(double x, double y) { return Exp(y * Log(x)); }
 
-// The cube root of x > 0: a first guess from the bits (a third of the
-// exponent), then two of Halley's steps, each of which triples the digits.
-float CubeRoot(float x)
-{
-    const double guess = std::bit_cast<float>(std::bit_cast<uint32_t>(x) / 3u + 0x2a514067u);
-    const double value = x;
-    double root = guess;
-    for (int i = 0; i < 2; ++i) {
-        const double cube = root * root * root;
-        root = root * (cube + value + value) / (cube + cube + value);
-    }
-    return static_cast<float>(root);
-}
-
 // The sRGB curve undone, per 8-bit level.
 const std::array<float, 256>& LinearLevels()
 {
@@ -86,13 +70,12 @@ const std::array<float, 256>& LinearLevels()
     return levels;
 }
 
-Channels Linearise(const PixelView& view)
+void Linearise(const PixelView& view, Channels& rgb)
 {
     const std::array<float, 256>& linear = LinearLevels();
     const int red = view.order == ChannelOrder::Rgb ? 0 : 2;
-    Channels rgb;
     for (FloatPlane& plane : rgb) {
-        plane = FloatPlane(view.width, view.height);
+        plane.Resize(view.width, view.height);
     }
     for (int y = 0; y < view.height; ++y) {
         const uint8_t* pixel = view.first + y * view.rowDistance;
@@ -104,72 +87,36 @@ Channels Linearise(const PixelView& view)
             g[x] = linear[pixel[1]];
             b[x] = linear[pixel[2 - red]];
         }
+        for (int x = view.width; x < rgb[0].stride; ++x) {
+            r[x] = g[x] = b[x] = 0.0f;
+        }
     }
-    return rgb;
 }
 
 // The next scale: each sample the mean of a 2 x 2 square, the last row and
 // column repeated where the side is odd.
-Channels Halved(const Channels& in)
+void Halve(const Channels& in, Channels& out)
 {
     const int width = (in[0].width + 1) / 2, height = (in[0].height + 1) / 2;
-    Channels out;
+    const int lastColumn = in[0].width - 1;
     for (int c = 0; c < 3; ++c) {
-        out[c] = FloatPlane(width, height);
+        out[c].Resize(width, height);
         for (int y = 0; y < height; ++y) {
             const float* upper = in[c].Row(2 * y);
             const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
             float* row = out[c].Row(y);
-            for (int x = 0; x < width; ++x) {
-                const int left = 2 * x, right = std::min(2 * x + 1, in[c].width - 1);
-                float sum = 0.0f;
-                sum += upper[left];
-                sum += upper[right];
-                sum += lower[left];
-                sum += lower[right];
-                row[x] = sum * 0.25f;
+            // The pairs wholly inside the row, then the last one.
+            const int inside = in[0].width / 2;
+            for (int x = 0; x < inside; ++x) {
+                row[x] = (((upper[2 * x] + upper[2 * x + 1]) + lower[2 * x]) + lower[2 * x + 1]) * 0.25f;
             }
+            for (int x = inside; x < width; ++x) {
+                const int left = 2 * x, right = std::min(2 * x + 1, lastColumn);
+                row[x] = (((upper[left] + upper[right]) + lower[left]) + lower[right]) * 0.25f;
+            }
+            std::fill(row + width, row + out[c].stride, 0.0f);
         }
     }
-    return out;
-}
-
-// Linear sRGB to XYB (the opsin absorbances, their cube roots, and X, Y, B
-// from those), then moved and scaled to about 0..1 with B taken as B - Y, as
-// the metric's SSIM expects.
-Channels Xyb(const Channels& rgb)
-{
-    constexpr float kM00 = 0.30f, kM02 = 0.078f, kM01 = 1.0f - kM02 - kM00;
-    constexpr float kM10 = 0.23f, kM12 = 0.078f, kM11 = 1.0f - kM12 - kM10;
-    constexpr float kM20 = 0.24342268924547819f, kM21 = 0.20476744424496821f, kM22 = 1.0f - kM20 - kM21;
-    constexpr float kBias = 0.0037930732552754493f;
-    const float biasRoot = CubeRoot(kBias);
-    Channels xyb;
-    for (FloatPlane& plane : xyb) {
-        plane = FloatPlane(rgb[0].width, rgb[0].height);
-    }
-    for (int y = 0; y < rgb[0].height; ++y) {
-        const float* r = rgb[0].Row(y);
-        const float* g = rgb[1].Row(y);
-        const float* b = rgb[2].Row(y);
-        float* xRow = xyb[0].Row(y);
-        float* yRow = xyb[1].Row(y);
-        float* bRow = xyb[2].Row(y);
-        for (int x = 0; x < rgb[0].width; ++x) {
-            const float mixed0 = std::max(kM00 * r[x] + (kM01 * g[x] + (kM02 * b[x] + kBias)), 0.0f);
-            const float mixed1 = std::max(kM10 * r[x] + (kM11 * g[x] + (kM12 * b[x] + kBias)), 0.0f);
-            const float mixed2 = std::max(kM20 * r[x] + (kM21 * g[x] + (kM22 * b[x] + kBias)), 0.0f);
-            const float l = CubeRoot(mixed0) - biasRoot;
-            const float m = CubeRoot(mixed1) - biasRoot;
-            const float s = CubeRoot(mixed2) - biasRoot;
-            const float xValue = 0.5f * (l - m);
-            const float yValue = 0.5f * (l + m);
-            xRow[x] = xValue * 14.0f + 0.42f;
-            yRow[x] = yValue + 0.01f;
-            bRow[x] = (s - yValue) + 0.55f;
-        }
-    }
-    return xyb;
 }
 
 // What one scale gives per channel, each as the 1-norm and the 4-norm of
@@ -180,78 +127,10 @@ struct ScaleNorms {
     std::array<std::array<double, 2>, 3> ssim{}, ringing{}, blurring{};
 };
 
-double Fourth(double x)
+// The norms of one channel's maps.
+std::array<double, 2> Norms(const MapSums& sums, MapSums::Map sum, MapSums::Map fourths, double onePerPixels)
 {
-    x *= x;
-    return x * x;
-}
-
-struct NormSums {
-    double sum = 0.0, sumOfFourths = 0.0;
-
-    void Add(double value)
-    {
-        sum += value;
-        sumOfFourths += Fourth(value);
-    }
-    std::array<double, 2> Norms(double onePerPixels) const
-    {
-        return {onePerPixels * sum, std::sqrt(std::sqrt(onePerPixels * sumOfFourths))};
-    }
-};
-
-FloatPlane Product(const FloatPlane& a, const FloatPlane& b)
-{
-    FloatPlane product(a.width, a.height);
-    for (int y = 0; y < a.height; ++y) {
-        const float* rowA = a.Row(y);
-        const float* rowB = b.Row(y);
-        float* row = product.Row(y);
-        for (int x = 0; x < a.width; ++x) {
-            row[x] = rowA[x] * rowB[x];
-        }
-    }
-    return product;
-}
-
-ScaleNorms MeasureScale(const Channels& original, const Channels& distorted, RecursiveGaussian& gaussian)
-{
-    // SSIM's stabilising constant for the variances; the means' one is not
-    // needed, as the means' term is 1 - (mu1 - mu2)^2 without a denominator.
-    constexpr float kC2 = 0.0009f;
-    const double onePerPixels = 1.0 / (static_cast<double>(original[0].width) * original[0].height);
-    ScaleNorms norms;
-    FloatPlane sigma11, sigma22, sigma12, mu1, mu2;
-    for (int c = 0; c < 3; ++c) {
-        const FloatPlane& image1 = original[c];
-        const FloatPlane& image2 = distorted[c];
-        gaussian.Blur(Product(image1, image1), sigma11);
-        gaussian.Blur(Product(image2, image2), sigma22);
-        gaussian.Blur(Product(image1, image2), sigma12);
-        gaussian.Blur(image1, mu1);
-        gaussian.Blur(image2, mu2);
-        NormSums ssim, ringing, blurring;
-        for (int y = 0; y < image1.height; ++y) {
-            for (int x = 0; x < image1.width; ++x) {
-                const float m1 = mu1.Row(y)[x], m2 = mu2.Row(y)[x];
-                const float m11 = m1 * m1, m22 = m2 * m2, m12 = m1 * m2;
-                const float difference = m1 - m2;
-                const float meanTerm = static_cast<float>(1.0 - difference * difference);
-                const float covariance = 2.0f * (sigma12.Row(y)[x] - m12) + kC2;
-                const float variances = (sigma11.Row(y)[x] - m11) + (sigma22.Row(y)[x] - m22) + kC2;
-                ssim.Add(std::max(1.0 - meanTerm * covariance / variances, 0.0));
-
-                const double edge =
-                    (1.0 + std::abs(image2.Row(y)[x] - m2)) / (1.0 + std::abs(image1.Row(y)[x] - m1)) - 1.0;
-                ringing.Add(std::max(edge, 0.0));
-                blurring.Add(std::max(-edge, 0.0));
-            }
-        }
-        norms.ssim[c] = ssim.Norms(onePerPixels);
-        norms.ringing[c] = ringing.Norms(onePerPixels);
-        norms.blurring[c] = blurring.Norms(onePerPixels);
-    }
-    return norms;
+    return {onePerPixels * sums.Total(sum), std::sqrt(std::sqrt(onePerPixels * sums.Total(fourths)))};
 }
 
 // The metric's weights as published, in the order the sum takes them: for
@@ -372,7 +251,7 @@ constexpr std::array<double, 108> kWeights = {
 // scales takes the weights in the same order without the missing scales' ones,
 // so that the Y channel's begin where the X channel's ended: the metric's own
 // implementation does so, and its scores are the reference.
-double Score(const std::vector<ScaleNorms>& scales)
+double WeightedScore(const std::vector<ScaleNorms>& scales)
 {
     double sum = 0.0;
     std::size_t i = 0;
@@ -393,30 +272,97 @@ double Score(const std::vector<ScaleNorms>& scales)
 
 }  // namespace
 
+// One scale of the original: its XYB planes, their means and the means of
+// their squares.
+struct OriginalScale {
+    Channels xyb, mu, sigma;
+};
+
+struct Ssimulacra2Original::Planes {
+    int width = 0, height = 0;
+    std::vector<OriginalScale> scales;
+    // The distorted copy's, kept from one scale and one score to the next.
+    // Linear RGB at the even and the odd scales: each keeps its memory.
+    std::array<Channels, 2> rgb;
+    Channels xyb;
+    FloatPlane sigma22, sigma12, mu2;
+    RecursiveGaussian gaussian;
+    std::vector<float> scratch;
+};
+
+Ssimulacra2Original::Ssimulacra2Original(const PixelView& original) : planes_(std::make_unique<Planes>())
+{
+    Planes& p = *planes_;
+    p.width = original.width;
+    p.height = original.height;
+    if (original.width < kSmallestSide || original.height < kSmallestSide) {
+        return;
+    }
+    Linearise(original, p.rgb[0]);
+    for (int scale = 0; scale < kScales; ++scale) {
+        if (scale > 0) {
+            // The size is checked before halving: the last scale measured
+            // may have a side under kSmallestSide.
+            const FloatPlane& previous = p.rgb[(scale + 1) % 2][0];
+            if (previous.width < kSmallestSide || previous.height < kSmallestSide) {
+                break;
+            }
+            Halve(p.rgb[(scale + 1) % 2], p.rgb[scale % 2]);
+        }
+        OriginalScale& measured = p.scales.emplace_back();
+        ToXyb(p.rgb[scale % 2], measured.xyb);
+        for (int c = 0; c < 3; ++c) {
+            p.gaussian.BlurProduct(measured.xyb[c], measured.xyb[c], measured.sigma[c]);
+            p.gaussian.Blur(measured.xyb[c], measured.mu[c]);
+        }
+    }
+}
+
+Ssimulacra2Original::~Ssimulacra2Original() = default;
+Ssimulacra2Original::Ssimulacra2Original(Ssimulacra2Original&&) noexcept = default;
+Ssimulacra2Original& Ssimulacra2Original::operator=(Ssimulacra2Original&&) noexcept = default;
+
+double Ssimulacra2Original::Score(const PixelView& distorted)
+{
+    Planes& p = *planes_;
+    if (distorted.width != p.width || distorted.height != p.height) {
+        throw std::invalid_argument("Ssimulacra2: the pictures differ in size");
+    }
+    if (p.scales.empty()) {
+        return 100.0;
+    }
+    Linearise(distorted, p.rgb[0]);
+    std::vector<ScaleNorms> scales;
+    for (std::size_t scale = 0; scale < p.scales.size(); ++scale) {
+        if (scale > 0) {
+            Halve(p.rgb[(scale + 1) % 2], p.rgb[scale % 2]);
+        }
+        ToXyb(p.rgb[scale % 2], p.xyb);
+        const OriginalScale& original = p.scales[scale];
+        const double onePerPixels = 1.0 / (static_cast<double>(p.xyb[0].width) * p.xyb[0].height);
+        ScaleNorms& norms = scales.emplace_back();
+        for (int c = 0; c < 3; ++c) {
+            p.gaussian.BlurProduct(p.xyb[c], p.xyb[c], p.sigma22);
+            p.gaussian.BlurProduct(original.xyb[c], p.xyb[c], p.sigma12);
+            p.gaussian.Blur(p.xyb[c], p.mu2);
+            MapSums sums;
+            AddMaps({&original.xyb[c], &p.xyb[c], &original.mu[c], &p.mu2, &original.sigma[c], &p.sigma22,
+                     &p.sigma12},
+                    sums, p.scratch);
+            norms.ssim[c] = Norms(sums, MapSums::Ssim, MapSums::SsimFourth, onePerPixels);
+            norms.ringing[c] = Norms(sums, MapSums::Ringing, MapSums::RingingFourth, onePerPixels);
+            norms.blurring[c] = Norms(sums, MapSums::Blurring, MapSums::BlurringFourth, onePerPixels);
+        }
+    }
+    return WeightedScore(scales);
+}
+
 double Ssimulacra2(const PixelView& original, const PixelView& distorted)
 {
     if (original.width != distorted.width || original.height != distorted.height) {
         throw std::invalid_argument("Ssimulacra2: the pictures differ in size");
     }
-    if (original.width < kSmallestSide || original.height < kSmallestSide) {
-        return 100.0;
-    }
-    Channels rgb1 = Linearise(original), rgb2 = Linearise(distorted);
-    RecursiveGaussian gaussian;
-    std::vector<ScaleNorms> scales;
-    for (int scale = 0; scale < kScales; ++scale) {
-        // The size is checked before halving: the last scale measured may
-        // have a side under kSmallestSide.
-        if (rgb1[0].width < kSmallestSide || rgb1[0].height < kSmallestSide) {
-            break;
-        }
-        if (scale > 0) {
-            rgb1 = Halved(rgb1);
-            rgb2 = Halved(rgb2);
-        }
-        scales.push_back(MeasureScale(Xyb(rgb1), Xyb(rgb2), gaussian));
-    }
-    return Score(scales);
+    return Ssimulacra2Original(original).Score(distorted);
 }
 
 double Ssimulacra2(const Bitmap& original, const Bitmap& distorted)

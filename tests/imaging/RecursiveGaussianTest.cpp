@@ -3,6 +3,8 @@
 // that filter many rows side by side equal to the recursion run on each row.
 #include "imaging/RecursiveGaussian.h"
 
+#include "imaging/SimdTargets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,29 +135,53 @@ void PlainPass(const float* in, float* out, int count, std::ptrdiff_t step, bool
     }
 }
 
-TEST(RecursiveGaussian, ManyRowsAtOnceEqualTheRecursionOnEach)
+// On every vector target: the targets without the fused multiply-add
+// instruction must round each one as the instruction does.
+TEST(RecursiveGaussian, ManyRowsAtOnceEqualTheRecursionOnEachOnEveryTarget)
 {
-    // Heights around the block of rows, widths around the padding.
-    for (const int width : {1, 3, 8, 9, 17, 40})
-        for (const int height : {1, 2, 7, 8, 9, 23}) {
-            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-            FloatPlane in(width, height), rows(width, height), expected(width, height), blurred;
-            uint32_t state = 99;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    state = state * 1664525u + 1013904223u;
-                    in.Row(y)[x] = static_cast<float>(state >> 8) / 16777216.0f;
-                }
-            for (int y = 0; y < height; ++y)
-                PlainPass(in.Row(y), rows.Row(y), width, 1, false);
-            for (int x = 0; x < width; ++x)
-                PlainPass(rows.Row(0) + x, expected.Row(0) + x, height, rows.stride, true);
-            RecursiveGaussian gaussian;
-            gaussian.Blur(in, blurred);
-            for (int y = 0; y < height; ++y)
+    for (const int64_t target : SimdTargetsRun()) {
+        SCOPED_TRACE(SimdTargetName(target));
+        ForceSimdTarget(target);
+        // Heights around the block of rows, widths around the padding and the
+        // eight-by-eight turns.
+        for (const int width : {1, 3, 8, 9, 17, 40, 130})
+            for (const int height : {1, 2, 7, 8, 9, 23}) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+                FloatPlane in(width, height), rows(width, height), expected(width, height), blurred;
+                uint32_t state = 99;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        state = state * 1664525u + 1013904223u;
+                        in.Row(y)[x] = static_cast<float>(state >> 8) / 16777216.0f;
+                    }
+                for (int y = 0; y < height; ++y)
+                    PlainPass(in.Row(y), rows.Row(y), width, 1, false);
                 for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(blurred.Row(y)[x], expected.Row(y)[x]) << x << ", " << y;
-        }
+                    PlainPass(rows.Row(0) + x, expected.Row(0) + x, height, rows.stride, true);
+                RecursiveGaussian gaussian;
+                gaussian.Blur(in, blurred);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(blurred.Row(y)[x], expected.Row(y)[x]) << x << ", " << y;
+                // The blur of a product, made as the rows are read, equals
+                // the blur of the product stored whole.
+                FloatPlane product(width, height), blurredProduct, expectedProduct;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        product.Row(y)[x] = in.Row(y)[x] * expected.Row(y)[x];
+                gaussian.Blur(product, expectedProduct);
+                gaussian.BlurProduct(in, expected, blurredProduct);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(blurredProduct.Row(y)[x], expectedProduct.Row(y)[x]) << x << ", " << y;
+                // In place.
+                gaussian.Blur(in, in);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(in.Row(y)[x], expected.Row(y)[x]) << x << ", " << y;
+            }
+    }
+    ForceSimdTarget(0);
 }
 
 }  // namespace

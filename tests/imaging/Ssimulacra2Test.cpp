@@ -172,6 +172,26 @@ TEST(Ssimulacra2, TheScoreIsTheSameWhateverTheRowsAndChannelsOrder)
     EXPECT_EQ(Ssimulacra2(topDown1, topDown2), score);
 }
 
+// One original's scorer, as a quality search keeps it: each score the same
+// to the bit as the function's, in any order and again, though its planes
+// shrink over the scales and grow again for the next copy.
+TEST(Ssimulacra2, AnOriginalsScorerGivesTheFunctionsScoresInAnyOrder)
+{
+    const Bitmap original = Noisy(150, 97, 10, 21);
+    const std::vector<Bitmap> copies = {Noisy(150, 97, 30, 22), original, Noisy(150, 97, 3, 23)};
+    const auto view = [](const Bitmap& b) {
+        return PixelView{b.ScanLine(0), b.RowDistance(), b.Width(), b.Height(), ChannelOrder::Bgr};
+    };
+    Ssimulacra2Original scorer(view(original));
+    for (const int i : {0, 1, 2, 0, 2, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scorer.Score(view(copies[static_cast<std::size_t>(i)])),
+                  Ssimulacra2(original, copies[static_cast<std::size_t>(i)]));
+    }
+    const Bitmap other = Noisy(150, 98, 10, 21);
+    EXPECT_THROW(scorer.Score(view(other)), std::invalid_argument);
+}
+
 TEST(Ssimulacra2, RefusesPicturesItCannotCompare)
 {
     EXPECT_THROW(Ssimulacra2(test::Gradient(20, 20), test::Gradient(20, 21)), std::invalid_argument);

@@ -5,6 +5,7 @@
 #include "codecs/IcoReader.h"
 #include "codecs/Metafile.h"
 #include "codecs/PngColourKey.h"
+#include "codecs/PngMessages.h"
 #include "codecs/TiffMessages.h"
 #include "codecs/WebpLibrary.h"
 #include "platform/ByteOrder.h"
@@ -221,6 +222,8 @@ void CheckReadError(const SourceFile& file, const std::string& fileName)
 QImage ReadWithQt(const std::string& fileName, PictureKind kind)
 {
     RaiseQtAllocationLimit();
+    // An icon's PNG pictures: Qt's own error says what failed.
+    const PngMessages pngMessages;
     SourceFile file;
     OpenForQt(file, fileName);
 
@@ -391,11 +394,15 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
     if (colourKey)
         withoutKey.open(QIODevice::ReadOnly);
 
-    // libtiff's own words on what it cannot read go into the file's error.
+    // libtiff's and libpng's own words on what they cannot read go into the
+    // file's error.
     const TiffMessages tiffMessages;
-    // "REASON: libtiff's words", or the reason alone.
+    const PngMessages pngMessages;
+    // "REASON: the libraries' words", or the reason alone.
     const auto withWords = [&](std::string reason) {
-        const std::string words = tiffMessages.Text();
+        std::string words = tiffMessages.Text();
+        if (const std::string png = pngMessages.Text(); !png.empty())
+            words += (words.empty() ? "" : "; ") + png;
         if (words.empty())
             return reason;
         return reason.empty() ? words : reason + ": " + words;
@@ -432,6 +439,8 @@ ProfiledPicture LoadPhotoOverWhite(const std::string& fileName, PhotoKind kind, 
 
 std::optional<DecodeCost> PhotoDecodeCost(const std::string& fileName, PhotoKind kind)
 {
+    // A header libpng cannot read is said when the file is loaded.
+    const PngMessages pngMessages;
     SourceFile file;
     OpenForQt(file, fileName);
     const QByteArray head = file.peek(64);
@@ -446,6 +455,7 @@ std::optional<DecodeCost> PictureDecodeCost(const std::string& fileName, Picture
 {
     if (kind == PictureKind::Emf || kind == PictureKind::Wmf)
         return MetafileDecodeCost(fileName, kind == PictureKind::Emf ? MetafileKind::Emf : MetafileKind::Wmf);
+    const PngMessages pngMessages;  // an icon's PNG pictures
     SourceFile file;
     OpenForQt(file, fileName);
     QImageReader reader(&file, kind == PictureKind::Bmp ? "bmp" : "ico");

@@ -5,8 +5,10 @@
 #include "platform/Errors.h"
 #include "platform/FileOpen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -128,11 +130,16 @@ struct Rows {
 };
 
 // What libjxl holds for a picture: its frame whole, every channel in 32-bit
-// floating point (the colours in three, or one for gray).
+// floating point (the colours in three, or one for gray). A header may claim
+// sides and extra channels whose product passes 64 bits: it is taken in 128
+// and held at the largest 64-bit count, which is refused all the same.
 DecodeCost JxlCost(const JxlBasicInfo& info)
 {
-    const int64_t channels = (info.num_color_channels == 1 ? 1 : 3) + int64_t{info.num_extra_channels};
-    return {info.xsize, info.ysize, 4 * channels * int64_t{info.xsize} * info.ysize};
+    const uint64_t channels = (info.num_color_channels == 1 ? 1 : 3) + uint64_t{info.num_extra_channels};
+    const unsigned __int128 bytes = static_cast<unsigned __int128>(4 * channels) * info.xsize * info.ysize;
+    constexpr int64_t Most = std::numeric_limits<int64_t>::max();
+    return {info.xsize, info.ysize,
+            bytes > static_cast<unsigned __int128>(Most) ? Most : static_cast<int64_t>(bytes)};
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ JOBS=${ZORVIK_JOBS:-4}
 # host's own Qt tools (moc, rcc, uic, lrelease) do the code generation.
 ROOTS=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev liblcms2-dev libheif-dev libjxl-dev
-  libwebp-dev libavif-dev librsvg2-dev libcairo2-dev libpango1.0-dev libtiff-dev libemf2svg-dev libwmf-dev
+  libwebp-dev libavif-dev librsvg2-dev libcairo2-dev libpango1.0-dev libtiff-dev libpng-dev libemf2svg-dev libwmf-dev
   libhwy-dev libgtest-dev libgmock-dev qt6-qpa-plugins qt6-image-formats-plugins
 )
 # Packages in the dependency closure that neither the link nor a run of the

@@ -4,7 +4,7 @@
 # does not: pixels computed from memory nobody wrote, in our code and in the
 # libraries that are not built with the sanitizer (Qt, libjpeg, libpng). Any
 # such error fails the run. Uses the build in BUILD (default build/, made if
-# missing); the two test programs run at once; logs in BUILD/memcheck-*.log.
+# missing); the runs go at once; logs in BUILD/memcheck-*.log.
 #
 #   scripts/memcheck.sh [BUILD]
 set -euo pipefail
@@ -18,38 +18,49 @@ fi
 ninja -C "$BUILD" -j"${ZORVIK_JOBS:-4}" zorvik_tests_codecs zorvik_tests_app >/dev/null
 built=$(date +%s)
 
-# Left out, until they are fixed (a finding of this run, not noise): the two
-# JPEG tests decode at a reduced scale, where libjpeg's rows of context below
-# the picture are read before they are written (jdmainct's buffer, from
-# jpeg_start_decompress), and those values reach the last row.
-KNOWN="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives"
+# Two JPEG tests decode at reduced scales, where a row's last pixels can
+# share a vector of libjpeg-turbo's colour conversion (SSE2 and AVX2 alike)
+# with the sample rows' padding, which nobody writes: memcheck, whose
+# tracking of some vector instructions is coarser than a byte, then counts
+# those written pixels as unwritten. They are not: djpeg alone reports the
+# same of a picture 1001 pixels wide at -scale 1/8 (126 pixels, and the
+# padding from 126 on), gives the same bytes whatever malloc leaves in the
+# padding (MALLOC_PERTURB_) and the same as its plain C path, where memcheck
+# finds nothing, as it finds nothing in these two tests there. A suppression
+# would have to match where the pixels are used (the tests' comparisons) and
+# would hide our own unwritten rows, so these two run on libjpeg's C path.
+CPATH="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives"
+RUNS=(codecs codecs-c app)
+declare -A PROGRAM=([codecs]=codecs [codecs-c]=codecs [app]=app)
 declare -A FILTER=(
-  [codecs]="BmpReader.*:JpegDecode*:JpegCorpus*:Metafile.*-$KNOWN"
+  [codecs]="BmpReader.*:JpegDecode*:JpegCorpus*:Metafile.*:PngReading.*-$CPATH"
+  [codecs-c]="$CPATH"
   [app]="BitmapSuite.*:HostileFiles.*:PictureKinds.*:RepeatableCopies.*:SourceContent.*:SourceLoading.*:PhotoLook.*"
 )
+declare -A SIMD=([codecs]="" [codecs-c]=1 [app]="")
 
 export QT_QPA_PLATFORM=offscreen
 # Qt's regular expressions compile to machine code that reads past the ends
 # of strings by design; memcheck takes every such read for an error.
 export QT_ENABLE_REGEXP_JIT=0
 status=0
-pids=()
-for program in codecs app; do
-  valgrind --tool=memcheck --error-exitcode=1 --leak-check=no --track-origins=yes --num-callers=30 \
+declare -A pids=()
+for run in "${RUNS[@]}"; do
+  env ${SIMD[$run]:+JSIMD_FORCENONE=1} \
+    valgrind --tool=memcheck --error-exitcode=1 --leak-check=no --track-origins=yes --num-callers=30 \
     --suppressions="$ROOT/scripts/memcheck.supp" \
-    "$BUILD/tests/zorvik_tests_$program" --gtest_filter="${FILTER[$program]}" \
-    >"$BUILD/memcheck-$program.log" 2>&1 &
-  pids+=($!)
+    "$BUILD/tests/zorvik_tests_${PROGRAM[$run]}" --gtest_filter="${FILTER[$run]}" \
+    >"$BUILD/memcheck-$run.log" 2>&1 &
+  pids[$run]=$!
 done
-for i in 0 1; do
-  program=$([[ $i == 0 ]] && echo codecs || echo app)
-  if wait "${pids[$i]}"; then
-    echo "memcheck $program: clean, $(grep -m1 -oE '[0-9]+ tests? from [0-9]+ test suites? ran' "$BUILD/memcheck-$program.log")"
+for run in "${RUNS[@]}"; do
+  if wait "${pids[$run]}"; then
+    echo "memcheck $run: clean, $(grep -m1 -oE '[0-9]+ tests? from [0-9]+ test suites? ran' "$BUILD/memcheck-$run.log")"
   else
     status=1
-    echo "memcheck $program: FAILED (log: $BUILD/memcheck-$program.log)"
+    echo "memcheck $run: FAILED (log: $BUILD/memcheck-$run.log)"
     grep -E '^==[0-9]+== (ERROR SUMMARY|[A-Z][a-z]+ .*(uninitialised|Invalid|invalid))|^\[  FAILED' \
-      "$BUILD/memcheck-$program.log" | head -10 || true
+      "$BUILD/memcheck-$run.log" | head -10 || true
   fi
 done
 end=$(date +%s)

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libjpeg62-turbo-dev libjpeg-turbo-progs liblcms2-dev
   libheif-dev libjxl-dev qt6-image-formats-plugins libwebp-dev libavif-dev
-  librsvg2-dev libcairo2-dev libpango1.0-dev libtiff-dev libemf2svg-dev libwmf-dev
+  librsvg2-dev libcairo2-dev libpango1.0-dev libtiff-dev libpng-dev libemf2svg-dev libwmf-dev
   fonts-wine fonts-urw-base35 fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
   xvfb xauth xdotool openbox x11-utils

@@ -14,9 +14,13 @@
 #include "formats/ZorvikFrame.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <new>
 #include <optional>
@@ -40,6 +44,40 @@ std::string MakeJpeg(const std::string& path, int width, int height)
     TJpegImage jpeg;
     jpeg.Assign(test::Gradient(width, height));
     jpeg.SaveToFile(path);
+    return path;
+}
+
+// A gray-ramp JPEG written by libjpeg itself, 4:2:0 as its defaults are,
+// in its simple progression when asked: our encoder writes single scans only.
+std::string MakeLibjpegJpeg(const std::string& path, int width, int height, bool progressive)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &bytes, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<JSAMPLE>((i / 3 + info.next_scanline) & 0xFF);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::free(bytes);
+    jpeg_destroy_compress(&info);
     return path;
 }
 
@@ -288,6 +326,27 @@ TEST(FileLoop, EstimatesComeFromTheHeaderAtTheDecodingScale)
     const std::string png = test::TestData("kinds/rgb.png");  // 40 x 30
     EXPECT_EQ(EstimatedSourceBytes(png, 0), 2u * 3 * 40 * 30 + 4 * 40 * 30);
     EXPECT_GE(DefaultMemoryBudget(), std::size_t{64} << 20);
+}
+
+// libjpeg keeps a progressive picture's coefficients whole, at full size
+// whatever the scale it decodes at (two bytes for each of a block's 64, by
+// each component's sampling): the gate is charged them, or a few large
+// progressive photos on all cores pass a control group's limit together.
+TEST(FileLoop, AProgressiveJpegIsChargedItsWholeCoefficients)
+{
+    test::TempDir dir;
+    const std::string baseline = MakeLibjpegJpeg(dir.Path("baseline.jpg"), 1600, 1200, false);
+    const std::string progressive = MakeLibjpegJpeg(dir.Path("progressive.jpg"), 1600, 1200, true);
+    // 4:2:0: luma in 200 x 150 blocks, each chroma in 100 x 75.
+    constexpr std::size_t Coefficients = (200 * 150 + 2 * 100 * 75) * 64 * 2;
+    for (const int32_t requested : {0, 400, 100}) {
+        SCOPED_TRACE(requested);
+        const std::size_t pixels = EstimatedSourceBytes(baseline, requested);
+        EXPECT_EQ(pixels, requested == 0     ? 2u * 3 * 1600 * 1200
+                          : requested == 400 ? 2u * 3 * 400 * 300
+                                             : 2u * 3 * 200 * 150);
+        EXPECT_EQ(EstimatedSourceBytes(progressive, requested), pixels + Coefficients);
+    }
 }
 
 // Every kind is charged what its reader holds, from its header, not a guess

@@ -4,6 +4,7 @@
 // The fixtures and how they were made: tests/data/kinds/make-fixtures.sh and
 // make-jxl-fixtures.sh.
 #include "TestSupport.h"
+#include "app/SourceLoading.h"
 #include "app/ZorvikMain.h"
 #include "platform/Errors.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #include <set>
 #include <string>
+#include <utility>
 
 using namespace zorvik;
 
@@ -205,15 +207,23 @@ TEST(PictureKinds, AJpegXlTurnsAsItsHeaderSays)
 }
 
 // A JPEG XL header claiming 20000 x 20000 pixels (and nothing after it) is
-// refused for its size, before any decoding.
+// refused for its size, before any decoding; so is a fuzzed one whose sides
+// and extra channels multiply past 64 bits (an overflow before).
 TEST(PictureKinds, AHugeJpegXlIsRefusedForItsSize)
 {
-    const std::string path = Kind("huge.jxl");
-    try {
-        LoadSourceBitmap(path, 0);
-        ADD_FAILURE() << "loaded";
-    } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(std::string(e.what()), path + ": picture too large to decode (20000 x 20000 pixels)");
+    const std::pair<std::string, std::string> cases[] = {
+        {Kind("huge.jxl"), "20000 x 20000"},
+        {test::TestData("regress/jxl-extra-channels-cost-overflow.jxl"), "1402740480 x 701370240"},
+    };
+    for (const auto& [path, sides] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(SourceDecodeCost(path, 0).has_value());
+        try {
+            LoadSourceBitmap(path, 0);
+            ADD_FAILURE() << "loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(std::string(e.what()), path + ": picture too large to decode (" + sides + " pixels)");
+        }
     }
 }
 

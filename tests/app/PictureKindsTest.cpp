@@ -130,6 +130,21 @@ TEST(PictureKinds, EveryKindLoadsAsAViewerShowsIt)
     }
 }
 
+// A CMYK TIFF at the ends of the ink range: cyan, magenta and yellow at 0 and
+// black at 65 of 255 is a light gray (ImageMagick gives 190, libvips 187),
+// not white. The fixture is four 8-bit inks per pixel, uncompressed, 64 x 48.
+TEST(PictureKinds, ACmykTiffWithLittleBlackIsLightGray)
+{
+    const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(test::TestData("regress/tiff-cmyk-black-65.tif"), 0);
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->Width(), 64);
+    const Rgb got = PixelAt(*bitmap, 32, 24);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(got[c], 185) << Describe(got);
+        EXPECT_LE(got[c], 192) << Describe(got);
+    }
+}
+
 // Turning and converting follow the options, as for a JPEG.
 TEST(PictureKinds, OrientationAndColourFollowTheOptions)
 {

@@ -135,7 +135,8 @@ TEST(PictureKinds, EveryKindLoadsAsAViewerShowsIt)
 // not white. The fixture is four 8-bit inks per pixel, uncompressed, 64 x 48.
 TEST(PictureKinds, ACmykTiffWithLittleBlackIsLightGray)
 {
-    const std::unique_ptr<Bitmap> bitmap = LoadSourceBitmap(test::TestData("regress/tiff-cmyk-black-65.tif"), 0);
+    const std::unique_ptr<Bitmap> bitmap =
+        LoadSourceBitmap(test::TestData("regress/tiff-cmyk-black-65.tif"), 0);
     ASSERT_TRUE(bitmap);
     ASSERT_EQ(bitmap->Width(), 64);
     const Rgb got = PixelAt(*bitmap, 32, 24);

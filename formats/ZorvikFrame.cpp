@@ -87,72 +87,24 @@ void TZKFormatFrame::SetShape(Shape shape)
     TitleClick();
 }
 
-void TZKFormatFrame::SetCut(Cut cut)
-{
-    if (cut_ == cut)
-        return;
-    cut_ = cut;
-    TitleClick();
-}
+void TZKFormatFrame::SetCut(Cut cut) { ChangeOption(cut_, cut); }
 
-void TZKFormatFrame::SetSharpening(Sharpening sharpening)
-{
-    if (sharpening_ == sharpening)
-        return;
-    sharpening_ = sharpening;
-    TitleClick();
-}
+void TZKFormatFrame::SetSharpening(Sharpening sharpening) { ChangeOption(sharpening_, sharpening); }
 
-void TZKFormatFrame::SetEnlarge(Enlarge enlarge)
-{
-    if (enlarge_ == enlarge)
-        return;
-    enlarge_ = enlarge;
-    TitleClick();
-}
+void TZKFormatFrame::SetEnlarge(Enlarge enlarge) { ChangeOption(enlarge_, enlarge); }
 
 // The resampler.
-void TZKFormatFrame::SetResample(Resampling resample)
-{
-    if (resample_ == resample)
-        return;
-    resample_ = resample;
-    TitleClick();
-}
+void TZKFormatFrame::SetResample(Resampling resample) { ChangeOption(resample_, resample); }
 
 // The kept metadata and the program's JPEG comment.
-void TZKFormatFrame::SetKeep(KeepMetadata keep)
-{
-    if (keep_ == keep)
-        return;
-    keep_ = keep;
-    TitleClick();
-}
+void TZKFormatFrame::SetKeep(KeepMetadata keep) { ChangeOption(keep_, keep); }
 
-void TZKFormatFrame::SetComment(bool comment)
-{
-    if (comment_ == comment)
-        return;
-    comment_ = comment;
-    TitleClick();
-}
+void TZKFormatFrame::SetComment(bool comment) { ChangeOption(comment_, comment); }
 
 // The coding's and the quality's choices.
-void TZKFormatFrame::SetJpegCoding(JpegCoding coding)
-{
-    if (jpegCoding_ == coding)
-        return;
-    jpegCoding_ = coding;
-    TitleClick();
-}
+void TZKFormatFrame::SetJpegCoding(JpegCoding coding) { ChangeOption(jpegCoding_, coding); }
 
-void TZKFormatFrame::SetMinQualityText(std::string text)
-{
-    if (minQualityText_ == text)
-        return;
-    minQualityText_ = std::move(text);
-    TitleClick();
-}
+void TZKFormatFrame::SetMinQualityText(std::string text) { ChangeOption(minQualityText_, std::move(text)); }
 
 void TZKFormatFrame::SetTexts(FrameTexts texts)
 {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zorvik {
 
@@ -169,6 +170,16 @@ private:
     friend void LoadFormatSettings(TZKFormatFrame& frame, const TMemIniFile& settings);
 
     void SetCornerColor(TColor color);
+    // An option's new value; like the user's changes, a change fires
+    // TitleClick and so sets Modified.
+    template <typename T>
+    void ChangeOption(T& option, T value)
+    {
+        if (option == value)
+            return;
+        option = std::move(value);
+        TitleClick();
+    }
     void ShowShape();
     void ShowHeight();
 

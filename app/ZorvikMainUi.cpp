@@ -16,7 +16,7 @@
 #include "formats/FormatSettings.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/SpecialFolders.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"

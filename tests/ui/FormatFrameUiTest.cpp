@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/Colors.h"
 #include "platform/IniFile.h"
 

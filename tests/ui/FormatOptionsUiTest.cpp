@@ -1,9 +1,9 @@
 // The output options in the window: reached from the panel's context menu,
 // set in a small dialog, shown on the panel in a word.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>

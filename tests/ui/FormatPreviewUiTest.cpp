@@ -4,8 +4,8 @@
 // with its button.
 #include "TestSupport.h"
 #include "app/Pipeline.h"
-#include "formats/FormatOptionsDialogUi.h"
-#include "formats/FormatPreviewUi.h"
+#include "app/FormatOptionsDialogUi.h"
+#include "app/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <gtest/gtest.h>

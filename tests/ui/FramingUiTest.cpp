@@ -2,9 +2,9 @@
 // shown on the panel (the Height label and value, a word for the cut and the
 // sharpening), and kept in the settings file.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>

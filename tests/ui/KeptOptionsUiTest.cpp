@@ -2,9 +2,9 @@
 // "Keep:" and the JPEG comment's box, opened on the panel's values and
 // applied to it when confirmed.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "app/ZorvikMainUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 
 #include <QByteArray>
 #include <QLocale>

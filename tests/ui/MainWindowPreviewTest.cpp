@@ -1,8 +1,8 @@
 // The window gives the options dialog's preview the last picture dropped and
 // its formats as they stand: the preview's copy is the file the drop wrote.
 #include "MainWindowFixture.h"
-#include "formats/FormatOptionsDialogUi.h"
-#include "formats/FormatPreviewUi.h"
+#include "app/FormatOptionsDialogUi.h"
+#include "app/FormatPreviewUi.h"
 
 #include <QAction>
 #include <filesystem>

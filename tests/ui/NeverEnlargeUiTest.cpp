@@ -1,9 +1,9 @@
 // Never enlarge in the window: the options dialog's check box opens on the
 // panel's choice, in the panel's language, and sets the panel.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 
 #include <gtest/gtest.h>
 

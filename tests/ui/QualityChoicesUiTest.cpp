@@ -2,9 +2,9 @@
 // shown beside it, JPEG's coding and the budget's floor in the options'
 // dialog, kept in the settings file.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // ("Resampling: as designed / fine"), in the panel's language, shown on the
 // panel in a word, kept in the settings file.
 #include "TestSupport.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "formats/ZorvikFrame.h"
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>

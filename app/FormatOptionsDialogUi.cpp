@@ -1,4 +1,4 @@
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // copies; the panel applies them when it is accepted.
 #pragma once
 
-#include "formats/FormatPreviewUi.h"
+#include "app/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // forwards what the user does to the logic, which decides what is Modified.
 #pragma once
 
-#include "formats/FormatPreviewUi.h"
+#include "app/FormatPreviewUi.h"
 #include "formats/ZorvikFrame.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "formats/FormatPreviewUi.h"
+#include "app/FormatPreviewUi.h"
 
 #include "app/SourceLoading.h"
 #include "formats/OutputKind.h"

@@ -1,8 +1,8 @@
-#include "formats/ZorvikFrameUi.h"
+#include "app/ZorvikFrameUi.h"
 
 #include "formats/FieldRanges.h"
 #include "formats/FontFaces.h"
-#include "formats/FormatOptionsDialogUi.h"
+#include "app/FormatOptionsDialogUi.h"
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
 

@@ -18,7 +18,7 @@ const EmfFunctions& Emf()
         static const SharedLibrary emf2svgLibrary(ZORVIK_EMF2SVG_SONAME, purpose);
         EmfFunctions table;
 #define ZORVIK_RESOLVE_FROM(library, function) \
-    table.function = library.Function<decltype(&::function)>(#function);
+    table.function = (library).Function<decltype(&::function)>(#function);
 #define ZORVIK_FROM_RSVG(function) ZORVIK_RESOLVE_FROM(rsvgLibrary, function)
 #define ZORVIK_FROM_CAIRO(function) ZORVIK_RESOLVE_FROM(cairoLibrary, function)
 #define ZORVIK_FROM_PANGOCAIRO(function) ZORVIK_RESOLVE_FROM(pangocairoLibrary, function)

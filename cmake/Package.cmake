@@ -29,6 +29,29 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVIK_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS 
     "fonts-wine, fonts-urw-base35, fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk")
+# The libraries the programs open when first needed (HEIF, JPEG XL, WebP,
+# AVIF, the metafiles': codecs/*Library.h) are in no list the linker wrote,
+# which is all dpkg-shlibdeps reads: the packages that hold the files built
+# against are named here.
+get_property(opened GLOBAL PROPERTY ZORVIK_OPENED_LIBRARIES)
+find_program(ZORVIK_DPKG_QUERY dpkg-query)
+set(openedPackages "")
+foreach(file IN LISTS opened)
+  if(NOT ZORVIK_DPKG_QUERY)
+    break()
+  endif()
+  execute_process(COMMAND ${ZORVIK_DPKG_QUERY} -S "${file}" OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+                  ERROR_QUIET)
+  if(failed OR NOT owner MATCHES "^([^:, ]+)")
+    message(WARNING "No Debian package holds ${file}: the package will not depend on it")
+  else()
+    list(APPEND openedPackages "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES openedPackages)
+foreach(package IN LISTS openedPackages)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 # Qt's own translations, so that its colour and file dialogs speak the window's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # What runs the Nautilus extension of the context menu ("Make web copies").

@@ -1,9 +1,5 @@
-// glib's headers come before Qt's: Qt defines `signals` as a macro, which a
-// glib structure uses as a member name.
-#include <cairo.h>
-#include <emf2svg.h>
-#include <librsvg/rsvg.h>
-#include <pango/pangocairo.h>
+// First: glib's headers must come before Qt's (see EmfLibraries.h).
+#include "codecs/EmfLibraries.h"
 
 #include "codecs/MetafileEmf.h"
 
@@ -24,7 +20,8 @@
 // anyone else holds fontconfig's caches (Qt's font database, librsvg's text
 // through pango), fontconfig then aborts the program on an assertion. This
 // definition takes the place of fontconfig's for the whole program, which
-// never needs fontconfig shut down before it exits.
+// never needs fontconfig shut down before it exits. The program exports it
+// (CMakeLists.txt), so that libemf2svg, opened later, finds it first.
 extern "C" void FcFini(void) {}
 
 namespace zorvik::metafile {

@@ -1,12 +1,9 @@
 #include "codecs/MetafileWmf.h"
 
 #include "codecs/MetafileCommon.h"
+#include "codecs/WmfLibraries.h"
 #include "platform/Bitmap.h"
 #include "platform/Errors.h"
-
-#include <libwmf/api.h>
-#include <libwmf/gd.h>
-#include <libwmf/ipa.h>
 
 #include <algorithm>
 #include <cmath>

@@ -75,7 +75,7 @@ const WeightTable& GetFineWeightTable(int32_t src, int32_t dst, double ratio);
 void FreeFineWeightTables();
 
 // Resizes a 24-bit source (only read) into dest, whose size the caller has
-// set, as ResampleBitmap does but finely. An 8-bit source raises
+// set, as ResampleBitmap does but finely, on the scales of FineAxisRatios. An 8-bit source raises
 // std::invalid_argument; nothing happens when a side is 0.
 void ResampleBitmapFine(const Bitmap& source, Bitmap& dest);
 

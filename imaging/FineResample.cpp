@@ -40,9 +40,8 @@ struct Tap {
 
 // The taps of destination pixel i, each source pixel once, in ascending
 // order.
-std::vector<Tap> ExactTaps(int32_t src, int32_t dst, int32_t i, FineFilter filter)
+std::vector<Tap> ExactTaps(int32_t src, double ratio, int32_t i, FineFilter filter)
 {
-    const double ratio = static_cast<double>(src) / dst;
     const double widen = std::max(1.0, ratio);
     const double centre = (i + 0.5) * ratio - 0.5;
     const double reach = FineFilterSupport(filter) * widen;
@@ -99,6 +98,7 @@ ContributorList FixedList(const std::vector<Tap>& taps)
 struct FineEntry {
     int32_t src;
     int32_t dst;
+    double ratio;
     WeightTable table;
 };
 
@@ -138,25 +138,48 @@ double FineFilterSupport(FineFilter filter) { return filter == FineFilter::Lancz
 
 WeightTable BuildFineWeightTable(int32_t src, int32_t dst, FineFilter filter)
 {
+    return BuildFineWeightTable(src, dst, filter, static_cast<double>(src) / dst);
+}
+
+WeightTable BuildFineWeightTable(int32_t src, int32_t dst, FineFilter filter, double ratio)
+{
     if (src < 1 || dst < 1)
         throw std::invalid_argument("fine weight table asked for a size below 1 (" + std::to_string(src) +
                                     " to " + std::to_string(dst) + " pixels)");
     std::vector<ContributorList> lists;
     lists.reserve(static_cast<std::size_t>(dst));
     for (int32_t i = 0; i < dst; ++i)
-        lists.push_back(FixedList(ExactTaps(src, dst, i, filter)));
+        lists.push_back(FixedList(ExactTaps(src, ratio, i, filter)));
     return WeightTable(std::move(lists), src);
 }
 
 const WeightTable& GetFineWeightTable(int32_t src, int32_t dst)
 {
+    return GetFineWeightTable(src, dst, static_cast<double>(src) / dst);
+}
+
+const WeightTable& GetFineWeightTable(int32_t src, int32_t dst, double ratio)
+{
     const std::lock_guard<std::mutex> hold(fineLock);
     for (const auto& entry : fineCache)
-        if (entry->src == src && entry->dst == dst)
+        if (entry->src == src && entry->dst == dst && entry->ratio == ratio)
             return entry->table;
-    fineCache.push_back(
-        std::make_unique<FineEntry>(FineEntry{src, dst, BuildFineWeightTable(src, dst, FineDefaultFilter)}));
+    fineCache.push_back(std::make_unique<FineEntry>(
+        FineEntry{src, dst, ratio, BuildFineWeightTable(src, dst, FineDefaultFilter, ratio)}));
     return fineCache.back()->table;
+}
+
+FineRatios FineAxisRatios(int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight)
+{
+    const double across = static_cast<double>(srcWidth) / dstWidth;
+    const double down = static_cast<double>(srcHeight) / dstHeight;
+    // A side that the cut (or the copy's rounding) shortened by less than a
+    // source pixel takes the other side's scale, which is the picture's.
+    const double shared = std::max(across, down);
+    const auto near = [shared](int32_t src, int32_t dst) { return std::abs(shared * dst - src) < 1.0; };
+    if (near(srcWidth, dstWidth) && near(srcHeight, dstHeight))
+        return {shared, shared};
+    return {across, down};
 }
 
 void FreeFineWeightTables()
@@ -171,8 +194,9 @@ void ResampleBitmapFine(const Bitmap& source, Bitmap& dest)
     CheckSides(source, dest);
     if (Empty(source, dest))
         return;
-    ResampleTwoPass(source, dest, GetFineWeightTable(source.Width(), dest.Width()),
-                    GetFineWeightTable(source.Height(), dest.Height()), PassRounding::ToNearest);
+    const FineRatios ratios = FineAxisRatios(source.Width(), source.Height(), dest.Width(), dest.Height());
+    ResampleTwoPass(source, dest, GetFineWeightTable(source.Width(), dest.Width(), ratios.across),
+                    GetFineWeightTable(source.Height(), dest.Height(), ratios.down), PassRounding::ToNearest);
 }
 
 void ResampleBitmapFine(const Bitmap& source, Bitmap& dest, FineFilter filter)
@@ -180,8 +204,10 @@ void ResampleBitmapFine(const Bitmap& source, Bitmap& dest, FineFilter filter)
     CheckSides(source, dest);
     if (Empty(source, dest))
         return;
-    ResampleTwoPass(source, dest, BuildFineWeightTable(source.Width(), dest.Width(), filter),
-                    BuildFineWeightTable(source.Height(), dest.Height(), filter), PassRounding::ToNearest);
+    const FineRatios ratios = FineAxisRatios(source.Width(), source.Height(), dest.Width(), dest.Height());
+    ResampleTwoPass(source, dest, BuildFineWeightTable(source.Width(), dest.Width(), filter, ratios.across),
+                    BuildFineWeightTable(source.Height(), dest.Height(), filter, ratios.down),
+                    PassRounding::ToNearest);
 }
 
 }  // namespace zorvik

@@ -48,13 +48,34 @@ double FineFilterSupport(FineFilter filter);
 // trailing zero weights. Built anew, not cached.
 WeightTable BuildFineWeightTable(int32_t src, int32_t dst, FineFilter filter);
 
+// The same with destination pixel i on source position (i + 1/2) ratio - 1/2
+// and the filter widened by ratio (when above 1): a window whose side was
+// rounded to whole pixels keeps the picture's own scale.
+WeightTable BuildFineWeightTable(int32_t src, int32_t dst, FineFilter filter, double ratio);
+
+// The scales (source pixels per copy pixel) the two passes take. A cut to the
+// copy's shape is rounded to whole pixels of the decoded picture, which at a
+// reduced decode is a visible fraction of a copy pixel: a 1028-pixel-wide
+// 4:3 cut is 1370 rows for 1370.67, and 640 copy rows spread over 1370
+// drift by a quarter of a copy row towards the bottom, which costs fine lines
+// (a clapboard wall) several SSIMULACRA 2 points. So when both sides are
+// within a source pixel of one shared scale (the larger ratio, the side no
+// cut shortened), both take it; otherwise (a copy stretched on purpose) each
+// side keeps its own.
+struct FineRatios {
+    double across;
+    double down;
+};
+FineRatios FineAxisRatios(int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight);
+
 // The same with FineDefaultFilter, built on the first request and kept until
 // FreeFineWeightTables; safe from several threads at once.
 const WeightTable& GetFineWeightTable(int32_t src, int32_t dst);
+const WeightTable& GetFineWeightTable(int32_t src, int32_t dst, double ratio);
 void FreeFineWeightTables();
 
 // Resizes a 24-bit source (only read) into dest, whose size the caller has
-// set, as ResampleBitmap does but finely. An 8-bit source raises
+// set, as ResampleBitmap does but finely, on the scales of FineAxisRatios. An 8-bit source raises
 // std::invalid_argument; nothing happens when a side is 0.
 void ResampleBitmapFine(const Bitmap& source, Bitmap& dest);
 

@@ -197,13 +197,54 @@ TEST(FineResample, IsCentred)
     }
 }
 
+TEST(FineRatios, ARoundedSideTakesThePicturesScale)
+{
+    struct Case {
+        int32_t sw, sh, dw, dh;
+        double across, down;
+    };
+    const Case cases[] = {
+        {1028, 1370, 480, 640, 1028.0 / 480, 1028.0 / 480},   // a 3:4 cut of a halved decode
+        {2133, 1600, 1024, 768, 1600.0 / 768, 1600.0 / 768},  // a 4:3 cut, its width rounded
+        {640, 480, 160, 120, 4.0, 4.0},                       // exact already
+        {160, 120, 641, 481, 160.0 / 641, 160.0 / 641},       // enlarged, the height a pixel over
+        {640, 480, 100, 100, 6.4, 4.8},                       // stretched on purpose: each its own
+        {1, 1, 1, 1, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        const FineRatios ratios = FineAxisRatios(c.sw, c.sh, c.dw, c.dh);
+        EXPECT_DOUBLE_EQ(ratios.across, c.across) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+        EXPECT_DOUBLE_EQ(ratios.down, c.down) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
+}
+
+// The copy of a 4:3 cut whose height was rounded down (130 wide, 173 rows for
+// 173.33) is the top of the copy of a taller window at the same scale: the
+// rounding does not stretch the copy, whose rows would otherwise drift by a
+// third of a row towards the bottom.
+TEST(FineResample, ARoundedCutKeepsThePicturesScale)
+{
+    const Bitmap tall = Noise(130, 260, 5);
+    Bitmap cut(130, 173);
+    for (int y = 0; y < 173; ++y)
+        std::copy(tall.ScanLine(y), tall.ScanLine(y) + 3 * 130, cut.ScanLine(y));
+    Bitmap tallCopy(30, 60), cutCopy(30, 40);
+    ResampleBitmapFine(tall, tallCopy);
+    ResampleBitmapFine(cut, cutCopy);
+    // Rows whose filter (3 x 4.33 rows each side) stays above the cut's edge.
+    for (int y = 0; y <= 36; ++y)
+        ASSERT_TRUE(std::equal(cutCopy.ScanLine(y), cutCopy.ScanLine(y) + 3 * 30, tallCopy.ScanLine(y)))
+            << "row " << y;
+}
+
 // Both passes done literally from the tables' lists: each source row to a
 // row of bytes, rounded and clamped, then each destination pixel down the
 // columns of those rows.
 Bitmap Oracle(const Bitmap& source, int width, int height, FineFilter filter)
 {
-    const WeightTable across = BuildFineWeightTable(source.Width(), width, filter);
-    const WeightTable down = BuildFineWeightTable(source.Height(), height, filter);
+    const FineRatios ratios = FineAxisRatios(source.Width(), source.Height(), width, height);
+    const WeightTable across = BuildFineWeightTable(source.Width(), width, filter, ratios.across);
+    const WeightTable down = BuildFineWeightTable(source.Height(), height, filter, ratios.down);
     const auto toByte = [](int64_t sum) {
         return static_cast<uint8_t>(std::clamp<int64_t>((sum + WeightOne / 2) >> 16, 0, 255));
     };
@@ -251,9 +292,11 @@ TEST_P(FinePath, GivesTheOraclesBytes)
         for (const Sizes& s : sizes) {
             const Bitmap source = Noise(s.sw, s.sh, seed++);
             Bitmap copy(s.dw, s.dh);
+            const FineRatios ratios = FineAxisRatios(s.sw, s.sh, s.dw, s.dh);
             if (GetParam() == 0)
-                ResampleTwoPassPlain(source, copy, BuildFineWeightTable(s.sw, s.dw, filter),
-                                     BuildFineWeightTable(s.sh, s.dh, filter), PassRounding::ToNearest);
+                ResampleTwoPassPlain(source, copy, BuildFineWeightTable(s.sw, s.dw, filter, ratios.across),
+                                     BuildFineWeightTable(s.sh, s.dh, filter, ratios.down),
+                                     PassRounding::ToNearest);
             else
                 ResampleBitmapFine(source, copy, filter);
             ASSERT_TRUE(copy == Oracle(source, s.dw, s.dh, filter))

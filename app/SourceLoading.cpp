@@ -200,18 +200,31 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const So
     }
     jpeg.LoadFromJpegFile(fileName);
     jpeg.SetScaleLevel(plan.ScaleLevel(jpeg.GetWidth(), jpeg.GetHeight()));
-    if (options.autoOrient && metadata.orientation != 1) {
-        decoded.orientation = metadata.orientation;
-        UprightBands upright(plan, decoded.orientation, decoded.profile);
-        if (jpeg.DecodeInBands(upright)) {
-            ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-            decoded.bitmap = upright.Result();
-            decoded.kept = true;
-            if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
-                decoded.profile.clear();  // converted band by band; a gray picture's palette is left
-            return decoded;
-        }
+    if (!options.autoOrient || metadata.orientation == 1) {
+        // Upright as stored: only the window kept is decoded (with a margin
+        // the decoder may add), then cut to it.
+        const CutRect kept = plan.KeptWindow(jpeg.GetWidth(), jpeg.GetHeight());
+        jpeg.KeptColumns = kept.width;
+        jpeg.KeptRows = kept.height;
+        decoded.bitmap = jpeg.TakePicture();
+        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
+        if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height)
+            decoded.bitmap.SetSize(kept.width, kept.height);
+        decoded.kept = true;
+        return decoded;
     }
+    decoded.orientation = metadata.orientation;
+    UprightBands upright(plan, decoded.orientation, decoded.profile);
+    if (jpeg.DecodeInBands(upright)) {
+        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
+        decoded.bitmap = upright.Result();
+        decoded.kept = true;
+        if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
+            decoded.profile.clear();  // converted band by band; a gray picture's palette is left
+        return decoded;
+    }
+    // The vendor codec turns nothing while it decodes: the whole picture,
+    // turned after.
     decoded.bitmap = jpeg.TakePicture();
     ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
     return decoded;

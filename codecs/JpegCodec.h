@@ -137,6 +137,15 @@ struct JpegDecodeOptions {
     uint8_t scaleLevel = 0;
     // For CMYK and YCCK pictures; CmykToBgr when empty.
     CmykRowConverter convertCmyk;
+    // The part of the picture at the scale that the caller keeps, from its
+    // top-left corner: this many columns and rows, 0 for all of them.
+    // DecodeJpeg may then return less than the whole picture: at least the
+    // part kept (within the picture), each of its pixels the one a whole
+    // decode gives. The rows below are skipped, and the columns to the right
+    // are not made past a margin, except in a gray picture, whose dithering
+    // runs along whole rows. DecodeJpegInBands decodes the whole picture.
+    int32_t keptColumns = 0;
+    int32_t keptRows = 0;
 };
 
 // The picture of `input` from its first byte: three components as a 24-bit

@@ -208,18 +208,15 @@ Bitmap DecodeRows(JpegInput& input, const JpegDecodeOptions& options, JpegBandRe
     decompressor.ReadHeader();
     const OutputLayout layout = ConfigureOutput(decompressor, options.scaleLevel);
     const jpeg_decompress_struct& info = decompressor.Info();
-    // A decode in bands hands on the whole picture; a whole decode keeps
-    // what the caller keeps.
-    const int32_t keptColumns = receiver ? 0 : options.keptColumns;
     JDIMENSION end = info.output_height;
-    if (!receiver && options.keptRows > 0)
+    if (options.keptRows > 0)
         end = std::min(end, static_cast<JDIMENSION>(options.keptRows));
     Bitmap band = StartPicture(decompressor, layout.format,
-                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : end, keptColumns);
+                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : end, options.keptColumns);
     BandFilled handOn = [](JDIMENSION, JDIMENSION) {};
     if (receiver) {
-        receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
-                        layout.format, band.Palette());
+        receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(end), layout.format,
+                        band.Palette());
         handOn = [&](JDIMENSION first, JDIMENSION count) {
             receiver->Take(band.ScanLine(0), band.RowDistance(), static_cast<int32_t>(first),
                            static_cast<int32_t>(count));

@@ -263,7 +263,7 @@ bool TJpegImage::DecodeInBands(BandReceiver& receiver)
         return false;
     const std::unique_ptr<JpegInput> input = OpenPendingData();
     decodeWarnings_ = {};
-    DecodeJpegInBands(*input, {scaleLevel_, CmykConverter}, receiver, decodeWarnings_);
+    DecodeJpegInBands(*input, DecodeOptions(), receiver, decodeWarnings_);
     return true;
 }
 

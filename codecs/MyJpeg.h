@@ -32,10 +32,10 @@ public:
     // Turns CMYK and YCCK rows into blue, green, red; CmykToBgr when empty.
     CmykRowConverter CmykConverter;
     // The part of the picture at ScaleLevel that the caller keeps, from its
-    // top-left corner, in columns and rows (0: all): a decode of the whole
-    // picture through libjpeg may then make only that part and a margin, as
-    // JpegDecodeOptions says, and the picture taken is that large. The
-    // vendor codec and DecodeInBands decode the whole.
+    // top-left corner, in columns and rows (0: all): a decode through libjpeg
+    // may then make only that part and a margin, as JpegDecodeOptions says,
+    // and the picture taken (or handed over in bands) is that large. The
+    // vendor codec decodes the whole.
     int32_t KeptColumns = 0;
     int32_t KeptRows = 0;
 

@@ -159,7 +159,7 @@ void ReadRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end, cons
             start += bandRows;
         }
         const JDIMENSION count = PointAtRows(band, info.output_scanline - start, rows);
-        decompressor.ReadScanlines(rows, count);
+        decompressor.ReadScanlines(rows, std::min(count, end - info.output_scanline));
     }
     if (info.output_scanline > start)
         filled(start, info.output_scanline - start);

@@ -1,7 +1,8 @@
 // A decode that keeps only the top-left part of a picture: the part it
 // returns is, byte for byte, the same part of the whole decode, whatever the
 // sampling, the scale, the coding and the sides; the columns are not made
-// past a margin, except in a dithered gray picture.
+// past a margin, except in a dithered gray picture; a decode in bands hands
+// over the same part.
 #include "JpegTestSupport.h"
 #include "codecs/JpegCodec.h"
 
@@ -96,7 +97,26 @@ struct Result {
     JpegWarnings warnings;
 };
 
-Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t rows)
+// Keeps every band of a decode in bands, as one picture.
+class Joined final : public JpegBandReceiver {
+public:
+    void Begin(int32_t width, int32_t height, PixelFormat format,
+               const std::vector<PaletteEntry>& palette) override
+    {
+        picture = Bitmap(width, height, format);
+        picture.Palette() = palette;
+    }
+    void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) override
+    {
+        const std::size_t bytes =
+            std::size_t(picture.Width()) * (picture.GetPixelFormat() == PixelFormat::pf24bit ? 3 : 1);
+        for (int32_t k = 0; k < count; ++k)
+            std::memcpy(picture.ScanLine(first + k), rows + k * distance, bytes);
+    }
+    Bitmap picture;
+};
+
+Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t rows, bool bands = false)
 {
     MemoryJpegInput input({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     JpegDecodeOptions options;
@@ -104,7 +124,13 @@ Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t 
     options.keptColumns = columns;
     options.keptRows = rows;
     Result result;
-    result.picture = DecodeJpeg(input, options, result.warnings);
+    if (bands) {
+        Joined joined;
+        DecodeJpegInBands(input, options, joined, result.warnings);
+        result.picture = std::move(joined.picture);
+    } else {
+        result.picture = DecodeJpeg(input, options, result.warnings);
+    }
     return result;
 }
 
@@ -152,6 +178,10 @@ TEST(JpegKeptPart, KeptPartIsThePartOfTheWholeDecode)
                                      " keeping " + std::to_string(kept.width) + "x" +
                                      std::to_string(kept.height));
                         const Result part = Decode(bytes, level, kept.width, kept.height);
+                        // A decode in bands hands over the same part.
+                        const Result banded = Decode(bytes, level, kept.width, kept.height, true);
+                        EXPECT_TRUE(banded.picture == part.picture);
+                        EXPECT_EQ(banded.warnings.count, part.warnings.count);
                         ASSERT_GE(part.picture.Width(), kept.width);
                         ASSERT_LE(part.picture.Width(), w);
                         ASSERT_EQ(part.picture.Height(), kept.height);

@@ -126,19 +126,20 @@ struct Decoded {
 // fresh in the cache, has the part that reaches the copies converted to sRGB
 // (24-bit pictures) and is moved to where the viewer sees it. The same
 // pixels as turning and converting the whole decoded picture, without it.
+// `kept` is the upright window kept, of the whole turned picture; the
+// decoder may hand over only the part of the stored picture it comes from
+// (StoredPartKept).
 class UprightBands final : public TJpegImage::BandReceiver {
 public:
-    UprightBands(const SourcePlan& plan, int orientation, std::span<const uint8_t> profile)
-        : plan_(plan), orientation_(orientation), profile_(profile)
+    UprightBands(const CutRect& kept, int orientation, std::span<const uint8_t> profile)
+        : kept_(kept), orientation_(orientation), profile_(profile)
     {
     }
 
     void Begin(int32_t width, int32_t height, PixelFormat format,
                const std::vector<PaletteEntry>& palette) override
     {
-        const bool swap = OrientationSwapsSides(orientation_);
-        const CutRect kept = swap ? plan_.KeptWindow(height, width) : plan_.KeptWindow(width, height);
-        builder_.emplace(width, height, format, palette, orientation_, kept.width, kept.height);
+        builder_.emplace(width, height, format, palette, orientation_, kept_.width, kept_.height);
         if (format == PixelFormat::pf24bit)
             transform_ = SrgbTransform::For(profile_, SrgbTransform::Kind::Rgb);
     }
@@ -158,12 +159,35 @@ public:
     Bitmap Result() { return builder_ ? builder_->Take() : Bitmap(); }
 
 private:
-    const SourcePlan& plan_;
+    CutRect kept_;
     int orientation_;
     std::span<const uint8_t> profile_;
     std::optional<OrientedBuilder> builder_;
     std::shared_ptr<const SrgbTransform> transform_;
 };
+
+// The columns and rows at the top left of a stored picture turned by
+// `orientation` (1 to 8) that hold the top-left window `kept` of the upright
+// picture; 0 for a side the window needs whole or from its far end. Handing
+// a turner only that part of the picture moves no pixel: each side cut is
+// one the turner counts from its start.
+struct StoredPart {
+    int32_t columns = 0;
+    int32_t rows = 0;
+};
+StoredPart StoredPartKept(int orientation, const CutRect& kept)
+{
+    switch (orientation) {
+    case 2: return {0, kept.height};           // mirrored left to right: the top rows
+    case 4: return {kept.width, 0};            // upside down, mirrored: the left columns
+    case 5: return {kept.height, kept.width};  // turned and mirrored about the diagonal
+    case 6: return {kept.height, 0};           // turned a quarter clockwise: the left columns
+    case 8: return {0, kept.width};            // a quarter anticlockwise: the top rows
+    case 3:
+    case 7: return {};
+    default: return {kept.width, kept.height};  // upright
+    }
+}
 
 // What libjpeg decoded only in part.
 void ReportDamage(const std::string& fileName, const JpegWarnings& decoded,
@@ -200,18 +224,39 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const So
     }
     jpeg.LoadFromJpegFile(fileName);
     jpeg.SetScaleLevel(plan.ScaleLevel(jpeg.GetWidth(), jpeg.GetHeight()));
-    if (options.autoOrient && metadata.orientation != 1) {
-        decoded.orientation = metadata.orientation;
-        UprightBands upright(plan, decoded.orientation, decoded.profile);
-        if (jpeg.DecodeInBands(upright)) {
-            ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-            decoded.bitmap = upright.Result();
-            decoded.kept = true;
-            if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
-                decoded.profile.clear();  // converted band by band; a gray picture's palette is left
-            return decoded;
-        }
+    if (!options.autoOrient || metadata.orientation == 1) {
+        // Upright as stored: only the window kept is decoded (with a margin
+        // the decoder may add), then cut to it.
+        const CutRect kept = plan.KeptWindow(jpeg.GetWidth(), jpeg.GetHeight());
+        jpeg.KeptColumns = kept.width;
+        jpeg.KeptRows = kept.height;
+        decoded.bitmap = jpeg.TakePicture();
+        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
+        if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height)
+            decoded.bitmap.SetSize(kept.width, kept.height);
+        decoded.kept = true;
+        return decoded;
     }
+    decoded.orientation = metadata.orientation;
+    const bool swap = OrientationSwapsSides(decoded.orientation);
+    const CutRect kept = swap ? plan.KeptWindow(jpeg.GetHeight(), jpeg.GetWidth())
+                              : plan.KeptWindow(jpeg.GetWidth(), jpeg.GetHeight());
+    const StoredPart part = StoredPartKept(decoded.orientation, kept);
+    jpeg.KeptColumns = part.columns;
+    jpeg.KeptRows = part.rows;
+    UprightBands upright(kept, decoded.orientation, decoded.profile);
+    if (jpeg.DecodeInBands(upright)) {
+        ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
+        decoded.bitmap = upright.Result();
+        decoded.kept = true;
+        if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
+            decoded.profile.clear();  // converted band by band; a gray picture's palette is left
+        return decoded;
+    }
+    // The vendor codec turns nothing while it decodes: the whole picture,
+    // turned after.
+    jpeg.KeptColumns = 0;
+    jpeg.KeptRows = 0;
     decoded.bitmap = jpeg.TakePicture();
     ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
     return decoded;

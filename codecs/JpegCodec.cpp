@@ -77,12 +77,53 @@ OutputLayout ConfigureOutput(JpegDecompressor& decompressor, uint8_t scaleLevel)
     return {format, cmyk};
 }
 
-// Starts the decompressor and gives the bitmap its rows go into, as wide as
-// the output and `rows` tall (at most the output's height), with the gray
-// palette of a quantised picture.
-Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSION rows)
+// Narrows the started decompressor's output to the first `kept` columns (0:
+// all) and a margin, for a picture that is not dithered: Floyd-Steinberg
+// dithering runs along the whole row, each way in turn, so a gray picture's
+// kept columns depend on the columns beyond them. The margin is one iMCU
+// column past the kept ones: fancy upsampling takes a crop's last chroma
+// column as its own right neighbour instead of the next one.
+void CropToKeptColumns(JpegDecompressor& decompressor, int32_t kept)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    if (kept <= 0 || info.quantize_colors)
+        return;
+    // libjpeg aligns a crop's left edge to this many output columns.
+    const auto align = static_cast<JDIMENSION>(info.max_h_samp_factor * info.min_DCT_scaled_size);
+    JDIMENSION width = (static_cast<JDIMENSION>(kept) + align - 1) / align * align + align;
+    if (width >= info.output_width)
+        return;
+    JDIMENSION xoffset = 0;
+    decompressor.CropScanline(xoffset, width);
+}
+
+// Goes past the rows after `info.output_scanline` without keeping them, and
+// without making them where libjpeg can skip them (not through its colour
+// quantiser). The last row is read: skipping to the end would leave the rest
+// of the compressed data unread, and with it the warnings of a picture that
+// ends early or is corrupt there; a skipped row still has its data decoded.
+void SkipRemainingRows(JpegDecompressor& decompressor)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    if (info.output_scanline >= info.output_height)
+        return;
+    if (!info.quantize_colors && info.output_height - info.output_scanline > 1)
+        decompressor.SkipScanlines(info.output_height - info.output_scanline - 1);
+    std::vector<JSAMPLE> last(std::size_t{info.output_width} *
+                              static_cast<std::size_t>(info.output_components));
+    JSAMPROW row = last.data();
+    while (info.output_scanline < info.output_height)
+        decompressor.ReadScanlines(&row, 1);
+}
+
+// Starts the decompressor's output (its columns narrowed to `keptColumns`,
+// as CropToKeptColumns does, unless 0) and gives the bitmap its rows go
+// into, as wide as the output and `rows` tall (at most the output's height),
+// with the gray palette of a quantised picture.
+Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSION rows, int32_t keptColumns)
 {
     decompressor.Start();
+    CropToKeptColumns(decompressor, keptColumns);
     const jpeg_decompress_struct& info = decompressor.Info();
     // Every pixel is written by the rows read after.
     Bitmap picture(0, 0, format);
@@ -103,32 +144,32 @@ Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSI
 // band's rows 0 .. count - 1.
 using BandFilled = std::function<void(JDIMENSION first, JDIMENSION count)>;
 
-// Reads every row straight into the band, a batch at a time; whenever it is
-// full, and at the end, `filled` is told and the next rows start at its top.
-// A band as tall as the picture is the picture.
-void ReadRows(JpegDecompressor& decompressor, Bitmap& band, const BandFilled& filled)
+// Reads the rows up to `end` straight into the band, a batch at a time;
+// whenever it is full, and at the end, `filled` is told and the next rows
+// start at its top. A band as tall as the rows read is the picture.
+void ReadRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end, const BandFilled& filled)
 {
     const jpeg_decompress_struct& info = decompressor.Info();
     const auto bandRows = static_cast<JDIMENSION>(band.Height());
     JDIMENSION start = 0;  // the picture row in the band's first row
     JSAMPROW rows[RowBatch];
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < end) {
         if (info.output_scanline - start == bandRows) {
             filled(start, bandRows);
             start += bandRows;
         }
         const JDIMENSION count = PointAtRows(band, info.output_scanline - start, rows);
-        decompressor.ReadScanlines(rows, count);
+        decompressor.ReadScanlines(rows, std::min(count, end - info.output_scanline));
     }
     if (info.output_scanline > start)
         filled(start, info.output_scanline - start);
 }
 
-// Reads every row as CMYK samples and converts it into the band, through
-// `convert` when it is set, else through CmykToBgr; the band is handed on as
-// ReadRows does.
-void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band, const CmykRowConverter& convert,
-                  const BandFilled& filled)
+// Reads the rows up to `end` as CMYK samples and converts each into the
+// band, through `convert` when it is set, else through CmykToBgr; the band is
+// handed on as ReadRows does.
+void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end,
+                  const CmykRowConverter& convert, const BandFilled& filled)
 {
     const jpeg_decompress_struct& info = decompressor.Info();
     const JDIMENSION width = info.output_width;
@@ -137,7 +178,7 @@ void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band, const CmykRowCon
     JSAMPROW row = cmykRow.data();
     const bool adobeInverted = info.saw_Adobe_marker;
     JDIMENSION start = 0;
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < end) {
         if (info.output_scanline - start == bandRows) {
             filled(start, bandRows);
             start += bandRows;
@@ -167,21 +208,25 @@ Bitmap DecodeRows(JpegInput& input, const JpegDecodeOptions& options, JpegBandRe
     decompressor.ReadHeader();
     const OutputLayout layout = ConfigureOutput(decompressor, options.scaleLevel);
     const jpeg_decompress_struct& info = decompressor.Info();
+    JDIMENSION end = info.output_height;
+    if (options.keptRows > 0)
+        end = std::min(end, static_cast<JDIMENSION>(options.keptRows));
     Bitmap band = StartPicture(decompressor, layout.format,
-                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : info.output_height);
+                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : end, options.keptColumns);
     BandFilled handOn = [](JDIMENSION, JDIMENSION) {};
     if (receiver) {
-        receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
-                        layout.format, band.Palette());
+        receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(end), layout.format,
+                        band.Palette());
         handOn = [&](JDIMENSION first, JDIMENSION count) {
             receiver->Take(band.ScanLine(0), band.RowDistance(), static_cast<int32_t>(first),
                            static_cast<int32_t>(count));
         };
     }
     if (layout.cmyk)
-        ReadCmykRows(decompressor, band, options.convertCmyk, handOn);
+        ReadCmykRows(decompressor, band, end, options.convertCmyk, handOn);
     else
-        ReadRows(decompressor, band, handOn);
+        ReadRows(decompressor, band, end, handOn);
+    SkipRemainingRows(decompressor);
     decompressor.Finish();
     warnings = decompressor.Warnings();
     return band;

@@ -118,8 +118,9 @@ void ScaleJpegDimensions(uint32_t& width, uint32_t& height, uint8_t level);
 class JpegBandReceiver {
 public:
     virtual ~JpegBandReceiver() = default;
-    // Before the first band: the picture's size, pixel format and (for
-    // 8 bits) palette.
+    // Before the first band: the size of what is handed over (the picture,
+    // or as much of it as the decode keeps), its pixel format and (for 8
+    // bits) palette.
     virtual void Begin(int32_t width, int32_t height, PixelFormat format,
                        const std::vector<PaletteEntry>& palette) = 0;
     // Rows first .. first + count - 1 of the picture, row i at
@@ -137,6 +138,15 @@ struct JpegDecodeOptions {
     uint8_t scaleLevel = 0;
     // For CMYK and YCCK pictures; CmykToBgr when empty.
     CmykRowConverter convertCmyk;
+    // The part of the picture at the scale that the caller keeps, from its
+    // top-left corner: this many columns and rows, 0 for all of them.
+    // DecodeJpeg may then return less than the whole picture: at least the
+    // part kept (within the picture), each of its pixels the one a whole
+    // decode gives. The rows below are skipped, and the columns to the right
+    // are not made past a margin, except in a gray picture, whose dithering
+    // runs along whole rows. DecodeJpegInBands hands over that picture.
+    int32_t keptColumns = 0;
+    int32_t keptRows = 0;
 };
 
 // The picture of `input` from its first byte: three components as a 24-bit

@@ -273,6 +273,18 @@ JDIMENSION JpegDecompressor::ReadScanlines(JSAMPARRAY rows, JDIMENSION count)
     return read;
 }
 
+void JpegDecompressor::CropScanline(JDIMENSION& xoffset, JDIMENSION& width)
+{
+    Guarded(error_, [&] { jpeg_crop_scanline(&info_, &xoffset, &width); });
+}
+
+JDIMENSION JpegDecompressor::SkipScanlines(JDIMENSION count)
+{
+    JDIMENSION skipped = 0;
+    Guarded(error_, [&] { skipped = jpeg_skip_scanlines(&info_, count); });
+    return skipped;
+}
+
 void JpegDecompressor::Finish()
 {
     Guarded(error_, [this] { jpeg_finish_decompress(&info_); });

@@ -74,7 +74,12 @@ public:
     void CalcOutputDimensions();  // jpeg_calc_output_dimensions
     void Start();                 // jpeg_start_decompress
     JDIMENSION ReadScanlines(JSAMPARRAY rows, JDIMENSION count);
-    void Finish();  // jpeg_finish_decompress
+    // jpeg_crop_scanline: after Start, before the first row; the output
+    // becomes `width` columns from `xoffset`, both widened as libjpeg aligns
+    // them.
+    void CropScanline(JDIMENSION& xoffset, JDIMENSION& width);
+    JDIMENSION SkipScanlines(JDIMENSION count);  // jpeg_skip_scanlines
+    void Finish();                               // jpeg_finish_decompress
 
     // The warnings of the image read so far; each header read starts afresh.
     JpegWarnings Warnings() const;

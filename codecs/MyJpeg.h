@@ -31,6 +31,13 @@ public:
     std::string Comment;
     // Turns CMYK and YCCK rows into blue, green, red; CmykToBgr when empty.
     CmykRowConverter CmykConverter;
+    // The part of the picture at ScaleLevel that the caller keeps, from its
+    // top-left corner, in columns and rows (0: all): a decode through libjpeg
+    // may then make only that part and a margin, as JpegDecodeOptions says,
+    // and the picture taken (or handed over in bands) is that large. The
+    // vendor codec decodes the whole.
+    int32_t KeptColumns = 0;
+    int32_t KeptRows = 0;
 
     // The picture becomes a copy of `source`; a pending source is dropped
     // undecoded.
@@ -120,7 +127,7 @@ private:
     bool DecodeWithIjl();
     // The pending compressed bytes from their first byte.
     std::unique_ptr<JpegInput> OpenPendingData();
-    JpegDecodeOptions DecodeOptions() const { return {scaleLevel_, CmykConverter}; }
+    JpegDecodeOptions DecodeOptions() const { return {scaleLevel_, CmykConverter, KeptColumns, KeptRows}; }
     bool UseIjl() const;
 
     Bitmap decodedBitmap_;

@@ -1,0 +1,223 @@
+// A decode that keeps only the top-left part of a picture: the part it
+// returns is, byte for byte, the same part of the whole decode, whatever the
+// sampling, the scale, the coding and the sides; the columns are not made
+// past a margin, except in a dithered gray picture; a decode in bands hands
+// over the same part.
+#include "JpegTestSupport.h"
+#include "codecs/JpegCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace zorvik;
+
+namespace {
+
+enum class Sampling { S444, S422, S420, S440, S411, Gray, Cmyk };
+
+const char* SamplingName(Sampling sampling)
+{
+    switch (sampling) {
+    case Sampling::S444: return "4:4:4";
+    case Sampling::S422: return "4:2:2";
+    case Sampling::S420: return "4:2:0";
+    case Sampling::S440: return "4:4:0";
+    case Sampling::S411: return "4:1:1";
+    case Sampling::Gray: return "gray";
+    case Sampling::Cmyk: return "CMYK";
+    }
+    return "";
+}
+
+// Samples with detail in every direction and in every component, so that a
+// chroma sample taken from the wrong neighbour shows.
+std::vector<uint8_t> Samples(int width, int height, int components)
+{
+    std::vector<uint8_t> samples(std::size_t(width) * std::size_t(height) * std::size_t(components));
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                samples[i++] =
+                    uint8_t((x * (7 + 5 * c) + y * (3 + 11 * c) + ((x ^ y) & 15) * 9 + c * 40) & 0xFF);
+    return samples;
+}
+
+// A JPEG of `sampling` made directly with libjpeg at quality 90.
+std::string Encode(Sampling sampling, int width, int height, bool progressive)
+{
+    const int components = sampling == Sampling::Gray ? 1 : sampling == Sampling::Cmyk ? 4 : 3;
+    const std::vector<uint8_t> samples = Samples(width, height, components);
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = sampling == Sampling::Gray   ? JCS_GRAYSCALE
+                          : sampling == Sampling::Cmyk ? JCS_CMYK
+                                                       : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (components == 3) {
+        const int h = sampling == Sampling::S411                                 ? 4
+                      : sampling == Sampling::S444 || sampling == Sampling::S440 ? 1
+                                                                                 : 2;
+        const int v = sampling == Sampling::S420 || sampling == Sampling::S440 ? 2 : 1;
+        info.comp_info[0].h_samp_factor = h;
+        info.comp_info[0].v_samp_factor = v;
+    }
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
+                       std::size_t(info.next_scanline) * std::size_t(width) * std::size_t(components);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return bytes;
+}
+
+struct Result {
+    Bitmap picture;
+    JpegWarnings warnings;
+};
+
+// Keeps every band of a decode in bands, as one picture.
+class Joined final : public JpegBandReceiver {
+public:
+    void Begin(int32_t width, int32_t height, PixelFormat format,
+               const std::vector<PaletteEntry>& palette) override
+    {
+        picture = Bitmap(width, height, format);
+        picture.Palette() = palette;
+    }
+    void Take(uint8_t* rows, std::ptrdiff_t distance, int32_t first, int32_t count) override
+    {
+        const std::size_t bytes =
+            std::size_t(picture.Width()) * (picture.GetPixelFormat() == PixelFormat::pf24bit ? 3 : 1);
+        for (int32_t k = 0; k < count; ++k)
+            std::memcpy(picture.ScanLine(first + k), rows + k * distance, bytes);
+    }
+    Bitmap picture;
+};
+
+Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t rows, bool bands = false)
+{
+    MemoryJpegInput input({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    JpegDecodeOptions options;
+    options.scaleLevel = level;
+    options.keptColumns = columns;
+    options.keptRows = rows;
+    Result result;
+    if (bands) {
+        Joined joined;
+        DecodeJpegInBands(input, options, joined, result.warnings);
+        result.picture = std::move(joined.picture);
+    } else {
+        result.picture = DecodeJpeg(input, options, result.warnings);
+    }
+    return result;
+}
+
+// The first row of `a` and of `b` that differ in their first `columns`
+// pixels, -1 when none of the first `rows` does.
+int FirstDifferentRow(const Bitmap& a, const Bitmap& b, int columns, int rows)
+{
+    const std::size_t bytes = std::size_t(columns) * (a.GetPixelFormat() == PixelFormat::pf24bit ? 3 : 1);
+    for (int y = 0; y < rows; ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), bytes) != 0)
+            return y;
+    return -1;
+}
+
+struct Sides {
+    int width;
+    int height;
+};
+
+TEST(JpegKeptPart, KeptPartIsThePartOfTheWholeDecode)
+{
+    // 16:9 and tall photos, sides that are and are not multiples of 8 and 16,
+    // a picture narrower than one margin.
+    const Sides sides[] = {{320, 180}, {333, 187}, {180, 320}, {187, 333}, {257, 97}, {40, 31}, {17, 90}};
+    const Sampling samplings[] = {Sampling::S444, Sampling::S422, Sampling::S420, Sampling::S440,
+                                  Sampling::S411, Sampling::Gray, Sampling::Cmyk};
+    for (const Sampling sampling : samplings)
+        for (const Sides side : sides)
+            for (const bool progressive : {false, true}) {
+                const std::string bytes = Encode(sampling, side.width, side.height, progressive);
+                for (uint8_t level = 0; level <= 3; ++level) {
+                    const Result whole = Decode(bytes, level, 0, 0);
+                    const int w = whole.picture.Width(), h = whole.picture.Height();
+                    // The 4:3 top-left part of a wide picture, of a tall one, a
+                    // thin strip and the whole.
+                    const Sides kepts[] = {{std::min(w, (h * 4 + 2) / 3), h},
+                                           {w, std::min(h, (w * 4 + 2) / 3)},
+                                           {1, 1},
+                                           {w / 3 + 1, h / 2 + 1},
+                                           {w, h}};
+                    for (const Sides kept : kepts) {
+                        SCOPED_TRACE(std::string(SamplingName(sampling)) +
+                                     (progressive ? " progressive " : " ") + std::to_string(side.width) +
+                                     "x" + std::to_string(side.height) + " level " + std::to_string(level) +
+                                     " keeping " + std::to_string(kept.width) + "x" +
+                                     std::to_string(kept.height));
+                        const Result part = Decode(bytes, level, kept.width, kept.height);
+                        // A decode in bands hands over the same part.
+                        const Result banded = Decode(bytes, level, kept.width, kept.height, true);
+                        EXPECT_TRUE(banded.picture == part.picture);
+                        EXPECT_EQ(banded.warnings.count, part.warnings.count);
+                        ASSERT_GE(part.picture.Width(), kept.width);
+                        ASSERT_LE(part.picture.Width(), w);
+                        ASSERT_EQ(part.picture.Height(), kept.height);
+                        EXPECT_EQ(part.picture.GetPixelFormat(), whole.picture.GetPixelFormat());
+                        EXPECT_EQ(part.picture.Palette(), whole.picture.Palette());
+                        EXPECT_EQ(FirstDifferentRow(part.picture, whole.picture, kept.width, kept.height),
+                                  -1);
+                        EXPECT_EQ(part.warnings.count, whole.warnings.count);
+                        // Columns far past the part are not made, but a
+                        // gray picture's dithering needs its whole rows.
+                        if (sampling == Sampling::Gray) {
+                            EXPECT_EQ(part.picture.Width(), w);
+                        } else if (kept.width + 64 <= w) {
+                            EXPECT_LT(part.picture.Width(), w);
+                        }
+                    }
+                }
+            }
+}
+
+TEST(JpegKeptPart, DamageBelowThePartIsStillReported)
+{
+    const std::string bytes = Encode(Sampling::S420, 320, 180, false);
+    // The data cut short in its last rows, and corrupt there.
+    const std::string shortened = bytes.substr(0, bytes.size() * 9 / 10);
+    std::string corrupt = bytes;
+    for (std::size_t i = corrupt.size() * 9 / 10; i < corrupt.size() * 9 / 10 + 40; ++i)
+        corrupt[i] = '\xFF';
+    for (const std::string& damaged : {shortened, corrupt}) {
+        const Result whole = Decode(damaged, 0, 0, 0);
+        const Result part = Decode(damaged, 0, 100, 40);
+        ASSERT_GT(whole.warnings.count, 0);
+        EXPECT_EQ(part.warnings.count, whole.warnings.count);
+        EXPECT_EQ(part.warnings.damage, whole.warnings.damage);
+        EXPECT_EQ(FirstDifferentRow(part.picture, whole.picture, 100, 40), -1);
+    }
+}
+
+}  // namespace

@@ -28,8 +28,9 @@ built=$(date +%s)
 # padding (MALLOC_PERTURB_) and the same as its plain C path, where memcheck
 # finds nothing, as it finds nothing in these two tests there. A suppression
 # would have to match where the pixels are used (the tests' comparisons) and
-# would hide our own unwritten rows, so these two run on libjpeg's C path.
-CPATH="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives"
+# would hide our own unwritten rows, so these two run on libjpeg's C path,
+# and so do the kept part's tests, which decode at every scale too.
+CPATH="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives:JpegKeptPart.*"
 RUNS=(codecs codecs-c app)
 declare -A PROGRAM=([codecs]=codecs [codecs-c]=codecs [app]=app)
 declare -A FILTER=(

@@ -10,7 +10,6 @@
 
 #include <jpeglib.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,43 +52,16 @@ std::vector<uint8_t> Samples(int width, int height, int components)
 std::string Encode(Sampling sampling, int width, int height, bool progressive)
 {
     const int components = sampling == Sampling::Gray ? 1 : sampling == Sampling::Cmyk ? 4 : 3;
-    const std::vector<uint8_t> samples = Samples(width, height, components);
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = sampling == Sampling::Gray   ? JCS_GRAYSCALE
-                          : sampling == Sampling::Cmyk ? JCS_CMYK
-                                                       : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
+    const int colorSpace = sampling == Sampling::Gray   ? JCS_GRAYSCALE
+                           : sampling == Sampling::Cmyk ? JCS_CMYK
+                                                        : JCS_RGB;
+    int h = 0, v = 0;
     if (components == 3) {
-        const int h = sampling == Sampling::S411                                 ? 4
-                      : sampling == Sampling::S444 || sampling == Sampling::S440 ? 1
-                                                                                 : 2;
-        const int v = sampling == Sampling::S420 || sampling == Sampling::S440 ? 2 : 1;
-        info.comp_info[0].h_samp_factor = h;
-        info.comp_info[0].v_samp_factor = v;
+        h = sampling == Sampling::S411 ? 4 : sampling == Sampling::S444 || sampling == Sampling::S440 ? 1 : 2;
+        v = sampling == Sampling::S420 || sampling == Sampling::S440 ? 2 : 1;
     }
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
-                       std::size_t(info.next_scanline) * std::size_t(width) * std::size_t(components);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
+    return test::EncodeRaw(Samples(width, height, components), width, height, components, colorSpace, false,
+                           progressive, 90, h, v);
 }
 
 struct Result {

@@ -50,7 +50,8 @@ Bitmap DecodeJpegFile(const std::string& file, uint8_t level)
 }
 
 std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height, int components,
-                      int colorSpace, bool adobeMarker, bool progressive)
+                      int colorSpace, bool adobeMarker, bool progressive, int quality, int hSampling,
+                      int vSampling)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
@@ -64,8 +65,12 @@ std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height
     info.input_components = components;
     info.in_color_space = static_cast<J_COLOR_SPACE>(colorSpace);
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    if (hSampling > 0 && vSampling > 0) {
+        info.comp_info[0].h_samp_factor = hSampling;
+        info.comp_info[0].v_samp_factor = vSampling;
+    }
     if (progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);

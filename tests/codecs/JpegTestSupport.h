@@ -19,10 +19,12 @@ std::string EncodeJpeg(const Bitmap& bitmap, int quality = 90, const std::string
 Bitmap DecodeJpegFile(const std::string& file, uint8_t level = 0);
 
 // A JPEG made directly with libjpeg from interleaved samples of `components`
-// per pixel in `colorSpace` (a J_COLOR_SPACE), at quality 100; progressive in
-// libjpeg's simple progression when asked.
+// per pixel in `colorSpace` (a J_COLOR_SPACE), at `quality`; progressive in
+// libjpeg's simple progression when asked; the first component sampled
+// `hSampling` x `vSampling` times the others when given (0: libjpeg's own).
 std::string EncodeRaw(const std::vector<uint8_t>& samples, int width, int height, int components,
-                      int colorSpace, bool adobeMarker, bool progressive = false);
+                      int colorSpace, bool adobeMarker, bool progressive = false, int quality = 100,
+                      int hSampling = 0, int vSampling = 0);
 
 // The markers of a JPEG up to its first scan, in order, and their payloads.
 struct Segment {

@@ -8,7 +8,7 @@ their order.
 MIME_TYPE...: the types of the kinds the window reads, each to be offered.
 """
 
-import importlib.util
+import runpy
 import sys
 import types
 
@@ -73,9 +73,7 @@ gi = types.ModuleType("gi")
 gi.repository = repository
 sys.modules.update({"gi": gi, "gi.repository": repository})
 
-spec = importlib.util.spec_from_file_location("zorvik_web_copies", extension_path)
-module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(module)
+module = types.SimpleNamespace(**runpy.run_path(extension_path, run_name="zorvik_web_copies"))
 provider = module.ZorvikWebCopies()
 
 folder = File("/p/Photos", "inode/directory", folder=True)

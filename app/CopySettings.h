@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/CopyPlace.h"
+#include "formats/FormatSettings.h"
 #include "platform/IniFile.h"
 
 namespace zorvik {
@@ -13,6 +14,9 @@ inline constexpr const char* CopiesSection = "Copies";
 // pattern that could not be used (written by hand), reads as the original
 // way, rather than write where no one chose.
 CopyChoice ReadCopyChoice(const TMemIniFile& settings);
+
+// What ReadCopyChoice passed over, to be told as the formats' bad values are.
+std::vector<SettingsWarning> CopyWarnings(const TMemIniFile& settings);
 
 // Writes the keys that are set or already in the file, so that a file whose
 // user never chose keeps its bytes.

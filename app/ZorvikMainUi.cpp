@@ -2,6 +2,7 @@
 
 #include "app/DropController.h"
 #include "app/CopiesDialogUi.h"
+#include "app/CopySettings.h"
 #include "app/DropJob.h"
 #include "app/FormatPreview.h"
 #include "app/OutcomeTextUi.h"
@@ -373,6 +374,8 @@ void TZKMainForm::ReadSettings(const std::vector<TZKFormatFrameUi*>& frames)
         const std::vector<SettingsWarning> found = SectionWarnings(*settings, model.Name());
         warnings.insert(warnings.end(), found.begin(), found.end());
     }
+    const std::vector<SettingsWarning> copies = CopyWarnings(*settings);
+    warnings.insert(warnings.end(), copies.begin(), copies.end());
     if (!errors.isEmpty())
         hooks_.errorBox(errors.join(QLatin1Char('\n')).toStdString());
     if (warnings.empty())
@@ -403,6 +406,10 @@ QString TZKMainForm::SettingsWarningMessage(const QString& file, const SettingsW
         return tr("%1 is not a width from 1 to %2: the format writes nothing").arg(value).arg(MaxLongSide);
     case SettingsWarning::Kind::FloorNotAQuality:
         return tr("%1 is not a quality from 1 to 100: no lowest quality is used").arg(value);
+    case SettingsWarning::Kind::FolderNotAbsolute:
+        return tr("%1 is not a full path: the copies are written beside their pictures").arg(value);
+    case SettingsWarning::Kind::NameNotAPattern:
+        return tr("%1 is not a name pattern that can be used: the copies keep their usual names").arg(value);
     }
     return value;
 }

@@ -178,6 +178,10 @@ std::string SettingsWarningText(const std::string& file, const SettingsWarning& 
                ": the format writes nothing";
     case SettingsWarning::Kind::FloorNotAQuality:
         return text + " is not a quality from 1 to 100: no lowest quality is used";
+    case SettingsWarning::Kind::FolderNotAbsolute:
+        return text + " is not a full path: the copies are written beside their pictures";
+    case SettingsWarning::Kind::NameNotAPattern:
+        return text + " is not a name pattern that can be used: the copies keep their usual names";
     }
     return text;
 }

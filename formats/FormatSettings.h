@@ -88,6 +88,9 @@ struct SettingsWarning {
         QualityNotANumber,
         WidthNotANumber,
         FloorNotAQuality,  // MinQuality not from 1 to 100: no floor is used
+        // The copies' section: the original way is used for both.
+        FolderNotAbsolute,  // Folder not a full path: the copies go beside their pictures
+        NameNotAPattern,    // Name not a pattern that can be used: the design's names
     };
     Kind kind;
     std::string section;

@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 ist keine Qualität von 1 bis 100: es wird keine niedrigste Qualität verwendet</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 ist kein vollständiger Pfad: die Kopien werden neben ihre Bilder geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 ist kein verwendbares Namensmuster: die Kopien behalten ihre üblichen Namen</translation>
+    </message>
 </context>
 </TS>

@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 no es una calidad de 1 a 100: no se usa ninguna calidad mínima</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 no es una ruta completa: las copias se escriben junto a sus imágenes</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 no es un patrón de nombre utilizable: las copias conservan sus nombres habituales</translation>
+    </message>
 </context>
 </TS>

@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 n&apos;est pas une qualité de 1 à 100 : aucune qualité minimale n&apos;est utilisée</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 n&apos;est pas un chemin complet : les copies sont écrites à côté de leurs images</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 n&apos;est pas un modèle de nom utilisable : les copies gardent leurs noms habituels</translation>
+    </message>
 </context>
 </TS>

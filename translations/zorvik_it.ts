@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 non è una qualità da 1 a 100: non si usa alcuna qualità minima</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 non è un percorso completo: le copie vengono scritte accanto alle loro immagini</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 non è un modello di nome utilizzabile: le copie mantengono i loro nomi consueti</translation>
+    </message>
 </context>
 </TS>

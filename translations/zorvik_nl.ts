@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 is geen kwaliteit van 1 tot 100: er wordt geen laagste kwaliteit gebruikt</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 is geen volledig pad: de kopieën worden naast hun afbeeldingen geschreven</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 is geen bruikbaar naampatroon: de kopieën houden hun gewone namen</translation>
+    </message>
 </context>
 </TS>

@@ -546,5 +546,13 @@
         <source>%1 is not a quality from 1 to 100: no lowest quality is used</source>
         <translation>%1 não é uma qualidade de 1 a 100: nenhuma qualidade mínima é usada</translation>
     </message>
+    <message>
+        <source>%1 is not a full path: the copies are written beside their pictures</source>
+        <translation>%1 não é um caminho completo: as cópias são gravadas ao lado de suas imagens</translation>
+    </message>
+    <message>
+        <source>%1 is not a name pattern that can be used: the copies keep their usual names</source>
+        <translation>%1 não é um padrão de nome utilizável: as cópias mantêm seus nomes habituais</translation>
+    </message>
 </context>
 </TS>

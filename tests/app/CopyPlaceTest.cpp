@@ -297,20 +297,32 @@ TEST(CopySettings, TheSectionIsWrittenOnlyWhenChosenAndReadBackWhenItCanBeUsed)
     struct Case {
         std::string text;
         CopyChoice read;
+        std::vector<std::string> warned;  // the keys passed over, each told once
     };
     const Case cases[] = {
-        {"[Copies]\nFolder=/home/a/web\nName={name}_{width}\n", {"/home/a/web", "{name}_{width}"}},
+        {"[Copies]\nFolder=/home/a/web\nName={name}_{width}\n", {"/home/a/web", "{name}_{width}"}, {}},
         // Written by hand: what could write elsewhere than chosen reads as
-        // the original way.
-        {"[Copies]\nFolder=web\nName=../{name}\n", {"", ""}},
-        {"[Copies]\nName=.{name}\n", {"", ""}},
-        {"[copies]\nfolder=/w\n", {"/w", ""}},
+        // the original way, and is said.
+        {"[Copies]\nFolder=web\nName=../{name}\n", {"", ""}, {"Folder", "Name"}},
+        {"[Copies]\nName=.{name}\n", {"", ""}, {"Name"}},
+        {"[Copies]\nFolder=/w\nName={nome}\n", {"/w", ""}, {"Name"}},
+        {"[copies]\nfolder=/w\n", {"/w", ""}, {}},
+        {"[Copies]\nFolder=\nName=\n", {"", ""}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const CopyChoice read = ReadCopyChoice(test::SettingsWith(dir, c.text));
+        const TMemIniFile settings = test::SettingsWith(dir, c.text);
+        const CopyChoice read = ReadCopyChoice(settings);
         EXPECT_EQ(read.folder, c.read.folder);
         EXPECT_EQ(read.pattern, c.read.pattern);
+        std::vector<std::string> warned;
+        for (const SettingsWarning& warning : CopyWarnings(settings)) {
+            warned.push_back(warning.key);
+            EXPECT_EQ(warning.section, "Copies");
+            EXPECT_NE(SettingsWarningText("s.ini", warning).find("=" + warning.value + " is not a"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(warned, c.warned);
     }
     TMemIniFile settings = test::SettingsWith(dir, before);
     WriteCopyChoice({"/home/a/web", "{name}"}, settings);

@@ -372,6 +372,20 @@ TEST_F(MainWindowTest, SettingsThatReadAsSomethingElseAreSaidInTheStatusLine)
     EXPECT_EQ(Frame(*window, "N")->Model().Quality(), 100);
 }
 
+// The copies' place written by hand and passed over is said the same way.
+TEST_F(MainWindowTest, ACopiesPlaceThatCannotBeUsedIsSaidInTheStatusLine)
+{
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    WriteSettings("[Copies]\r\nFolder=web\r\n\r\n");
+    auto window = OpenWindow();
+    const QLabel* status = window->DropStatus();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_EQ(status->toolTip(),
+              QString::fromStdString(SettingsPath()) +
+                  QStringLiteral(": [Copies] Folder=web is not a full path: the copies are "
+                                 "written beside their pictures"));
+}
+
 TEST_F(MainWindowTest, TheCreditLineOpensTheHomePage)
 {
     auto window = OpenWindow();

@@ -29,17 +29,13 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QShowEvent>
 #include <QStringList>
-#include <QStyleFactory>
-#include <QThread>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -59,57 +55,6 @@ const char* const Label1French =
 std::string TranslatePanelText(const char* english)
 {
     return QCoreApplication::translate(FrameTextContext, english).toStdString();
-}
-
-// The one main window: every box and dialog is its transient child, so that
-// the window manager keeps it over the always-on-top window.
-QWidget* BoxOwner()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TZKMainForm*>(widget); window != nullptr && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-void ShowBox(QMessageBox::Icon icon, const QString& title, const std::string& text)
-{
-    QMessageBox box(icon, title, QString::fromStdString(text), QMessageBox::Ok, BoxOwner());
-    // Also on top where the desktop keeps no child over its parent.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-}
-
-// The sub-folder message comes while a drop runs: the window stays usable
-// behind it, so that Esc and closing the window still stop the drop.
-void ShowModelessBox(const std::string& text, std::function<void()> answered)
-{
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok,
-                                BoxOwner());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    box->setWindowModality(Qt::NonModal);
-    QObject::connect(box, &QMessageBox::finished, box, [answered = std::move(answered)] { answered(); });
-    box->show();
-}
-
-std::vector<std::string> ChoosePictures(bool folder)
-{
-    std::vector<std::string> paths;
-    if (folder) {
-        const QString chosen = QFileDialog::getExistingDirectory(BoxOwner());
-        if (!chosen.isEmpty())
-            paths.push_back(QFile::encodeName(chosen).toStdString());
-        return paths;
-    }
-    // Both cases of each extension: file dialogs match names as they are.
-    QStringList patterns;
-    for (const QString& extension :
-         QString::fromStdString(SupportedExtensionsText()).split(QStringLiteral(", ")))
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-    const QString filter = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
-    for (const QString& file : QFileDialog::getOpenFileNames(BoxOwner(), QString(), QString(), filter))
-        paths.push_back(QFile::encodeName(file).toStdString());
-    return paths;
 }
 
 // Closes the boxes of a drop that is being stopped with the window.
@@ -144,19 +89,6 @@ int EveryCore()
 
 }  // namespace
 
-TZKMainFormHooks DesktopHooks()
-{
-    TZKMainFormHooks hooks;
-    hooks.errorBox = [](const std::string& text) {
-        ShowBox(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), text);
-    };
-    hooks.messageBox = ShowModelessBox;
-    hooks.systemLocale = [] { return QLocale::system(); };
-    hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };  // a failure shows nothing
-    hooks.choosePictures = ChoosePictures;
-    return hooks;
-}
-
 bool UseEnglishFor(const QLocale& locale) { return locale.language() != QLocale::French; }
 
 QString CreditText()
@@ -168,34 +100,6 @@ QString CreditText()
     if (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     return QStringLiteral("Zorvik - ") + address;
-}
-
-void ShowScreenCursor(int cursor)
-{
-    if (QCoreApplication::instance() == nullptr ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
-        return;
-    if (cursor == crHourGlass) {
-        if (QGuiApplication::overrideCursor() == nullptr)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    while (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
-}
-
-void SetUpApplication()
-{
-    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
-    // The same look on every desktop, which the fixed layout is drawn for.
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
-    InstallCursorHandler(ShowScreenCursor);
-    // Captions are bounded in points at the desktop's pixels per inch.
-    SetCaptionPixelsPerInch(DisplayPixelsPerInch());
 }
 
 TZKMainForm::TZKMainForm(TZKMainFormHooks hooks, QWidget* parent)

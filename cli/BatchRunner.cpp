@@ -34,6 +34,10 @@ BatchTotals RunBatchFiles(const std::vector<OutputFormat>& formats, const std::v
     BatchTotals totals;
     LoopPolicy policy;
     policy.threads = jobs;
+    // Every file and format is tried and namesakes keep their order, so the
+    // order changes no output: the largest first, that none is left alone at
+    // the end.
+    policy.largestFirst = true;
     policy.stop = stop;
     policy.source = source;
     policy.copies = place;

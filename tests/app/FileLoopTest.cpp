@@ -395,3 +395,62 @@ TEST(FileLoop, NamesDifferingOnlyInCaseRunInTheirOrder)
             EXPECT_EQ(finished, files);
         }
 }
+
+// The order files start in, seen on one thread, where each finishes before
+// the next starts. Largest first (zorvik-batch), by the bytes of each group
+// of files that write the same outputs: the group whole, in the order given,
+// and files of equal bytes in the order given. In the order given (the
+// window): the list as it came. The files are not pictures of any kind, so
+// that their bytes are exactly those asked; each fails alone.
+TEST(FileLoop, FilesStartInTheOrderThePolicySays)
+{
+    struct Case {
+        const char* what;
+        bool largestFirst;
+        std::vector<std::pair<const char*, std::size_t>> files;  // name and bytes, as given
+        std::vector<const char*> started;
+    };
+    const Case cases[] = {
+        {"largest first",
+         true,
+         {{"a.jpg", 10}, {"b.jpg", 3000}, {"c.jpg", 200}},
+         {"b.jpg", "c.jpg", "a.jpg"}},
+        {"in order", false, {{"a.jpg", 10}, {"b.jpg", 3000}, {"c.jpg", 200}}, {"a.jpg", "b.jpg", "c.jpg"}},
+        {"equal bytes in the order given",
+         true,
+         {{"a.jpg", 50}, {"b.jpg", 900}, {"c.jpg", 50}, {"d.jpg", 50}},
+         {"b.jpg", "a.jpg", "c.jpg", "d.jpg"}},
+        // x and X write the same copies: 600 + 500 bytes come before 1000,
+        // the smaller first as it was given first.
+        {"namesakes by their sum, in their order",
+         true,
+         {{"m.jpg", 1000}, {"x.jpg", 500}, {"s.jpg", 20}, {"X.bmp", 600}},
+         {"x.jpg", "X.bmp", "m.jpg", "s.jpg"}},
+        {"namesakes in order",
+         false,
+         {{"m.jpg", 1000}, {"x.jpg", 500}, {"X.bmp", 600}},
+         {"m.jpg", "x.jpg", "X.bmp"}},
+    };
+    test::TempDir dir;
+    int folder = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string place = dir.Path("case" + std::to_string(folder++)) + "/";
+        std::vector<std::string> files;
+        for (const auto& [name, bytes] : c.files) {
+            files.push_back(place + name);
+            test::PutFile(files.back(), std::string(bytes, 'z'));
+        }
+        std::vector<std::string> expected;
+        for (const char* name : c.started)
+            expected.push_back(place + name);
+        LoopPolicy policy = Threads(1);
+        policy.largestFirst = c.largestFirst;
+        std::vector<std::string> finished;
+        LoopCallbacks callbacks;
+        callbacks.fileDone = [&](const FileOutcome& outcome) { finished.push_back(outcome.file); };
+        const LoopTotals totals = RunFileLoop(Formats, files, policy, callbacks);
+        EXPECT_EQ(totals.failed, static_cast<int>(files.size()));
+        EXPECT_EQ(finished, expected);
+    }
+}

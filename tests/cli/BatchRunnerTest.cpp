@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "cli/BatchRunner.h"
 #include "cli/Progress.h"
+#include "formats/ZorvikFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,31 @@ TEST(BatchRunner, ProgressAndSummaryTexts)
     EXPECT_EQ(SummaryText(12, 33, 2, 1, 0, 3.46), "12 files, 33 outputs written, 2 skipped, 1 failed, 3.5 s");
     EXPECT_EQ(SummaryText(12, 33, 2, 1, 3, 3.46),
               "12 files, 33 outputs written, 2 skipped, 1 failed, 3 with warnings, 3.5 s");
+}
+
+// The order does not change zorvik-batch's result, so it starts the largest
+// files first: a big photo taken last would leave the other threads idle at
+// the end. Seen on one thread, where each file ends before the next starts;
+// the files are no pictures, so that each fails, in the order tried.
+TEST(BatchRunner, TheLargestFilesStartFirst)
+{
+    test::TempDir dir;
+    const std::string p = dir.Path("p/");
+    const std::pair<const char*, std::size_t> given[] = {{"a.jpg", 10}, {"b.jpg", 4000}, {"c.jpg", 300}};
+    std::vector<std::string> files;
+    for (const auto& [name, bytes] : given) {
+        files.push_back(p + name);
+        test::PutFile(files.back(), std::string(bytes, 'z'));
+    }
+    TZKFormatFrame frame("S");
+    frame.SetTitleChecked(true);
+    frame.SetWidthText("40");
+    std::vector<std::string> failed;
+    BatchCallbacks callbacks;
+    callbacks.failure = [&](const std::string& message) {
+        failed.push_back(message.substr(0, message.find(": ")));
+    };
+    const BatchTotals totals = RunBatchFiles({frame.Format()}, files, 1, callbacks);
+    EXPECT_EQ(totals.failed, 3);
+    EXPECT_EQ(failed, (std::vector<std::string>{p + "b.jpg", p + "c.jpg", p + "a.jpg"}));
 }

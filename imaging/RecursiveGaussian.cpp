@@ -271,6 +271,49 @@ void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
     }
 }
 
+// Three planes' columns down the whole width at once, a row of all three at
+// a time, each row handed to `sink` when done: the same steps on each lane as
+// BlurColumns (a column's recursion is its own, whatever the strips), so the
+// same samples. The state of each vector of columns lies together: the
+// three terms' last and previous outputs, one vector each.
+void BlurColumnsThree(const FloatPlane* const* in, float* state, float* rows, const float* zeros,
+                      RecursiveGaussian::BlurredRows sink, void* context)
+{
+    const DF d;
+    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    const int radius = g.radius, height = in[0]->height;
+    const std::size_t stride = static_cast<std::size_t>(in[0]->stride), lanes = hn::Lanes(d);
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    const auto term = [&](VF n2, VF minusD1, VF sum, float* last) {
+        const VF previous = hn::LoadU(d, last);
+        const VF t = Fused(n2, sum, Fused(minusD1, previous, hn::Neg(hn::LoadU(d, last + lanes))));
+        hn::StoreU(previous, d, last + lanes);
+        hn::StoreU(t, d, last);
+        return t;
+    };
+    std::fill(state, state + 3 * 6 * stride, 0.0f);
+    const float* const rowPointers[3] = {rows, rows + stride, rows + 2 * stride};
+    for (int n = 1 - radius; n < height; ++n) {
+        const int early = n - radius - 1, late = n + radius - 1;
+        for (int k = 0; k < 3; ++k) {
+            const float* before = early >= 0 ? in[k]->Row(early) : zeros;
+            const float* after = late < height ? in[k]->Row(late) : zeros;
+            float* result = rows + static_cast<std::size_t>(k) * stride;
+            float* s = state + static_cast<std::size_t>(k) * 6 * stride;
+            for (std::size_t x = 0; x < stride; x += lanes, s += 6 * lanes) {
+                const VF sum = hn::Add(hn::LoadU(d, before + x), hn::LoadU(d, after + x));
+                const VF a = term(n2a, d1a, sum, s);
+                const VF b = term(n2b, d1b, sum, s + 2 * lanes);
+                const VF c = term(n2c, d1c, sum, s + 4 * lanes);
+                hn::StoreU(hn::Add(a, hn::Add(b, c)), d, result + x);
+            }
+        }
+        if (n >= 0)
+            sink(context, n, rowPointers);
+    }
+}
+
 #undef ZORVIK_TURN8
 
 }  // namespace
@@ -283,6 +326,7 @@ namespace zorvik {
 
 ZORVIK_EXPORT(BlurRows);
 ZORVIK_EXPORT(BlurColumns);
+ZORVIK_EXPORT(BlurColumnsThree);
 
 void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out) { Blur(in, nullptr, out); }
 
@@ -301,6 +345,27 @@ void RecursiveGaussian::Blur(const FloatPlane& in, const FloatPlane* factor, Flo
     out.Resize(in.width, in.height);
     state_.resize(6 * 128);
     ZORVIK_DISPATCH(BlurColumns)(rows_, out, state_.data());
+}
+
+void RecursiveGaussian::BlurThree(const std::array<const FloatPlane*, 3>& in,
+                                  const std::array<const FloatPlane*, 3>& factors, BlurredRows sink,
+                                  void* context)
+{
+    ChosenSimdTarget();
+    const int width = in[0]->width, height = in[0]->height;
+    block_.resize(static_cast<std::size_t>(width) * FloatPlane::kLanes);
+    blurred_.resize(block_.size());
+    for (int k = 0; k < 3; ++k) {
+        threeRows_[k].Resize(width, height);
+        ZORVIK_DISPATCH(BlurRows)(*in[k], factors[k], threeRows_[k], block_.data(), blurred_.data());
+    }
+    const std::size_t stride = static_cast<std::size_t>(threeRows_[0].stride);
+    threeColumns_.resize(3 * 6 * stride + 3 * stride + stride);
+    float* zeros = threeColumns_.data() + 3 * 6 * stride + 3 * stride;
+    std::fill(zeros, zeros + stride, 0.0f);
+    const FloatPlane* const rows[3] = {&threeRows_[0], &threeRows_[1], &threeRows_[2]};
+    ZORVIK_DISPATCH(BlurColumnsThree)(rows, threeColumns_.data(), threeColumns_.data() + 3 * 6 * stride, zeros,
+                                      sink, context);
 }
 
 }  // namespace zorvik

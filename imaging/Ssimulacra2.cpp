@@ -272,6 +272,26 @@ double WeightedScore(const std::vector<ScaleNorms>& scales)
 
 }  // namespace
 
+// One channel of one scale: the maps of each row of the distorted copy's
+// blurs (sigma22, sigma12, mu2, in that order) added to `sums` as the blur
+// hands the rows on.
+struct ChannelMaps {
+    const FloatPlane* image1;
+    const FloatPlane* image2;
+    const FloatPlane* mu1;
+    const FloatPlane* sigma11;
+    MapSums* sums;
+    std::vector<float>* scratch;
+
+    static void AddRow(void* context, int y, const float* const* blurred)
+    {
+        const ChannelMaps& m = *static_cast<const ChannelMaps*>(context);
+        AddMapsRow({m.image1->Row(y), m.image2->Row(y), m.mu1->Row(y), blurred[2], m.sigma11->Row(y), blurred[0],
+                    blurred[1]},
+                   m.image1->width, m.image1->stride, *m.sums, *m.scratch);
+    }
+};
+
 // One scale of the original: its XYB planes, their means and the means of
 // their squares.
 struct OriginalScale {
@@ -285,7 +305,6 @@ struct Ssimulacra2Original::Planes {
     // Linear RGB at the even and the odd scales: each keeps its memory.
     std::array<Channels, 2> rgb;
     Channels xyb;
-    FloatPlane sigma22, sigma12, mu2;
     RecursiveGaussian gaussian;
     std::vector<float> scratch;
 };
@@ -342,13 +361,10 @@ double Ssimulacra2Original::Score(const PixelView& distorted)
         const double onePerPixels = 1.0 / (static_cast<double>(p.xyb[0].width) * p.xyb[0].height);
         ScaleNorms& norms = scales.emplace_back();
         for (int c = 0; c < 3; ++c) {
-            p.gaussian.BlurProduct(p.xyb[c], p.xyb[c], p.sigma22);
-            p.gaussian.BlurProduct(original.xyb[c], p.xyb[c], p.sigma12);
-            p.gaussian.Blur(p.xyb[c], p.mu2);
             MapSums sums;
-            AddMaps({&original.xyb[c], &p.xyb[c], &original.mu[c], &p.mu2, &original.sigma[c], &p.sigma22,
-                     &p.sigma12},
-                    sums, p.scratch);
+            ChannelMaps maps{&original.xyb[c], &p.xyb[c], &original.mu[c], &original.sigma[c], &sums, &p.scratch};
+            p.gaussian.BlurThree({&p.xyb[c], &original.xyb[c], &p.xyb[c]}, {&p.xyb[c], &p.xyb[c], nullptr},
+                                 &ChannelMaps::AddRow, &maps);
             norms.ssim[c] = Norms(sums, MapSums::Ssim, MapSums::SsimFourth, onePerPixels);
             norms.ringing[c] = Norms(sums, MapSums::Ringing, MapSums::RingingFourth, onePerPixels);
             norms.blurring[c] = Norms(sums, MapSums::Blurring, MapSums::BlurringFourth, onePerPixels);

@@ -83,22 +83,22 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
 // One row's maps: 1 - SSIM into `ssim`, and into `edge` how much more detail
 // the distorted sample has than the original's, as a ratio less one (above
 // zero ringing, below zero blurring).
-void RowMaps(const BlurredPlanes& p, int y, float* ssim, float* edge)
+void RowMaps(const MapRows& p, std::size_t stride, float* ssim, float* edge)
 {
     // SSIM's stabilising constant for the variances; the means' one is not
     // needed, as the means' term is 1 - (mu1 - mu2)^2 without a denominator.
     constexpr float kC2 = 0.0009f;
     const DF d;
     const VF one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), c2 = hn::Set(d, kC2), zero = hn::Zero(d);
-    const float* image1 = p.image1->Row(y);
-    const float* image2 = p.image2->Row(y);
-    const float* mu1 = p.mu1->Row(y);
-    const float* mu2 = p.mu2->Row(y);
-    const float* s11 = p.sigma11->Row(y);
-    const float* s22 = p.sigma22->Row(y);
-    const float* s12 = p.sigma12->Row(y);
+    const float* image1 = p.image1;
+    const float* image2 = p.image2;
+    const float* mu1 = p.mu1;
+    const float* mu2 = p.mu2;
+    const float* s11 = p.sigma11;
+    const float* s22 = p.sigma22;
+    const float* s12 = p.sigma12;
     const std::size_t lanes = hn::Lanes(d);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(p.image1->stride); x += lanes) {
+    for (std::size_t x = 0; x < stride; x += lanes) {
         const VF m1 = hn::LoadU(d, mu1 + x), m2 = hn::LoadU(d, mu2 + x);
         const VF m11 = hn::Mul(m1, m1), m22 = hn::Mul(m2, m2), m12 = hn::Mul(m1, m2);
         const VF difference = hn::Sub(m1, m2);
@@ -167,12 +167,10 @@ void AddRow(const float* ssim, const float* edge, int width, MapSums& sums)
     }
 }
 
-void AddMapsKernel(const BlurredPlanes& planes, MapSums& sums, float* ssim, float* edge)
+void AddMapsRowKernel(const MapRows& rows, int width, int stride, MapSums& sums, float* ssim, float* edge)
 {
-    for (int y = 0; y < planes.image1->height; ++y) {
-        RowMaps(planes, y, ssim, edge);
-        AddRow(ssim, edge, planes.image1->width, sums);
-    }
+    RowMaps(rows, static_cast<std::size_t>(stride), ssim, edge);
+    AddRow(ssim, edge, width, sums);
 }
 
 }  // namespace
@@ -184,7 +182,7 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 
 ZORVIK_EXPORT(ToXybPlanes);
-ZORVIK_EXPORT(AddMapsKernel);
+ZORVIK_EXPORT(AddMapsRowKernel);
 
 void ToXyb(const Channels& rgb, Channels& xyb)
 {
@@ -194,12 +192,11 @@ void ToXyb(const Channels& rgb, Channels& xyb)
     ZORVIK_DISPATCH(ToXybPlanes)(rgb, xyb);
 }
 
-void AddMaps(const BlurredPlanes& planes, MapSums& sums, std::vector<float>& scratch)
+void AddMapsRow(const MapRows& rows, int width, int stride, MapSums& sums, std::vector<float>& scratch)
 {
-    ChosenSimdTarget();
-    const std::size_t stride = static_cast<std::size_t>(planes.image1->stride);
-    scratch.resize(2 * stride);
-    ZORVIK_DISPATCH(AddMapsKernel)(planes, sums, scratch.data(), scratch.data() + stride);
+    // The caller has dispatched once (its blur did): no ChosenSimdTarget() per row.
+    scratch.resize(2 * static_cast<std::size_t>(stride));
+    ZORVIK_DISPATCH(AddMapsRowKernel)(rows, width, stride, sums, scratch.data(), scratch.data() + stride);
 }
 
 }  // namespace zorvik

@@ -54,6 +54,11 @@ namespace {
 // exactly on every target.
 enum class Pass { Rows, Columns };
 
+// BlurThree's rows passes keep the last kRing rows of each plane: the columns'
+// step at row n reads rows n - 6 and n + 4, and the rows are made kLanes at a
+// time, so at most 6 + 4 + kLanes + 1 of them are needed at once.
+constexpr int kRing = 32;
+
 }  // namespace
 }  // namespace zorvik
 
@@ -179,13 +184,15 @@ HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, const flo
             block[8 * x + r] = factors ? rows[r][x] * factors[r][x] : rows[r][x];
 }
 
-// `in` times `factor` sample by sample where a factor is given.
-void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
+// Rows [top, top + kLanes) of `in` (those there are), times `factor` sample by
+// sample where a factor is given, into outRows[0..], each of `stride` samples.
+HWY_INLINE void BlurRowBlock(const FloatPlane& in, const FloatPlane* factor, int top, float* const* outRows,
+                             int stride, float* block, float* blurred)
 {
     const DF d;
     const int width = in.width;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    for (int top = 0; top < in.height; top += kLanes) {
+    {
         const int rows = std::min(kLanes, in.height - top);
         const float* inRows[kLanes];
         const float* factorRows[kLanes];
@@ -211,20 +218,45 @@ void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, f
                         columns[r] = blurred + 8 * (x + r);
                     Turn8(d, columns, 0, turned);
                     for (int r = 0; r < kLanes; ++r)
-                        hn::StoreU(hn::LoadU(d, turned + 8 * r), d, out.Row(top + r) + x);
+                        hn::StoreU(hn::LoadU(d, turned + 8 * r), d, outRows[r] + x);
                 }
             }
 #endif
             for (; x < width; ++x)
                 for (int r = 0; r < kLanes; ++r)
-                    out.Row(top + r)[x] = blurred[8 * x + r];
+                    outRows[r][x] = blurred[8 * x + r];
         } else {
             for (int r = 0; r < rows; ++r)
                 for (int x = 0; x < width; ++x)
-                    out.Row(top + r)[x] = blurred[8 * x + r];
+                    outRows[r][x] = blurred[8 * x + r];
         }
         for (int r = 0; r < rows; ++r)
-            std::fill(out.Row(top + r) + width, out.Row(top + r) + out.stride, 0.0f);
+            std::fill(outRows[r] + width, outRows[r] + stride, 0.0f);
+    }
+}
+
+// `in` times `factor` sample by sample where a factor is given.
+void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
+{
+    for (int top = 0; top < in.height; top += kLanes) {
+        float* outRows[kLanes];
+        for (int r = 0; r < kLanes; ++r)
+            outRows[r] = out.Row(std::min(top + r, in.height - 1));
+        BlurRowBlock(in, factor, top, outRows, out.stride, block, blurred);
+    }
+}
+
+// The rows pass of one block of rows of three planes, into ring[k]: row y at
+// ring[k] + (y % kRing) * stride.
+void BlurRowBlocksThree(const FloatPlane* const* in, const FloatPlane* const* factors, int top, float* const* ring,
+                        float* block, float* blurred)
+{
+    const int stride = in[0]->stride;
+    for (int k = 0; k < 3; ++k) {
+        float* outRows[kLanes];
+        for (int r = 0; r < kLanes; ++r)
+            outRows[r] = ring[k] + static_cast<std::ptrdiff_t>((top + r) % kRing) * stride;
+        BlurRowBlock(*in[k], factors[k], top, outRows, stride, block, blurred);
     }
 }
 
@@ -271,13 +303,16 @@ void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
     }
 }
 
-// Three planes' columns down the whole width at once, a row of all three at
-// a time, each row handed to `sink` when done: the same steps on each lane as
-// BlurColumns (a column's recursion is its own, whatever the strips), so the
-// same samples. The state of each vector of columns lies together: the
-// three terms' last and previous outputs, one vector each.
-void BlurColumnsThree(const FloatPlane* const* in, float* state, float* rows, const float* zeros,
-                      RecursiveGaussian::BlurredRows sink, void* context)
+// Three planes' rows passes and columns down the whole width at once: a
+// block of rows of each made as the columns' step needs it, into a ring of
+// rows that stays in the cache, then a row of all three columns at a time,
+// each row handed to `sink` when done. The same steps on each lane as
+// BlurRows and BlurColumns (a column's recursion is its own, whatever the
+// strips), so the same samples. The state of each vector of columns lies
+// together: the three terms' last and previous outputs, one vector each.
+void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* factors, float* const* ring, float* block,
+                     float* blurred, float* state, float* rows, const float* zeros,
+                     RecursiveGaussian::BlurredRows sink, void* context)
 {
     const DF d;
     const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
@@ -292,13 +327,17 @@ void BlurColumnsThree(const FloatPlane* const* in, float* state, float* rows, co
         hn::StoreU(t, d, last);
         return t;
     };
+    const auto ringRow = [&](int k, int y) { return ring[k] + static_cast<std::size_t>(y % kRing) * stride; };
     std::fill(state, state + 3 * 6 * stride, 0.0f);
     const float* const rowPointers[3] = {rows, rows + stride, rows + 2 * stride};
+    int made = 0;  // rows [0, made) of the rows passes are made
     for (int n = 1 - radius; n < height; ++n) {
         const int early = n - radius - 1, late = n + radius - 1;
+        for (; made < height && made <= late; made += kLanes)
+            BlurRowBlocksThree(in, factors, made, ring, block, blurred);
         for (int k = 0; k < 3; ++k) {
-            const float* before = early >= 0 ? in[k]->Row(early) : zeros;
-            const float* after = late < height ? in[k]->Row(late) : zeros;
+            const float* before = early >= 0 ? ringRow(k, early) : zeros;
+            const float* after = late < height ? ringRow(k, late) : zeros;
             float* result = rows + static_cast<std::size_t>(k) * stride;
             float* s = state + static_cast<std::size_t>(k) * 6 * stride;
             for (std::size_t x = 0; x < stride; x += lanes, s += 6 * lanes) {
@@ -326,7 +365,7 @@ namespace zorvik {
 
 ZORVIK_EXPORT(BlurRows);
 ZORVIK_EXPORT(BlurColumns);
-ZORVIK_EXPORT(BlurColumnsThree);
+ZORVIK_EXPORT(BlurThreeKernel);
 
 void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out) { Blur(in, nullptr, out); }
 
@@ -352,20 +391,21 @@ void RecursiveGaussian::BlurThree(const std::array<const FloatPlane*, 3>& in,
                                   void* context)
 {
     ChosenSimdTarget();
-    const int width = in[0]->width, height = in[0]->height;
-    block_.resize(static_cast<std::size_t>(width) * FloatPlane::kLanes);
+    const std::size_t width = static_cast<std::size_t>(in[0]->width);
+    const std::size_t stride = static_cast<std::size_t>(in[0]->stride);
+    block_.resize(width * FloatPlane::kLanes);
     blurred_.resize(block_.size());
-    for (int k = 0; k < 3; ++k) {
-        threeRows_[k].Resize(width, height);
-        ZORVIK_DISPATCH(BlurRows)(*in[k], factors[k], threeRows_[k], block_.data(), blurred_.data());
-    }
-    const std::size_t stride = static_cast<std::size_t>(threeRows_[0].stride);
-    threeColumns_.resize(3 * 6 * stride + 3 * stride + stride);
-    float* zeros = threeColumns_.data() + 3 * 6 * stride + 3 * stride;
+    // The rings, the columns' state, their rows and a row of zeros.
+    const std::size_t ringSize = static_cast<std::size_t>(kRing) * stride, stateSize = 3 * 6 * stride;
+    threeColumns_.resize(3 * ringSize + stateSize + 3 * stride + stride);
+    float* const ring[3] = {threeColumns_.data(), threeColumns_.data() + ringSize,
+                            threeColumns_.data() + 2 * ringSize};
+    float* state = threeColumns_.data() + 3 * ringSize;
+    float* rows = state + stateSize;
+    float* zeros = rows + 3 * stride;
     std::fill(zeros, zeros + stride, 0.0f);
-    const FloatPlane* const rows[3] = {&threeRows_[0], &threeRows_[1], &threeRows_[2]};
-    ZORVIK_DISPATCH(BlurColumnsThree)(rows, threeColumns_.data(), threeColumns_.data() + 3 * 6 * stride, zeros,
-                                      sink, context);
+    ZORVIK_DISPATCH(BlurThreeKernel)(in.data(), factors.data(), ring, block_.data(), blurred_.data(), state, rows,
+                                     zeros, sink, context);
 }
 
 }  // namespace zorvik

@@ -86,8 +86,7 @@ private:
     std::vector<float> block_;    // kLanes rows side by side
     std::vector<float> blurred_;  // the block's output, side by side
     std::vector<float> state_;    // the columns' two previous outputs of each term
-    std::array<FloatPlane, 3> threeRows_;  // BlurThree's rows passes
-    std::vector<float> threeColumns_;      // its columns' state, its rows and a row of zeros
+    std::vector<float> threeColumns_;  // BlurThree's rings of rows, its columns' state and rows
 };
 
 }  // namespace zorvik

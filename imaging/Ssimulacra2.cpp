@@ -93,32 +93,6 @@ void Linearise(const PixelView& view, Channels& rgb)
     }
 }
 
-// The next scale: each sample the mean of a 2 x 2 square, the last row and
-// column repeated where the side is odd.
-void Halve(const Channels& in, Channels& out)
-{
-    const int width = (in[0].width + 1) / 2, height = (in[0].height + 1) / 2;
-    const int lastColumn = in[0].width - 1;
-    for (int c = 0; c < 3; ++c) {
-        out[c].Resize(width, height);
-        for (int y = 0; y < height; ++y) {
-            const float* upper = in[c].Row(2 * y);
-            const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
-            float* row = out[c].Row(y);
-            // The pairs wholly inside the row, then the last one.
-            const int inside = in[0].width / 2;
-            for (int x = 0; x < inside; ++x) {
-                row[x] = (((upper[2 * x] + upper[2 * x + 1]) + lower[2 * x]) + lower[2 * x + 1]) * 0.25f;
-            }
-            for (int x = inside; x < width; ++x) {
-                const int left = 2 * x, right = std::min(2 * x + 1, lastColumn);
-                row[x] = (((upper[left] + upper[right]) + lower[left]) + lower[right]) * 0.25f;
-            }
-            std::fill(row + width, row + out[c].stride, 0.0f);
-        }
-    }
-}
-
 // What one scale gives per channel, each as the 1-norm and the 4-norm of
 // its map: 1 - SSIM, the edges the distorted picture has where the original
 // has none (ringing, blocks, banding), and the original's edges it lost

@@ -80,6 +80,38 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     }
 }
 
+// Halve's rows: the pairs wholly inside the row as vectors of even and odd
+// samples, then the rest one by one; the same additions in the same order
+// on every sample.
+void HalveRows(const Channels& in, Channels& out)
+{
+    const DF d;
+    const std::size_t lanes = hn::Lanes(d);
+    const VF quarter = hn::Set(d, 0.25f);
+    const int width = out[0].width, height = out[0].height, lastColumn = in[0].width - 1;
+    const std::size_t inside = static_cast<std::size_t>(in[0].width / 2);
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < height; ++y) {
+            const float* upper = in[c].Row(2 * y);
+            const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
+            float* row = out[c].Row(y);
+            std::size_t x = 0;
+            for (; x + lanes <= inside; x += lanes) {
+                VF upperEven, upperOdd, lowerEven, lowerOdd;
+                hn::LoadInterleaved2(d, upper + 2 * x, upperEven, upperOdd);
+                hn::LoadInterleaved2(d, lower + 2 * x, lowerEven, lowerOdd);
+                const VF sum = hn::Add(hn::Add(hn::Add(upperEven, upperOdd), lowerEven), lowerOdd);
+                hn::StoreU(hn::Mul(sum, quarter), d, row + x);
+            }
+            for (; x < static_cast<std::size_t>(width); ++x) {
+                const std::size_t left = 2 * x, right = std::min<std::size_t>(2 * x + 1, lastColumn);
+                row[x] = (((upper[left] + upper[right]) + lower[left]) + lower[right]) * 0.25f;
+            }
+            std::fill(row + width, row + out[c].stride, 0.0f);
+        }
+    }
+}
+
 // One row's maps: 1 - SSIM into `ssim`, and into `edge` how much more detail
 // the distorted sample has than the original's, as a ratio less one (above
 // zero ringing, below zero blurring).
@@ -182,6 +214,7 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 
 ZORVIK_EXPORT(ToXybPlanes);
+ZORVIK_EXPORT(HalveRows);
 ZORVIK_EXPORT(AddMapsRowKernel);
 
 void ToXyb(const Channels& rgb, Channels& xyb)
@@ -190,6 +223,14 @@ void ToXyb(const Channels& rgb, Channels& xyb)
     for (FloatPlane& plane : xyb)
         plane.Resize(rgb[0].width, rgb[0].height);
     ZORVIK_DISPATCH(ToXybPlanes)(rgb, xyb);
+}
+
+void Halve(const Channels& in, Channels& out)
+{
+    ChosenSimdTarget();
+    for (FloatPlane& plane : out)
+        plane.Resize((in[0].width + 1) / 2, (in[0].height + 1) / 2);
+    ZORVIK_DISPATCH(HalveRows)(in, out);
 }
 
 void AddMapsRow(const MapRows& rows, int width, int stride, MapSums& sums, std::vector<float>& scratch)

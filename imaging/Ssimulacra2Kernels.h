@@ -31,6 +31,10 @@ struct MapSums {
 // included; `xyb` takes the size of `rgb`.
 void ToXyb(const Channels& rgb, Channels& xyb);
 
+// The next scale: each sample the mean of a 2 x 2 square, the last row and
+// column repeated where the side is odd; `out` takes half the size, rounded up.
+void Halve(const Channels& in, Channels& out);
+
 // Row y of one channel of the original (1) and the distorted picture (2)
 // with their blurs: means, the means of the squares and of the product.
 struct MapRows {

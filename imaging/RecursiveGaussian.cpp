@@ -56,8 +56,9 @@ enum class Pass { Rows, Columns };
 
 // BlurThree's rows passes keep the last kRing rows of each plane: the columns'
 // step at row n reads rows n - 6 and n + 4, and the rows are made kLanes at a
-// time, so at most 6 + 4 + kLanes + 1 of them are needed at once.
-constexpr int kRing = 32;
+// time, so rows n - 6 to at most n + 11 are kept at once, 18 (a ring of three
+// planes' rows that fits the second-level cache beside the other rows read).
+constexpr int kRing = 20;
 
 }  // namespace
 }  // namespace zorvik

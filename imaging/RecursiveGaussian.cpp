@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace zorvik {
 
@@ -249,8 +250,8 @@ void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, f
 
 // The rows pass of one block of rows of three planes, into ring[k]: row y at
 // ring[k] + (y % kRing) * stride.
-void BlurRowBlocksThree(const FloatPlane* const* in, const FloatPlane* const* factors, int top, float* const* ring,
-                        float* block, float* blurred)
+void BlurRowBlocksThree(const FloatPlane* const* in, const FloatPlane* const* factors, int top,
+                        float* const* ring, float* block, float* blurred)
 {
     const int stride = in[0]->stride;
     for (int k = 0; k < 3; ++k) {
@@ -310,9 +311,9 @@ void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
 // each row handed to `sink` when done. The same steps on each lane as
 // BlurRows and BlurColumns (a column's recursion is its own, whatever the
 // strips), so the same samples. The state of each vector of columns lies
-// together: the three terms' last and previous outputs, one vector each.
-void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* factors, float* const* ring, float* block,
-                     float* blurred, float* state, float* rows, const float* zeros,
+// together: the three terms' last two outputs, one vector each.
+void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* factors, float* const* ring,
+                     float* block, float* blurred, float* state, float* rows, const float* zeros,
                      RecursiveGaussian::BlurredRows sink, void* context)
 {
     const DF d;
@@ -321,11 +322,13 @@ void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* facto
     const std::size_t stride = static_cast<std::size_t>(in[0]->stride), lanes = hn::Lanes(d);
     const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
     const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
-    const auto term = [&](VF n2, VF minusD1, VF sum, float* last) {
-        const VF previous = hn::LoadU(d, last);
-        const VF t = Fused(n2, sum, Fused(minusD1, previous, hn::Neg(hn::LoadU(d, last + lanes))));
-        hn::StoreU(previous, d, last + lanes);
-        hn::StoreU(t, d, last);
+    // A term's two outputs take turns in its two vectors: the new output
+    // overwrites the one before the last, which is read for the last time.
+    std::size_t lastAt = 0, beforeAt = lanes;
+    const auto term = [&](VF n2, VF minusD1, VF sum, float* pair) {
+        const VF t = Fused(
+            n2, sum, Fused(minusD1, hn::LoadU(d, pair + lastAt), hn::Neg(hn::LoadU(d, pair + beforeAt))));
+        hn::StoreU(t, d, pair + beforeAt);
         return t;
     };
     const auto ringRow = [&](int k, int y) { return ring[k] + static_cast<std::size_t>(y % kRing) * stride; };
@@ -349,6 +352,7 @@ void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* facto
                 hn::StoreU(hn::Add(a, hn::Add(b, c)), d, result + x);
             }
         }
+        std::swap(lastAt, beforeAt);
         if (n >= 0)
             sink(context, n, rowPointers);
     }
@@ -405,8 +409,8 @@ void RecursiveGaussian::BlurThree(const std::array<const FloatPlane*, 3>& in,
     float* rows = state + stateSize;
     float* zeros = rows + 3 * stride;
     std::fill(zeros, zeros + stride, 0.0f);
-    ZORVIK_DISPATCH(BlurThreeKernel)(in.data(), factors.data(), ring, block_.data(), blurred_.data(), state, rows,
-                                     zeros, sink, context);
+    ZORVIK_DISPATCH(BlurThreeKernel)
+    (in.data(), factors.data(), ring, block_.data(), blurred_.data(), state, rows, zeros, sink, context);
 }
 
 }  // namespace zorvik

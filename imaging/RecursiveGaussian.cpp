@@ -138,24 +138,20 @@ HWY_INLINE void Recurse(const float* in, float* out, std::ptrdiff_t step, int co
 #endif
 
 #if ZORVIK_TURN8
-// Eight rows of eight samples turned into eight columns: rows[r] + x goes to
-// columns + 8 x + r, times factors[r] + x where factors are given. Only moves samples, so any target may do
-// it its own way.
-template <class D>
-HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* columns,
-                      const float* const* factors = nullptr)
+// Eight vectors of eight samples turned: sample j of load(i) goes to sample
+// i of the vector put(j, ...) takes. Only moves samples, so any target may
+// do it its own way.
+template <class D, class Load, class Put>
+HWY_INLINE void Turn8(D d, const Load& load, const Put& put)
 {
     const hn::Repartition<double, D> dd;
-    hn::Vec<D> r[8];
-    for (int i = 0; i < 8; ++i)
-        r[i] = factors ? hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x))
-                       : hn::LoadU(d, rows[i] + x);
     hn::Vec<decltype(dd)> u[8];
     for (int i = 0; i < 8; i += 4) {
-        const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r[i], r[i + 1]));
-        const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i], r[i + 1]));
-        const auto t2 = hn::BitCast(dd, hn::InterleaveLower(d, r[i + 2], r[i + 3]));
-        const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i + 2], r[i + 3]));
+        const hn::Vec<D> r0 = load(i), r1 = load(i + 1), r2 = load(i + 2), r3 = load(i + 3);
+        const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r0, r1));
+        const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(d, r0, r1));
+        const auto t2 = hn::BitCast(dd, hn::InterleaveLower(d, r2, r3));
+        const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, r2, r3));
         u[i] = hn::InterleaveLower(dd, t0, t2);
         u[i + 1] = hn::InterleaveUpper(dd, t0, t2);
         u[i + 2] = hn::InterleaveLower(dd, t1, t3);
@@ -163,27 +159,35 @@ HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* co
     }
     for (int j = 0; j < 4; ++j) {
         const auto lower = hn::BitCast(d, u[j]), upper = hn::BitCast(d, u[j + 4]);
-        hn::StoreU(hn::ConcatLowerLower(d, upper, lower), d, columns + 8 * j);
-        hn::StoreU(hn::ConcatUpperUpper(d, upper, lower), d, columns + 8 * (j + 4));
+        put(j, hn::ConcatLowerLower(d, upper, lower));
+        put(j + 4, hn::ConcatUpperUpper(d, upper, lower));
     }
 }
 #endif
 
-// Samples [0, width) of eight rows into the block, column by column.
-template <class D>
+// Samples [0, width) of eight rows into the block, column by column, times
+// the factors' samples where kFactor.
+template <bool kFactor, class D>
 HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, const float* const* factors, int width,
                        float* block)
 {
     int x = 0;
 #if ZORVIK_TURN8
     if constexpr (hn::MaxLanes(D()) == 8) {
-        for (; x + 8 <= width; x += 8)
-            Turn8(d, rows, x, block + 8 * x, factors);
+        for (; x + 8 <= width; x += 8) {
+            const auto load = [&](int i) {
+                if constexpr (kFactor)
+                    return hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x));
+                else
+                    return hn::LoadU(d, rows[i] + x);
+            };
+            Turn8(d, load, [&](int j, hn::Vec<D> v) { hn::StoreU(v, d, block + 8 * (x + j)); });
+        }
     }
 #endif
     for (; x < width; ++x)
         for (int r = 0; r < 8; ++r)
-            block[8 * x + r] = factors ? rows[r][x] * factors[r][x] : rows[r][x];
+            block[8 * x + r] = kFactor ? rows[r][x] * factors[r][x] : rows[r][x];
 }
 
 // Rows [top, top + kLanes) of `in` (those there are), times `factor` sample by
@@ -202,7 +206,10 @@ HWY_INLINE void BlurRowBlock(const FloatPlane& in, const FloatPlane* factor, int
             inRows[r] = in.Row(std::min(top + r, in.height - 1));
             factorRows[r] = factor ? factor->Row(std::min(top + r, in.height - 1)) : nullptr;
         }
-        TurnIn(d, inRows, factor ? factorRows : nullptr, width, block);
+        if (factor)
+            TurnIn<true>(d, inRows, factorRows, width, block);
+        else
+            TurnIn<false>(d, inRows, nullptr, width, block);
         if (lanes == kLanes)
             Recurse<Pass::Rows>(block, blurred, kLanes, width);
         else
@@ -213,15 +220,10 @@ HWY_INLINE void BlurRowBlock(const FloatPlane& in, const FloatPlane* factor, int
             int x = 0;
 #if ZORVIK_TURN8
             if constexpr (hn::MaxLanes(DF()) == 8) {
-                const float* columns[kLanes];
-                float turned[kLanes * kLanes];
-                for (; x + 8 <= width; x += 8) {
-                    for (int r = 0; r < kLanes; ++r)
-                        columns[r] = blurred + 8 * (x + r);
-                    Turn8(d, columns, 0, turned);
-                    for (int r = 0; r < kLanes; ++r)
-                        hn::StoreU(hn::LoadU(d, turned + 8 * r), d, outRows[r] + x);
-                }
+                for (; x + 8 <= width; x += 8)
+                    Turn8(
+                        d, [&](int i) { return hn::LoadU(d, blurred + 8 * (x + i)); },
+                        [&](int j, VF v) { hn::StoreU(v, d, outRows[j] + x); });
             }
 #endif
             for (; x < width; ++x)

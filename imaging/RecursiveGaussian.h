@@ -76,16 +76,16 @@ public:
     // three at a time, and each finished row goes to `sink`, top to bottom:
     // the blurred planes are never stored whole, so a caller that only sums
     // over maps of them reads each row while it is in the cache.
-    void BlurThree(const std::array<const FloatPlane*, 3>& in, const std::array<const FloatPlane*, 3>& factors,
-                   BlurredRows sink, void* context);
+    void BlurThree(const std::array<const FloatPlane*, 3>& in,
+                   const std::array<const FloatPlane*, 3>& factors, BlurredRows sink, void* context);
 
 private:
     void Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out);
 
     FloatPlane rows_;
-    std::vector<float> block_;    // kLanes rows side by side
-    std::vector<float> blurred_;  // the block's output, side by side
-    std::vector<float> state_;    // the columns' two previous outputs of each term
+    std::vector<float> block_;         // kLanes rows side by side
+    std::vector<float> blurred_;       // the block's output, side by side
+    std::vector<float> state_;         // the columns' two previous outputs of each term
     std::vector<float> threeColumns_;  // BlurThree's rings of rows, its columns' state and rows
 };
 

@@ -260,8 +260,8 @@ struct ChannelMaps {
     static void AddRow(void* context, int y, const float* const* blurred)
     {
         const ChannelMaps& m = *static_cast<const ChannelMaps*>(context);
-        AddMapsRow({m.image1->Row(y), m.image2->Row(y), m.mu1->Row(y), blurred[2], m.sigma11->Row(y), blurred[0],
-                    blurred[1]},
+        AddMapsRow({m.image1->Row(y), m.image2->Row(y), m.mu1->Row(y), blurred[2], m.sigma11->Row(y),
+                    blurred[0], blurred[1]},
                    m.image1->width, m.image1->stride, *m.sums, *m.scratch);
     }
 };
@@ -336,7 +336,8 @@ double Ssimulacra2Original::Score(const PixelView& distorted)
         ScaleNorms& norms = scales.emplace_back();
         for (int c = 0; c < 3; ++c) {
             MapSums sums;
-            ChannelMaps maps{&original.xyb[c], &p.xyb[c], &original.mu[c], &original.sigma[c], &sums, &p.scratch};
+            ChannelMaps maps{&original.xyb[c],   &p.xyb[c], &original.mu[c],
+                             &original.sigma[c], &sums,     &p.scratch};
             p.gaussian.BlurThree({&p.xyb[c], &original.xyb[c], &p.xyb[c]}, {&p.xyb[c], &p.xyb[c], nullptr},
                                  &ChannelMaps::AddRow, &maps);
             norms.ssim[c] = Norms(sums, MapSums::Ssim, MapSums::SsimFourth, onePerPixels);

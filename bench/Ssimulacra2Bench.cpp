@@ -134,6 +134,7 @@ void JpegEncode(benchmark::State& state)
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"w", "h"});
+    b->Args({160, 120});
     b->Args({640, 480});
     b->Args({1024, 768});
     b->Unit(benchmark::kMillisecond);

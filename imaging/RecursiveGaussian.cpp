@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace zorvik {
 
@@ -53,6 +54,12 @@ namespace {
 // metric's own implementation, with fused multiply-adds, rounded once and
 // exactly on every target.
 enum class Pass { Rows, Columns };
+
+// BlurThree's rows passes keep the last kRing rows of each plane: the columns'
+// step at row n reads rows n - 6 and n + 4, and the rows are made kLanes at a
+// time, so rows n - 6 to at most n + 11 are kept at once, 18 (a ring of three
+// planes' rows that fits the second-level cache beside the other rows read).
+constexpr int kRing = 20;
 
 }  // namespace
 }  // namespace zorvik
@@ -131,24 +138,20 @@ HWY_INLINE void Recurse(const float* in, float* out, std::ptrdiff_t step, int co
 #endif
 
 #if ZORVIK_TURN8
-// Eight rows of eight samples turned into eight columns: rows[r] + x goes to
-// columns + 8 x + r, times factors[r] + x where factors are given. Only moves samples, so any target may do
-// it its own way.
-template <class D>
-HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* columns,
-                      const float* const* factors = nullptr)
+// Eight vectors of eight samples turned: sample j of load(i) goes to sample
+// i of the vector put(j, ...) takes. Only moves samples, so any target may
+// do it its own way.
+template <class D, class Load, class Put>
+HWY_INLINE void Turn8(D d, const Load& load, const Put& put)
 {
     const hn::Repartition<double, D> dd;
-    hn::Vec<D> r[8];
-    for (int i = 0; i < 8; ++i)
-        r[i] = factors ? hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x))
-                       : hn::LoadU(d, rows[i] + x);
     hn::Vec<decltype(dd)> u[8];
     for (int i = 0; i < 8; i += 4) {
-        const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r[i], r[i + 1]));
-        const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i], r[i + 1]));
-        const auto t2 = hn::BitCast(dd, hn::InterleaveLower(d, r[i + 2], r[i + 3]));
-        const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, r[i + 2], r[i + 3]));
+        const hn::Vec<D> r0 = load(i), r1 = load(i + 1), r2 = load(i + 2), r3 = load(i + 3);
+        const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, r0, r1));
+        const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(d, r0, r1));
+        const auto t2 = hn::BitCast(dd, hn::InterleaveLower(d, r2, r3));
+        const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, r2, r3));
         u[i] = hn::InterleaveLower(dd, t0, t2);
         u[i + 1] = hn::InterleaveUpper(dd, t0, t2);
         u[i + 2] = hn::InterleaveLower(dd, t1, t3);
@@ -156,36 +159,46 @@ HWY_INLINE void Turn8(D d, const float* const* rows, std::ptrdiff_t x, float* co
     }
     for (int j = 0; j < 4; ++j) {
         const auto lower = hn::BitCast(d, u[j]), upper = hn::BitCast(d, u[j + 4]);
-        hn::StoreU(hn::ConcatLowerLower(d, upper, lower), d, columns + 8 * j);
-        hn::StoreU(hn::ConcatUpperUpper(d, upper, lower), d, columns + 8 * (j + 4));
+        put(j, hn::ConcatLowerLower(d, upper, lower));
+        put(j + 4, hn::ConcatUpperUpper(d, upper, lower));
     }
 }
 #endif
 
-// Samples [0, width) of eight rows into the block, column by column.
-template <class D>
+// Samples [0, width) of eight rows into the block, column by column, times
+// the factors' samples where kFactor.
+template <bool kFactor, class D>
 HWY_INLINE void TurnIn([[maybe_unused]] D d, const float* const* rows, const float* const* factors, int width,
                        float* block)
 {
     int x = 0;
 #if ZORVIK_TURN8
     if constexpr (hn::MaxLanes(D()) == 8) {
-        for (; x + 8 <= width; x += 8)
-            Turn8(d, rows, x, block + 8 * x, factors);
+        for (; x + 8 <= width; x += 8) {
+            const auto load = [&](int i) {
+                if constexpr (kFactor)
+                    return hn::Mul(hn::LoadU(d, rows[i] + x), hn::LoadU(d, factors[i] + x));
+                else
+                    return hn::LoadU(d, rows[i] + x);
+            };
+            Turn8(d, load, [&](int j, hn::Vec<D> v) { hn::StoreU(v, d, block + 8 * (x + j)); });
+        }
     }
 #endif
     for (; x < width; ++x)
         for (int r = 0; r < 8; ++r)
-            block[8 * x + r] = factors ? rows[r][x] * factors[r][x] : rows[r][x];
+            block[8 * x + r] = kFactor ? rows[r][x] * factors[r][x] : rows[r][x];
 }
 
-// `in` times `factor` sample by sample where a factor is given.
-void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
+// Rows [top, top + kLanes) of `in` (those there are), times `factor` sample by
+// sample where a factor is given, into outRows[0..], each of `stride` samples.
+HWY_INLINE void BlurRowBlock(const FloatPlane& in, const FloatPlane* factor, int top, float* const* outRows,
+                             int stride, float* block, float* blurred)
 {
     const DF d;
     const int width = in.width;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    for (int top = 0; top < in.height; top += kLanes) {
+    {
         const int rows = std::min(kLanes, in.height - top);
         const float* inRows[kLanes];
         const float* factorRows[kLanes];
@@ -193,7 +206,10 @@ void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, f
             inRows[r] = in.Row(std::min(top + r, in.height - 1));
             factorRows[r] = factor ? factor->Row(std::min(top + r, in.height - 1)) : nullptr;
         }
-        TurnIn(d, inRows, factor ? factorRows : nullptr, width, block);
+        if (factor)
+            TurnIn<true>(d, inRows, factorRows, width, block);
+        else
+            TurnIn<false>(d, inRows, nullptr, width, block);
         if (lanes == kLanes)
             Recurse<Pass::Rows>(block, blurred, kLanes, width);
         else
@@ -204,27 +220,47 @@ void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, f
             int x = 0;
 #if ZORVIK_TURN8
             if constexpr (hn::MaxLanes(DF()) == 8) {
-                const float* columns[kLanes];
-                float turned[kLanes * kLanes];
-                for (; x + 8 <= width; x += 8) {
-                    for (int r = 0; r < kLanes; ++r)
-                        columns[r] = blurred + 8 * (x + r);
-                    Turn8(d, columns, 0, turned);
-                    for (int r = 0; r < kLanes; ++r)
-                        hn::StoreU(hn::LoadU(d, turned + 8 * r), d, out.Row(top + r) + x);
-                }
+                for (; x + 8 <= width; x += 8)
+                    Turn8(
+                        d, [&](int i) { return hn::LoadU(d, blurred + 8 * (x + i)); },
+                        [&](int j, VF v) { hn::StoreU(v, d, outRows[j] + x); });
             }
 #endif
             for (; x < width; ++x)
                 for (int r = 0; r < kLanes; ++r)
-                    out.Row(top + r)[x] = blurred[8 * x + r];
+                    outRows[r][x] = blurred[8 * x + r];
         } else {
             for (int r = 0; r < rows; ++r)
                 for (int x = 0; x < width; ++x)
-                    out.Row(top + r)[x] = blurred[8 * x + r];
+                    outRows[r][x] = blurred[8 * x + r];
         }
         for (int r = 0; r < rows; ++r)
-            std::fill(out.Row(top + r) + width, out.Row(top + r) + out.stride, 0.0f);
+            std::fill(outRows[r] + width, outRows[r] + stride, 0.0f);
+    }
+}
+
+// `in` times `factor` sample by sample where a factor is given.
+void BlurRows(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out, float* block, float* blurred)
+{
+    for (int top = 0; top < in.height; top += kLanes) {
+        float* outRows[kLanes];
+        for (int r = 0; r < kLanes; ++r)
+            outRows[r] = out.Row(std::min(top + r, in.height - 1));
+        BlurRowBlock(in, factor, top, outRows, out.stride, block, blurred);
+    }
+}
+
+// The rows pass of one block of rows of three planes, into ring[k]: row y at
+// ring[k] + (y % kRing) * stride.
+void BlurRowBlocksThree(const FloatPlane* const* in, const FloatPlane* const* factors, int top,
+                        float* const* ring, float* block, float* blurred)
+{
+    const int stride = in[0]->stride;
+    for (int k = 0; k < 3; ++k) {
+        float* outRows[kLanes];
+        for (int r = 0; r < kLanes; ++r)
+            outRows[r] = ring[k] + static_cast<std::ptrdiff_t>((top + r) % kRing) * stride;
+        BlurRowBlock(*in[k], factors[k], top, outRows, stride, block, blurred);
     }
 }
 
@@ -271,6 +307,59 @@ void BlurColumns(const FloatPlane& in, FloatPlane& out, float* state)
     }
 }
 
+// Three planes' rows passes and columns down the whole width at once: a
+// block of rows of each made as the columns' step needs it, into a ring of
+// rows that stays in the cache, then a row of all three columns at a time,
+// each row handed to `sink` when done. The same steps on each lane as
+// BlurRows and BlurColumns (a column's recursion is its own, whatever the
+// strips), so the same samples. The state of each vector of columns lies
+// together: the three terms' last two outputs, one vector each.
+void BlurThreeKernel(const FloatPlane* const* in, const FloatPlane* const* factors, float* const* ring,
+                     float* block, float* blurred, float* state, float* rows, const float* zeros,
+                     RecursiveGaussian::BlurredRows sink, void* context)
+{
+    const DF d;
+    const RecursiveGaussianCoefficients& g = kSigma15Gaussian;
+    const int radius = g.radius, height = in[0]->height;
+    const std::size_t stride = static_cast<std::size_t>(in[0]->stride), lanes = hn::Lanes(d);
+    const VF n2a = hn::Set(d, g.n2[0]), n2b = hn::Set(d, g.n2[1]), n2c = hn::Set(d, g.n2[2]);
+    const VF d1a = hn::Set(d, -g.d1[0]), d1b = hn::Set(d, -g.d1[1]), d1c = hn::Set(d, -g.d1[2]);
+    // A term's two outputs take turns in its two vectors: the new output
+    // overwrites the one before the last, which is read for the last time.
+    std::size_t lastAt = 0, beforeAt = lanes;
+    const auto term = [&](VF n2, VF minusD1, VF sum, float* pair) {
+        const VF t = Fused(
+            n2, sum, Fused(minusD1, hn::LoadU(d, pair + lastAt), hn::Neg(hn::LoadU(d, pair + beforeAt))));
+        hn::StoreU(t, d, pair + beforeAt);
+        return t;
+    };
+    const auto ringRow = [&](int k, int y) { return ring[k] + static_cast<std::size_t>(y % kRing) * stride; };
+    std::fill(state, state + 3 * 6 * stride, 0.0f);
+    const float* const rowPointers[3] = {rows, rows + stride, rows + 2 * stride};
+    int made = 0;  // rows [0, made) of the rows passes are made
+    for (int n = 1 - radius; n < height; ++n) {
+        const int early = n - radius - 1, late = n + radius - 1;
+        for (; made < height && made <= late; made += kLanes)
+            BlurRowBlocksThree(in, factors, made, ring, block, blurred);
+        for (int k = 0; k < 3; ++k) {
+            const float* before = early >= 0 ? ringRow(k, early) : zeros;
+            const float* after = late < height ? ringRow(k, late) : zeros;
+            float* result = rows + static_cast<std::size_t>(k) * stride;
+            float* s = state + static_cast<std::size_t>(k) * 6 * stride;
+            for (std::size_t x = 0; x < stride; x += lanes, s += 6 * lanes) {
+                const VF sum = hn::Add(hn::LoadU(d, before + x), hn::LoadU(d, after + x));
+                const VF a = term(n2a, d1a, sum, s);
+                const VF b = term(n2b, d1b, sum, s + 2 * lanes);
+                const VF c = term(n2c, d1c, sum, s + 4 * lanes);
+                hn::StoreU(hn::Add(a, hn::Add(b, c)), d, result + x);
+            }
+        }
+        std::swap(lastAt, beforeAt);
+        if (n >= 0)
+            sink(context, n, rowPointers);
+    }
+}
+
 #undef ZORVIK_TURN8
 
 }  // namespace
@@ -283,6 +372,7 @@ namespace zorvik {
 
 ZORVIK_EXPORT(BlurRows);
 ZORVIK_EXPORT(BlurColumns);
+ZORVIK_EXPORT(BlurThreeKernel);
 
 void RecursiveGaussian::Blur(const FloatPlane& in, FloatPlane& out) { Blur(in, nullptr, out); }
 
@@ -301,6 +391,28 @@ void RecursiveGaussian::Blur(const FloatPlane& in, const FloatPlane* factor, Flo
     out.Resize(in.width, in.height);
     state_.resize(6 * 128);
     ZORVIK_DISPATCH(BlurColumns)(rows_, out, state_.data());
+}
+
+void RecursiveGaussian::BlurThree(const std::array<const FloatPlane*, 3>& in,
+                                  const std::array<const FloatPlane*, 3>& factors, BlurredRows sink,
+                                  void* context)
+{
+    ChosenSimdTarget();
+    const std::size_t width = static_cast<std::size_t>(in[0]->width);
+    const std::size_t stride = static_cast<std::size_t>(in[0]->stride);
+    block_.resize(width * FloatPlane::kLanes);
+    blurred_.resize(block_.size());
+    // The rings, the columns' state, their rows and a row of zeros.
+    const std::size_t ringSize = static_cast<std::size_t>(kRing) * stride, stateSize = 3 * 6 * stride;
+    threeColumns_.resize(3 * ringSize + stateSize + 3 * stride + stride);
+    float* const ring[3] = {threeColumns_.data(), threeColumns_.data() + ringSize,
+                            threeColumns_.data() + 2 * ringSize};
+    float* state = threeColumns_.data() + 3 * ringSize;
+    float* rows = state + stateSize;
+    float* zeros = rows + 3 * stride;
+    std::fill(zeros, zeros + stride, 0.0f);
+    ZORVIK_DISPATCH(BlurThreeKernel)
+    (in.data(), factors.data(), ring, block_.data(), blurred_.data(), state, rows, zeros, sink, context);
 }
 
 }  // namespace zorvik

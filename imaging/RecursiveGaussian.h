@@ -67,13 +67,26 @@ public:
     // the product never stored whole; a and b of one size.
     void BlurProduct(const FloatPlane& a, const FloatPlane& b, FloatPlane& out);
 
+    // Row y of each of three blurs, samples [0, stride) (padding included).
+    using BlurredRows = void (*)(void* context, int y, const float* const* rows);
+
+    // Three blurs of planes of one size, each of in[k], or of in[k] times
+    // factors[k] where one is given (as BlurProduct), the same samples as
+    // Blur gives. The columns of the three go down together, one row of all
+    // three at a time, and each finished row goes to `sink`, top to bottom:
+    // the blurred planes are never stored whole, so a caller that only sums
+    // over maps of them reads each row while it is in the cache.
+    void BlurThree(const std::array<const FloatPlane*, 3>& in,
+                   const std::array<const FloatPlane*, 3>& factors, BlurredRows sink, void* context);
+
 private:
     void Blur(const FloatPlane& in, const FloatPlane* factor, FloatPlane& out);
 
     FloatPlane rows_;
-    std::vector<float> block_;    // kLanes rows side by side
-    std::vector<float> blurred_;  // the block's output, side by side
-    std::vector<float> state_;    // the columns' two previous outputs of each term
+    std::vector<float> block_;         // kLanes rows side by side
+    std::vector<float> blurred_;       // the block's output, side by side
+    std::vector<float> state_;         // the columns' two previous outputs of each term
+    std::vector<float> threeColumns_;  // BlurThree's rings of rows, its columns' state and rows
 };
 
 }  // namespace zorvik

@@ -93,32 +93,6 @@ void Linearise(const PixelView& view, Channels& rgb)
     }
 }
 
-// The next scale: each sample the mean of a 2 x 2 square, the last row and
-// column repeated where the side is odd.
-void Halve(const Channels& in, Channels& out)
-{
-    const int width = (in[0].width + 1) / 2, height = (in[0].height + 1) / 2;
-    const int lastColumn = in[0].width - 1;
-    for (int c = 0; c < 3; ++c) {
-        out[c].Resize(width, height);
-        for (int y = 0; y < height; ++y) {
-            const float* upper = in[c].Row(2 * y);
-            const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
-            float* row = out[c].Row(y);
-            // The pairs wholly inside the row, then the last one.
-            const int inside = in[0].width / 2;
-            for (int x = 0; x < inside; ++x) {
-                row[x] = (((upper[2 * x] + upper[2 * x + 1]) + lower[2 * x]) + lower[2 * x + 1]) * 0.25f;
-            }
-            for (int x = inside; x < width; ++x) {
-                const int left = 2 * x, right = std::min(2 * x + 1, lastColumn);
-                row[x] = (((upper[left] + upper[right]) + lower[left]) + lower[right]) * 0.25f;
-            }
-            std::fill(row + width, row + out[c].stride, 0.0f);
-        }
-    }
-}
-
 // What one scale gives per channel, each as the 1-norm and the 4-norm of
 // its map: 1 - SSIM, the edges the distorted picture has where the original
 // has none (ringing, blocks, banding), and the original's edges it lost
@@ -272,6 +246,26 @@ double WeightedScore(const std::vector<ScaleNorms>& scales)
 
 }  // namespace
 
+// One channel of one scale: the maps of each row of the distorted copy's
+// blurs (sigma22, sigma12, mu2, in that order) added to `sums` as the blur
+// hands the rows on.
+struct ChannelMaps {
+    const FloatPlane* image1;
+    const FloatPlane* image2;
+    const FloatPlane* mu1;
+    const FloatPlane* sigma11;
+    MapSums* sums;
+    std::vector<float>* scratch;
+
+    static void AddRow(void* context, int y, const float* const* blurred)
+    {
+        const ChannelMaps& m = *static_cast<const ChannelMaps*>(context);
+        AddMapsRow({m.image1->Row(y), m.image2->Row(y), m.mu1->Row(y), blurred[2], m.sigma11->Row(y),
+                    blurred[0], blurred[1]},
+                   m.image1->width, m.image1->stride, *m.sums, *m.scratch);
+    }
+};
+
 // One scale of the original: its XYB planes, their means and the means of
 // their squares.
 struct OriginalScale {
@@ -285,7 +279,6 @@ struct Ssimulacra2Original::Planes {
     // Linear RGB at the even and the odd scales: each keeps its memory.
     std::array<Channels, 2> rgb;
     Channels xyb;
-    FloatPlane sigma22, sigma12, mu2;
     RecursiveGaussian gaussian;
     std::vector<float> scratch;
 };
@@ -342,13 +335,11 @@ double Ssimulacra2Original::Score(const PixelView& distorted)
         const double onePerPixels = 1.0 / (static_cast<double>(p.xyb[0].width) * p.xyb[0].height);
         ScaleNorms& norms = scales.emplace_back();
         for (int c = 0; c < 3; ++c) {
-            p.gaussian.BlurProduct(p.xyb[c], p.xyb[c], p.sigma22);
-            p.gaussian.BlurProduct(original.xyb[c], p.xyb[c], p.sigma12);
-            p.gaussian.Blur(p.xyb[c], p.mu2);
             MapSums sums;
-            AddMaps({&original.xyb[c], &p.xyb[c], &original.mu[c], &p.mu2, &original.sigma[c], &p.sigma22,
-                     &p.sigma12},
-                    sums, p.scratch);
+            ChannelMaps maps{&original.xyb[c],   &p.xyb[c], &original.mu[c],
+                             &original.sigma[c], &sums,     &p.scratch};
+            p.gaussian.BlurThree({&p.xyb[c], &original.xyb[c], &p.xyb[c]}, {&p.xyb[c], &p.xyb[c], nullptr},
+                                 &ChannelMaps::AddRow, &maps);
             norms.ssim[c] = Norms(sums, MapSums::Ssim, MapSums::SsimFourth, onePerPixels);
             norms.ringing[c] = Norms(sums, MapSums::Ringing, MapSums::RingingFourth, onePerPixels);
             norms.blurring[c] = Norms(sums, MapSums::Blurring, MapSums::BlurringFourth, onePerPixels);

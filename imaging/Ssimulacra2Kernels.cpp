@@ -80,25 +80,57 @@ void ToXybPlanes(const Channels& rgb, Channels& xyb)
     }
 }
 
+// Halve's rows: the pairs wholly inside the row as vectors of even and odd
+// samples, then the rest one by one; the same additions in the same order
+// on every sample.
+void HalveRows(const Channels& in, Channels& out)
+{
+    const DF d;
+    const std::size_t lanes = hn::Lanes(d);
+    const VF quarter = hn::Set(d, 0.25f);
+    const int width = out[0].width, height = out[0].height, lastColumn = in[0].width - 1;
+    const std::size_t inside = static_cast<std::size_t>(in[0].width / 2);
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < height; ++y) {
+            const float* upper = in[c].Row(2 * y);
+            const float* lower = in[c].Row(std::min(2 * y + 1, in[c].height - 1));
+            float* row = out[c].Row(y);
+            std::size_t x = 0;
+            for (; x + lanes <= inside; x += lanes) {
+                VF upperEven, upperOdd, lowerEven, lowerOdd;
+                hn::LoadInterleaved2(d, upper + 2 * x, upperEven, upperOdd);
+                hn::LoadInterleaved2(d, lower + 2 * x, lowerEven, lowerOdd);
+                const VF sum = hn::Add(hn::Add(hn::Add(upperEven, upperOdd), lowerEven), lowerOdd);
+                hn::StoreU(hn::Mul(sum, quarter), d, row + x);
+            }
+            for (; x < static_cast<std::size_t>(width); ++x) {
+                const std::size_t left = 2 * x, right = std::min<std::size_t>(2 * x + 1, lastColumn);
+                row[x] = (((upper[left] + upper[right]) + lower[left]) + lower[right]) * 0.25f;
+            }
+            std::fill(row + width, row + out[c].stride, 0.0f);
+        }
+    }
+}
+
 // One row's maps: 1 - SSIM into `ssim`, and into `edge` how much more detail
 // the distorted sample has than the original's, as a ratio less one (above
 // zero ringing, below zero blurring).
-void RowMaps(const BlurredPlanes& p, int y, float* ssim, float* edge)
+void RowMaps(const MapRows& p, std::size_t stride, float* ssim, float* edge)
 {
     // SSIM's stabilising constant for the variances; the means' one is not
     // needed, as the means' term is 1 - (mu1 - mu2)^2 without a denominator.
     constexpr float kC2 = 0.0009f;
     const DF d;
     const VF one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), c2 = hn::Set(d, kC2), zero = hn::Zero(d);
-    const float* image1 = p.image1->Row(y);
-    const float* image2 = p.image2->Row(y);
-    const float* mu1 = p.mu1->Row(y);
-    const float* mu2 = p.mu2->Row(y);
-    const float* s11 = p.sigma11->Row(y);
-    const float* s22 = p.sigma22->Row(y);
-    const float* s12 = p.sigma12->Row(y);
+    const float* image1 = p.image1;
+    const float* image2 = p.image2;
+    const float* mu1 = p.mu1;
+    const float* mu2 = p.mu2;
+    const float* s11 = p.sigma11;
+    const float* s22 = p.sigma22;
+    const float* s12 = p.sigma12;
     const std::size_t lanes = hn::Lanes(d);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(p.image1->stride); x += lanes) {
+    for (std::size_t x = 0; x < stride; x += lanes) {
         const VF m1 = hn::LoadU(d, mu1 + x), m2 = hn::LoadU(d, mu2 + x);
         const VF m11 = hn::Mul(m1, m1), m22 = hn::Mul(m2, m2), m12 = hn::Mul(m1, m2);
         const VF difference = hn::Sub(m1, m2);
@@ -167,12 +199,10 @@ void AddRow(const float* ssim, const float* edge, int width, MapSums& sums)
     }
 }
 
-void AddMapsKernel(const BlurredPlanes& planes, MapSums& sums, float* ssim, float* edge)
+void AddMapsRowKernel(const MapRows& rows, int width, int stride, MapSums& sums, float* ssim, float* edge)
 {
-    for (int y = 0; y < planes.image1->height; ++y) {
-        RowMaps(planes, y, ssim, edge);
-        AddRow(ssim, edge, planes.image1->width, sums);
-    }
+    RowMaps(rows, static_cast<std::size_t>(stride), ssim, edge);
+    AddRow(ssim, edge, width, sums);
 }
 
 }  // namespace
@@ -184,7 +214,8 @@ HWY_AFTER_NAMESPACE();
 namespace zorvik {
 
 ZORVIK_EXPORT(ToXybPlanes);
-ZORVIK_EXPORT(AddMapsKernel);
+ZORVIK_EXPORT(HalveRows);
+ZORVIK_EXPORT(AddMapsRowKernel);
 
 void ToXyb(const Channels& rgb, Channels& xyb)
 {
@@ -194,12 +225,19 @@ void ToXyb(const Channels& rgb, Channels& xyb)
     ZORVIK_DISPATCH(ToXybPlanes)(rgb, xyb);
 }
 
-void AddMaps(const BlurredPlanes& planes, MapSums& sums, std::vector<float>& scratch)
+void Halve(const Channels& in, Channels& out)
 {
     ChosenSimdTarget();
-    const std::size_t stride = static_cast<std::size_t>(planes.image1->stride);
-    scratch.resize(2 * stride);
-    ZORVIK_DISPATCH(AddMapsKernel)(planes, sums, scratch.data(), scratch.data() + stride);
+    for (FloatPlane& plane : out)
+        plane.Resize((in[0].width + 1) / 2, (in[0].height + 1) / 2);
+    ZORVIK_DISPATCH(HalveRows)(in, out);
+}
+
+void AddMapsRow(const MapRows& rows, int width, int stride, MapSums& sums, std::vector<float>& scratch)
+{
+    // The caller has dispatched once (its blur did): no ChosenSimdTarget() per row.
+    scratch.resize(2 * static_cast<std::size_t>(stride));
+    ZORVIK_DISPATCH(AddMapsRowKernel)(rows, width, stride, sums, scratch.data(), scratch.data() + stride);
 }
 
 }  // namespace zorvik

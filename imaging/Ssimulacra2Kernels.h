@@ -31,20 +31,25 @@ struct MapSums {
 // included; `xyb` takes the size of `rgb`.
 void ToXyb(const Channels& rgb, Channels& xyb);
 
-// The blurred planes of one channel of the original (1) and the distorted
-// picture (2): means, the means of the squares and of the product.
-struct BlurredPlanes {
-    const FloatPlane* image1;
-    const FloatPlane* image2;
-    const FloatPlane* mu1;
-    const FloatPlane* mu2;
-    const FloatPlane* sigma11;
-    const FloatPlane* sigma22;
-    const FloatPlane* sigma12;
+// The next scale: each sample the mean of a 2 x 2 square, the last row and
+// column repeated where the side is odd; `out` takes half the size, rounded up.
+void Halve(const Channels& in, Channels& out);
+
+// Row y of one channel of the original (1) and the distorted picture (2)
+// with their blurs: means, the means of the squares and of the product.
+struct MapRows {
+    const float* image1;
+    const float* image2;
+    const float* mu1;
+    const float* mu2;
+    const float* sigma11;
+    const float* sigma22;
+    const float* sigma12;
 };
 
-// Adds 1 - SSIM and the two edge maps of every sample to `sums`; `scratch`
-// holds two rows of maps.
-void AddMaps(const BlurredPlanes& planes, MapSums& sums, std::vector<float>& scratch);
+// Adds 1 - SSIM and the two edge maps of samples [0, width) of one row to
+// `sums` (rows are added in order, top to bottom); the rows are read over
+// [0, stride), and `scratch` holds two rows of maps.
+void AddMapsRow(const MapRows& rows, int width, int stride, MapSums& sums, std::vector<float>& scratch);
 
 }  // namespace zorvik

@@ -37,6 +37,7 @@ struct CopyQuality {
     std::string path;
     int32_t quality = 0;
     double score = 0;
+    int encodes = 0;  // how many encodes the search took; 0: not told
 
     bool operator==(const CopyQuality&) const = default;
 };

@@ -42,6 +42,29 @@ struct CopyQuality {
     bool operator==(const CopyQuality&) const = default;
 };
 
+// The copies of a drop whose quality was chosen by their look: how many,
+// and their qualities' sum, for their mean.
+struct LookQualities {
+    int copies = 0;
+    int64_t qualitySum = 0;
+
+    // Counts `copy` when a look was aimed at (it has a score).
+    void Add(const CopyQuality& copy)
+    {
+        if (copy.score == 0)
+            return;
+        ++copies;
+        qualitySum += copy.quality;
+    }
+    // Rounded to the nearest; 0 without copies.
+    int32_t Average() const
+    {
+        return copies == 0 ? 0 : static_cast<int32_t>((2 * qualitySum + copies) / (2 * copies));
+    }
+
+    bool operator==(const LookQualities&) const = default;
+};
+
 // Why a file, or a drop, failed.
 struct FileError {
     enum class Kind {

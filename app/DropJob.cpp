@@ -125,6 +125,8 @@ void DropJob::Run()
             result.warnings.insert(result.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
             if (outcome.outputs > 0)
                 result.lastOutputFolder = place.FolderOf(outcome.file);
+            for (const CopyQuality& copy : outcome.qualities)
+                result.looks.Add(copy);
         };
         callbacks.progress = events_.progress;
         if (events_.progress)

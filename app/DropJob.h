@@ -39,6 +39,7 @@ struct DropResult {
     bool stopped = false;               // stopped by Stop() before its end
     std::vector<FileWarning> warnings;  // copies written but not whole or not as asked, in the order met
     std::string lastOutputFolder;       // where the last file that was written to has its copies
+    LookQualities looks;                // the copies whose quality their look chose
     // The "Zorvik" sub-folders that could not be made, each with the system's
     // reason (empty when nothing is in the way any more), in the order met.
     std::vector<std::pair<std::string, std::string>> folderFailures;

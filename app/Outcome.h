@@ -37,8 +37,32 @@ struct CopyQuality {
     std::string path;
     int32_t quality = 0;
     double score = 0;
+    int encodes = 0;  // how many encodes the search took; 0: not told
 
     bool operator==(const CopyQuality&) const = default;
+};
+
+// The copies of a drop whose quality was chosen by their look: how many,
+// and their qualities' sum, for their mean.
+struct LookQualities {
+    int copies = 0;
+    int64_t qualitySum = 0;
+
+    // Counts `copy` when a look was aimed at (it has a score).
+    void Add(const CopyQuality& copy)
+    {
+        if (copy.score == 0)
+            return;
+        ++copies;
+        qualitySum += copy.quality;
+    }
+    // Rounded to the nearest; 0 without copies.
+    int32_t Average() const
+    {
+        return copies == 0 ? 0 : static_cast<int32_t>((2 * qualitySum + copies) / (2 * copies));
+    }
+
+    bool operator==(const LookQualities&) const = default;
 };
 
 // Why a file, or a drop, failed.

@@ -40,6 +40,8 @@ std::string QualityText(const CopyQuality& copy)
         char score[32];
         std::snprintf(score, sizeof score, ", score %.2f", copy.score);
         text += score;
+        if (copy.encodes > 0)
+            text += ", " + std::to_string(copy.encodes) + (copy.encodes == 1 ? " encode" : " encodes");
     }
     return text;
 }

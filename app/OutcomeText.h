@@ -17,7 +17,8 @@ inline constexpr const char* UnexpectedErrorText = "An unexpected error occurred
 // One line, naming the file.
 std::string WarningText(const FileWarning& warning);
 
-// "PATH: quality 62, score 78.41" (the score only where a look was aimed at).
+// "PATH: quality 62, score 78.41, 3 encodes" (the score and the search's
+// encodes only where a look was aimed at).
 std::string QualityText(const CopyQuality& copy);
 
 // The error's own message, or UnexpectedErrorText.

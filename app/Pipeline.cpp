@@ -62,7 +62,7 @@ bool SaveFormatOutput(const OutputFormat& format, const SourcePlan& plan, const 
         warnings->push_back(
             {FileWarning::Kind::LowQuality, output, saved.bytes, format.maxBytes, saved.quality});
     if (saved.searched && quality)
-        *quality = CopyQuality{output, saved.quality, saved.score};
+        *quality = CopyQuality{output, saved.quality, saved.score, saved.encodes};
     if (saved.captionCut && warnings)
         warnings->push_back({FileWarning::Kind::CaptionCut, output});
     return saved.written;

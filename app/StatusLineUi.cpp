@@ -122,6 +122,11 @@ void StatusLineUi::ShowProgress(int done, int total)
         Show(State::Progress);
 }
 
+QString StatusLineUi::AverageQualityText(const LookQualities& looks)
+{
+    return looks.copies == 0 ? QString() : tr("average quality %1").arg(looks.Average());
+}
+
 void StatusLineUi::ShowResult(const QString& text, const QString& details, const QString& folder)
 {
     const QString shown = ElideKeepingFileName(text, status_->fontMetrics(), status_->contentsRect().width());

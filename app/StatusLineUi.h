@@ -5,6 +5,8 @@
 // folder.
 #pragma once
 
+#include "app/Outcome.h"
+
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -50,6 +52,10 @@ public:
     // when it is there (the text is cut to the line's width); `folder`, when
     // known, is where the copies are.
     void ShowResult(const QString& text, const QString& details, const QString& folder);
+
+    // What follows a drop's count when the look chose copies' qualities:
+    // "average quality 74"; empty without such copies.
+    static QString AverageQualityText(const LookQualities& looks);
 
 signals:
     void creditClicked();

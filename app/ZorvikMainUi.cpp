@@ -474,6 +474,8 @@ std::pair<QString, QString> TZKMainForm::DropEndText(const DropResult& result, b
     } else {
         // The singular and plural forms of each language are its translation's.
         text = tr("%n copies written", nullptr, result.outputs);
+        if (result.looks.copies > 0)
+            text += QStringLiteral(", ") + StatusLineUi::AverageQualityText(result.looks);
         countWritten = true;
         if (!idleFormats.isEmpty()) {
             text += QStringLiteral("; ") + idleFormats.join(QStringLiteral("; "));

@@ -66,3 +66,19 @@ for kind in jpeg webp avif; do
             END { if (n) printf "  quality mean %.1f, from %d to %d\n", sum / n, lo, hi }'
     done
 done
+
+# The cost: the whole job at -j1 with quality=auto against the same job at
+# quality 90, per kind, as the ratio of paired runs' CPU (farm-bench). RUNS
+# pairs each (default 3); other work on the machine moves both alike.
+RUNS=${RUNS:-3}
+for kind in jpeg webp avif; do
+    mkdir -p "$WORK/cost-$kind"
+    cp "$BENCH_DIR"/photos/*.jpg "$WORK/cost-$kind/"
+    job() {
+        echo "$BATCH -q -j 1 --settings $WORK/empty.ini -f S=160,type=$kind,quality=$1" \
+            "-f N=640,type=$kind,quality=$1 -f B=1024,type=$kind,quality=$1 $WORK/cost-$kind"
+    }
+    echo "$kind cost, quality=auto (A) against quality 90 (B), -j1:"
+    # shellcheck disable=SC2046
+    farm-bench -n "$RUNS" --timeout 3600 --vs "$(job 90)" -- $(job auto)
+done

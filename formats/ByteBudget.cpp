@@ -62,11 +62,11 @@ double PredictedQuality(const std::vector<Tried>& tried, double logBudget, int32
     return (low + high + 1) / 2.0;
 }
 
-// Where the copy would score `minScore`, as PredictedQuality does for the
-// size: on the line through the scored qualities either side, from the one
-// scored at the typical growth, or at the first guess.
-double PredictedLookQuality(const std::vector<Tried>& tried, double minScore, int32_t firstGuess, int32_t low,
-                            int32_t high)
+// Where the copy would score `aim`, as PredictedQuality does for the size:
+// on the line through the scored qualities either side of `minScore`, from
+// the one scored at the typical growth, or at the first guess.
+double PredictedLookQuality(const std::vector<Tried>& tried, double minScore, double aim, int32_t firstGuess,
+                            int32_t low, int32_t high)
 {
     const Tried* below = nullptr;  // the highest quality short of the score
     const Tried* above = nullptr;  // the lowest that reaches it
@@ -79,12 +79,12 @@ double PredictedLookQuality(const std::vector<Tried>& tried, double minScore, in
             above = &t;
     }
     if (below && above && *above->score > *below->score)
-        return below->quality + (minScore - *below->score) / (*above->score - *below->score) *
-                                    (above->quality - below->quality);
+        return below->quality +
+               (aim - *below->score) / (*above->score - *below->score) * (above->quality - below->quality);
     if (below && !above)
-        return below->quality + (minScore - *below->score) / TypicalScorePerQuality;
+        return below->quality + (aim - *below->score) / TypicalScorePerQuality;
     if (above && !below)
-        return above->quality - (*above->score - minScore) / TypicalScorePerQuality;
+        return above->quality - (*above->score - aim) / TypicalScorePerQuality;
     return firstGuess > 0 ? firstGuess : (low + high + 1) / 2.0;
 }
 
@@ -136,6 +136,9 @@ BudgetChoice SearchQuality(const QualitySearch& search,
     const int32_t floor = std::clamp(search.minQuality, 1, 100);
     int32_t low = floor;
     int32_t high = std::max(std::clamp(search.maxQuality, 1, 100), floor);
+    const double tolerance = std::max(search.scoreTolerance, 0.0);
+    // Aimed at the middle of the tolerated band, a guess lands in it most often.
+    const double aim = search.minScore + tolerance / 2;
     int left = MaxBudgetEncodes;
     int encodes = 0;
     // A bisection for the lowest quality that is over the budget or looks
@@ -147,7 +150,7 @@ BudgetChoice SearchQuality(const QualitySearch& search,
         const int32_t decidable = (1 << (left - 1)) - 1;  // by the encodes after this one
         double predicted = budget ? std::floor(PredictedQuality(tried, logBudget, low, high)) : 101.0;
         if (look)
-            predicted = std::min(predicted, std::ceil(PredictedLookQuality(tried, search.minScore,
+            predicted = std::min(predicted, std::ceil(PredictedLookQuality(tried, search.minScore, aim,
                                                                            search.firstGuess, low, high)));
         const int32_t guess = static_cast<int32_t>(std::clamp(predicted, double(low), double(high)));
         const int32_t middle =
@@ -168,6 +171,8 @@ BudgetChoice SearchQuality(const QualitySearch& search,
         } else if (scored && *scored >= search.minScore) {
             looksWell = {std::move(bytes), middle, true, false, *scored, 0};
             high = middle - 1;
+            if (*scored < search.minScore + tolerance)
+                break;
         } else {
             choice = {std::move(bytes), middle, true, false, scored.value_or(0), 0};
             low = middle + 1;

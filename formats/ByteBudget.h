@@ -54,12 +54,19 @@ struct QualitySearch {
     std::optional<int64_t> maxBytes = std::nullopt;  // none: no budget
     double minScore = 0;                             // 0: no look aimed at
     int32_t firstGuess = 0;                          // where a look's search starts; 0: the middle
+    // A try that fits and reaches `minScore` by less than this ends the
+    // search; 0: only the lowest quality that reaches it does.
+    double scoreTolerance = 0;
 };
 
 // The lowest quality whose copy scores at least `minScore` (by `score`, of
 // the encoded bytes) and whose file is at most `maxBytes`; when the budget
 // stops the look short of its score, the highest quality that fits
-// (lookShort); when no quality reaches the score, maxQuality. Without a look,
+// (lookShort); when no quality reaches the score, maxQuality. With a
+// tolerance, the first quality tried whose score lies in [minScore, minScore
+// + scoreTolerance) is taken as that lowest quality: the one below it would
+// score less by about the step between neighbouring qualities, which is
+// about as much as the scores of neighbours wobble. Without a look,
 // the highest quality that fits. When none fits, minQuality's bytes. Taking
 // size and score to grow with the quality, `encode` is called at most
 // MaxBudgetEncodes times.

@@ -12,6 +12,13 @@ namespace zorvik {
 
 namespace {
 
+// A copy that reaches its aim by less than a point ends the search: the
+// scores of neighbouring qualities differ by about half a point to a point
+// and wobble about as much, so a lower quality could gain no more than that,
+// and the search saves one to two encodes of the five or six an exact
+// answer takes (bench/RESULTS.md).
+constexpr double LookScoreTolerance = 1.0;
+
 // Where a look's search starts: near where photos reach the score, so that
 // the curve is learnt from there.
 int32_t FirstLookGuess(OutputKind kind, LookAim aim)
@@ -102,7 +109,8 @@ BudgetChoice EncodeAtChosenQuality(const OutputFormat& format, const Bitmap& pic
         .maxQuality = look ? 100 : EffectiveQuality(format.kind, format.quality),
         .maxBytes = format.maxBytes > 0 ? std::optional<int64_t>(format.maxBytes) : std::nullopt,
         .minScore = LookAimScore(format.lookAim),
-        .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0};
+        .firstGuess = look ? FirstLookGuess(format.kind, format.lookAim) : 0,
+        .scoreTolerance = LookScoreTolerance};
     const auto encode = [&](int32_t quality) {
         return EncodePicture(picture, format.kind, quality, comment, metadata, format.jpegCoding);
     };

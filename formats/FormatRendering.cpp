@@ -344,6 +344,7 @@ SavedPicture SaveFormatPicture(const OutputFormat& format, const Bitmap& source,
         saved.lowQuality = LowQualityChosen(format, choice);
         saved.searched = true;
         saved.score = choice.score;
+        saved.encodes = choice.encodes;
         bytes = std::move(choice.bytes);
     } else {
         bytes = EncodePicture(picture, format.kind, saved.quality, comment, metadata, format.jpegCoding);

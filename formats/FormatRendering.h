@@ -27,6 +27,7 @@ struct SavedPicture {
     bool lowQuality = false;
     bool searched = false;  // the quality was chosen by a search (a budget, a look)
     double score = 0;       // with a look aimed at: the copy's score
+    int encodes = 0;        // searched: how many encodes the search took
 };
 
 // Writes the format's picture of `source` to `path`, or nothing when the

@@ -363,6 +363,13 @@
     </message>
 </context>
 <context>
+    <name>zorvik::StatusLineUi</name>
+    <message>
+        <source>average quality %1</source>
+        <translation>qualità media %1</translation>
+    </message>
+</context>
+<context>
     <name>zorvik::TZKFormatFrameUi</name>
     <message>
         <source>Small (S)</source>

@@ -32,6 +32,9 @@ TEST(QualityWarnings, TheChosenQualityAndItsScore)
 {
     EXPECT_EQ(QualityText({"Z/a-S.jpg", 62, 78.414}), "Z/a-S.jpg: quality 62, score 78.41");
     EXPECT_EQ(QualityText({"Z/a-S.jpg", 11, 0}), "Z/a-S.jpg: quality 11");
+    EXPECT_EQ(QualityText({"Z/a-S.jpg", 62, 78.414, 3}), "Z/a-S.jpg: quality 62, score 78.41, 3 encodes");
+    EXPECT_EQ(QualityText({"Z/a-S.jpg", 62, 78.414, 1}), "Z/a-S.jpg: quality 62, score 78.41, 1 encode");
+    EXPECT_EQ(QualityText({"Z/a-S.jpg", 40, 0, 5}), "Z/a-S.jpg: quality 40");  // a budget's alone
 }
 
 }  // namespace

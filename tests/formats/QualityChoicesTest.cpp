@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -105,6 +106,105 @@ TEST(QualitySearch, WithABudgetTheSmallerFileWinsAndAShortLookIsSaid)
         EXPECT_LE(choice.encodes, MaxBudgetEncodes);
         EXPECT_EQ(choice.bytes, codec.Encode(c.quality));
     }
+}
+
+// Score curves as the ten benchmark photos' JPEG copies give them: the
+// mean over them at every tenth quality, a picture easier or harder by
+// `offset`, and the wobble of a point or so between neighbouring qualities.
+double PhotoLikeScore(int32_t quality, double offset, double wobble)
+{
+    constexpr double Mean[] = {22.7, 30.7, 38.7, 53.8, 62.5, 68.3, 71.8, 76.0, 81.3, 86.6, 92.3};
+    const int32_t at = std::min(quality / 10, 9);
+    const double line = Mean[at] + (Mean[at + 1] - Mean[at]) * (quality - 10 * at) / 10.0;
+    return std::min(line + offset + wobble * std::sin(2.3 * quality), 99.0);
+}
+
+TEST(QualitySearch, ATryWithinTheToleranceEndsTheSearchInFewerEncodes)
+{
+    const auto growing = [](int32_t q) { return static_cast<std::size_t>(2000 * std::exp(0.03 * q)); };
+    int exactEncodes = 0;
+    int tolerantEncodes = 0;
+    int searches = 0;
+    for (const double offset : {-6.0, -4.0, -2.0, 0.0, 3.0, 6.0})
+        for (const double wobble : {0.0, 0.7})
+            for (const LookAim aim : {LookAim::Low, LookAim::Normal, LookAim::High})
+                for (const double tolerance : {0.0, 1.0}) {
+                    SCOPED_TRACE("offset " + std::to_string(offset) + " wobble " + std::to_string(wobble) +
+                                 " aim " + std::string(LookAimName(aim)) + " tolerance " +
+                                 std::to_string(tolerance));
+                    const auto look = [&](int32_t q) { return PhotoLikeScore(q, offset, wobble); };
+                    const double target = LookAimScore(aim);
+                    const QualitySearch search{
+                        .minScore = target, .firstGuess = 74, .scoreTolerance = tolerance};
+                    FakeCodec codec{growing, look, {}};
+                    const BudgetChoice choice = Search(codec, search);
+                    EXPECT_LE(choice.encodes, MaxBudgetEncodes);
+                    EXPECT_EQ(choice.bytes, std::string(growing(choice.quality), char(choice.quality)));
+                    EXPECT_DOUBLE_EQ(choice.score, look(choice.quality));
+                    EXPECT_GE(choice.score, target);
+                    // Within the tolerance, or the lowest quality the tries
+                    // say reaches the target: the one below was tried and falls short.
+                    const bool tried = std::find(codec.calls.begin(), codec.calls.end(),
+                                                 choice.quality - 1) != codec.calls.end();
+                    if (choice.score >= target + tolerance) {
+                        EXPECT_TRUE(tried && look(choice.quality - 1) < target) << choice.quality;
+                    }
+                    // The same copy is searched the same way every time.
+                    FakeCodec again{growing, look, {}};
+                    const BudgetChoice repeated = Search(again, search);
+                    EXPECT_EQ(again.calls, codec.calls);
+                    EXPECT_EQ(repeated.quality, choice.quality);
+                    (tolerance > 0 ? tolerantEncodes : exactEncodes) += choice.encodes;
+                    searches += tolerance > 0 ? 1 : 0;
+                }
+    // An exact answer takes five or six encodes on curves like these; a
+    // point of tolerance saves at least one of them on the mean.
+    EXPECT_LE(tolerantEncodes + searches, exactEncodes);
+}
+
+TEST(QualitySearch, WithAToleranceTheBoundAndTheBudgetHold)
+{
+    const auto linear = [](int32_t q) { return static_cast<std::size_t>(1000 + 100 * q); };
+    const std::vector<std::function<double(int32_t)>> looks = {
+        [](int32_t q) { return q < 90 ? 40 + 0.1 * q : 60 + q - 90; },  // a late climb
+        [](int32_t q) { return 95.0 + 0 * q; },                         // every quality looks well
+        [](int32_t q) { return 10.0 + 0.5 * q; },                       // never reaches 78
+        [](int32_t q) { return q < 50 ? 30.0 : 90.0; },                 // one jump past the band
+        [](int32_t) { return 78.5; },                                   // every quality in the band
+    };
+    for (std::size_t l = 0; l < looks.size(); ++l)
+        for (const int64_t budget : {int64_t{0}, int64_t{6000}, int64_t{1000000}}) {
+            SCOPED_TRACE("look " + std::to_string(l) + " budget " + std::to_string(budget));
+            FakeCodec codec{linear, looks[l], {}};
+            QualitySearch search{.minScore = 78, .firstGuess = 74, .scoreTolerance = 1};
+            if (budget > 0)
+                search.maxBytes = budget;
+            const BudgetChoice choice = Search(codec, search);
+            EXPECT_LE(choice.encodes, MaxBudgetEncodes);
+            EXPECT_EQ(choice.bytes, std::string(linear(choice.quality), char(choice.quality)));
+            // The look's answer, found by trying every quality.
+            int32_t lowest = 0;
+            for (int32_t q = 100; q >= 1; --q)
+                if (looks[l](q) >= 78)
+                    lowest = q;
+            const int32_t fitting =
+                budget > 0 ? std::min(static_cast<int32_t>((budget - 1000) / 100), 100) : 100;
+            if (lowest > 0 && lowest <= fitting) {
+                // A quality in the band at or above the lowest, or the
+                // lowest, within the budget.
+                EXPECT_GE(choice.quality, lowest);
+                EXPECT_LE(choice.quality, fitting);
+                EXPECT_TRUE(looks[l](choice.quality) < 79 || choice.quality == lowest) << choice.quality;
+                EXPECT_FALSE(choice.lookShort);
+            } else if (lowest > fitting) {
+                EXPECT_EQ(choice.quality, fitting);  // the budget decides, and says so
+                EXPECT_TRUE(choice.lookShort);
+            } else {
+                // No quality reaches the look: the highest, or the highest that fits.
+                EXPECT_EQ(choice.quality, fitting);
+                EXPECT_EQ(choice.lookShort, fitting < 100);
+            }
+        }
 }
 
 TEST(QualitySearch, TheFloorIsNeverPassed)
@@ -229,10 +329,13 @@ TEST(QualityByLook, EachCopyReachesItsTargetAtTheLowestQuality)
                 const std::string bytes = test::ReadFile(path);
                 // The written copy, scored again, reaches the target...
                 const double target = LookAimScore(aim);
-                EXPECT_GE(ScoreOf(picture, bytes, kind), target) << saved.quality;
+                const double score = ScoreOf(picture, bytes, kind);
+                EXPECT_GE(score, target) << saved.quality;
+                EXPECT_DOUBLE_EQ(score, saved.score);
                 EXPECT_EQ(bytes, EncodePicture(picture, kind, saved.quality, OutputComment));
-                // ...and one quality less would not.
-                if (saved.quality > 1) {
+                // ...by less than the search's tolerance of a point, or else
+                // one quality less would not.
+                if (saved.quality > 1 && score >= target + 1) {
                     EXPECT_LT(ScoreOf(picture, EncodePicture(picture, kind, saved.quality - 1, OutputComment),
                                       kind),
                               target)

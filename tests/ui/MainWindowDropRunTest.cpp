@@ -563,3 +563,23 @@ TEST_F(MainWindowTest, TheLineAfterADropSaysWhichTickedFormatsWroteNothing)
         EXPECT_EQ(window->DropStatus()->text(), QString::fromUtf8(c.text));
     }
 }
+
+// Copies whose quality their look chose: the count says their mean quality,
+// in the window's language.
+TEST_F(MainWindowTest, TheLineAfterADropSaysTheAverageQualityTheLookChose)
+{
+    std::string settings = FormatSettingsText({{"S", true, "160"}, {"B", true, "320"}});
+    // S by its look, B at its fixed 90, which the mean leaves out.
+    settings.replace(settings.find("JpegQuality=90"), 14, "JpegQuality=auto");
+    WriteSettings(settings);
+    const std::string picture = MakeJpeg("p.jpg", 320, 240);
+    auto window = OpenWindow();
+    ASSERT_TRUE(Drop(*window, {picture}));
+    const QString text = window->DropStatus()->text();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^2 copies écrites, qualité moyenne (\\d+)$")).match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    const int average = match.captured(1).toInt();
+    EXPECT_GE(average, 1);
+    EXPECT_LE(average, 100);
+}

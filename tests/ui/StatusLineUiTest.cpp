@@ -193,4 +193,29 @@ TEST(StatusLineElide, AWarningKeepsItsFilesName)
     }
 }
 
+// After a drop whose copies' qualities their look chose, their mean,
+// rounded; copies whose quality a byte budget alone chose have no score and
+// do not count.
+TEST(AverageQualityText, SaysTheMeanOfTheLooksQualities)
+{
+    struct Case {
+        std::vector<CopyQuality> copies;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{"a-S.jpg", 40, 0}}, ""},  // a budget's choice only
+        {{{"a-S.jpg", 74, 78.2}}, "average quality 74"},
+        {{{"a-S.jpg", 70, 78.2}, {"a-N.jpg", 75, 78.9}}, "average quality 73"},  // 72.5 rounds up
+        {{{"a-S.jpg", 70, 78.2}, {"a-N.jpg", 71, 78.9}, {"a-B.jpg", 71, 78.1}}, "average quality 71"},
+        {{{"a-S.jpg", 90, 85.1}, {"a-N.jpg", 20, 0}}, "average quality 90"},
+    };
+    for (const Case& c : cases) {
+        LookQualities looks;
+        for (const CopyQuality& copy : c.copies)
+            looks.Add(copy);
+        EXPECT_EQ(StatusLineUi::AverageQualityText(looks), QString::fromUtf8(c.text)) << c.text;
+    }
+}
+
 }  // namespace

@@ -117,7 +117,8 @@ CutRect SourcePlan::FormatWindow(const OutputFormat& format, const Bitmap& sourc
 {
     if (!whole_)
         return {0, 0, source.Width(), source.Height()};
-    if (!frame_ || frame_->kept == CutRect{0, 0, frame_->width, frame_->height} || format.cut == Cut::Attention)
+    if (!frame_ || frame_->kept == CutRect{0, 0, frame_->width, frame_->height} ||
+        format.cut == Cut::Attention)
         return CutWindow(format.shape, format.cut, source);
     // Found in the whole picture, as every size is, then moved into the part kept.
     CutRect window = PlacedShapeWindow(format.shape, format.cut, frame_->width, frame_->height);

@@ -133,7 +133,9 @@ private:
     bool DecodeWithIjl();
     // The pending compressed bytes from their first byte.
     std::unique_ptr<JpegInput> OpenPendingData();
-    JpegDecodeOptions DecodeOptions() const { return {scaleLevel_, CmykConverter, KeptColumns, KeptRows, FirstColumn, FirstRow};
+    JpegDecodeOptions DecodeOptions() const
+    {
+        return {scaleLevel_, CmykConverter, KeptColumns, KeptRows, FirstColumn, FirstRow};
     }
     bool UseIjl() const;
 

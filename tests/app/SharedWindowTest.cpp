@@ -104,8 +104,9 @@ TEST(SharedWindow, EachWindowOfThePartIsThatOfTheWholePicture)
                         SCOPED_TRACE("sampling " + std::to_string(static_cast<int>(sampling)) + " " +
                                      std::to_string(side.width) + "x" + std::to_string(side.height) +
                                      " orientation " + std::to_string(orientation) + " long side " +
-                                     std::to_string(longSide) + " " + std::string(ShapeName(formats[0].shape)) +
-                                     " " + std::string(CutName(formats[0].cut)) + " and " +
+                                     std::to_string(longSide) + " " +
+                                     std::string(ShapeName(formats[0].shape)) + " " +
+                                     std::string(CutName(formats[0].cut)) + " and " +
                                      std::to_string(formats.size() - 1) + " more");
                         const SourcePlan plan(formats);
                         ASSERT_TRUE(plan.Whole());

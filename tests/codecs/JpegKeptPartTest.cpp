@@ -240,8 +240,9 @@ TEST(JpegKeptPart, PartAnywhereIsThePartOfTheWholeDecode)
                                      std::to_string(window.height) + " at " + std::to_string(window.x) + "," +
                                      std::to_string(window.y));
                         JpegOrigin origin{-1, -1};
-                        const Result part = Decode(bytes, level, window.x + window.width,
-                                                   window.y + window.height, false, window.x, window.y, &origin);
+                        const Result part =
+                            Decode(bytes, level, window.x + window.width, window.y + window.height, false,
+                                   window.x, window.y, &origin);
                         ASSERT_GE(origin.column, 0);
                         ASSERT_LE(origin.column, window.x);
                         ASSERT_GE(origin.row, 0);

@@ -1,9 +1,9 @@
 // What loading one file makes of its picture, decided before a pixel is
 // decoded: from the formats, whether the loader keeps the whole upright
 // picture (or the part round every format's window) or the one 4:3 (3:4)
-// top-left window they all share; from the
-// picture's size, the JPEG decoding scale, the part the loader keeps and each
-// format's window of it. Every size of a file's job comes from here.
+// top-left window they all share; from the picture's size, the JPEG decoding
+// scale, the part the loader keeps and each format's window of it. Every
+// size of a file's job comes from here.
 #pragma once
 
 #include "formats/Framing.h"

@@ -250,10 +250,16 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, bool sha
         decoded.bitmap = jpeg.TakePicture();
         ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
         const JpegOrigin origin = jpeg.DecodedOrigin();
-        const CutRect kept{origin.column, origin.row, aim.x + aim.width - origin.column,
-                           aim.y + aim.height - origin.row};
-        if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height)
+        CutRect kept{origin.column, origin.row, aim.x + aim.width - origin.column,
+                     aim.y + aim.height - origin.row};
+        if (shared) {
+            // The formats find their windows in the part as decoded, its
+            // margin too: no row is moved to cut it.
+            kept.width = decoded.bitmap.Width();
+            kept.height = decoded.bitmap.Height();
+        } else if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height) {
             decoded.bitmap.SetSize(kept.width, kept.height);
+        }
         decoded.kept = true;
         decoded.frame = {width, height, kept};
         return decoded;

@@ -121,8 +121,10 @@ TEST(SharedWindow, EachWindowOfThePartIsThatOfTheWholePicture)
                         const CutRect shared = plan.SharedWindow(frame.width, frame.height);
                         EXPECT_LE(frame.kept.x, shared.x);
                         EXPECT_LE(frame.kept.y, shared.y);
-                        EXPECT_EQ(frame.kept.x + frame.kept.width, shared.x + shared.width);
-                        EXPECT_EQ(frame.kept.y + frame.kept.height, shared.y + shared.height);
+                        EXPECT_GE(frame.kept.x + frame.kept.width, shared.x + shared.width);
+                        EXPECT_LE(frame.kept.x + frame.kept.width, frame.width);
+                        EXPECT_GE(frame.kept.y + frame.kept.height, shared.y + shared.height);
+                        EXPECT_LE(frame.kept.y + frame.kept.height, frame.height);
                         const SourcePlan framed = plan.Framed(frame);
                         for (const OutputFormat& format : formats) {
                             const CutRect inWhole = plan.FormatWindow(format, *whole);

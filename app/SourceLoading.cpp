@@ -252,9 +252,10 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, bool sha
         const JpegOrigin origin = jpeg.DecodedOrigin();
         CutRect kept{origin.column, origin.row, aim.x + aim.width - origin.column,
                      aim.y + aim.height - origin.row};
-        if (shared) {
+        if (shared && plan.Whole()) {
             // The formats find their windows in the part as decoded, its
-            // margin too: no row is moved to cut it.
+            // margin too: no row is moved to cut it. (The original cut's
+            // part is every format's window itself: it is cut.)
             kept.width = decoded.bitmap.Width();
             kept.height = decoded.bitmap.Height();
         } else if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height) {

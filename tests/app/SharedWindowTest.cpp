@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -142,6 +143,32 @@ TEST(SharedWindow, EachWindowOfThePartIsThatOfTheWholePicture)
                             EXPECT_EQ(frame.kept.y, shared.y);
                         }
                     }
+            }
+        }
+}
+
+// Formats of the original cut take the loaded picture as their window
+// itself: asked for its frame or not, the loader gives the same 4:3 part.
+TEST(SharedWindow, TheOriginalCutIsLoadedAsItsWindowAlone)
+{
+    test::TempDir dir;
+    const std::string path = dir.Path("photo.jpg");
+    for (const Sampling sampling : {Sampling::S420, Sampling::S422, Sampling::S444, Sampling::Gray})
+        for (const auto& [width, height] : {std::pair{400, 225}, std::pair{333, 187}, std::pair{187, 333}}) {
+            test::WriteFile(path, Encode(sampling, width, height));
+            for (const int32_t longSide : {400, 120, 60, 25}) {
+                SCOPED_TRACE("sampling " + std::to_string(static_cast<int>(sampling)) + " " +
+                             std::to_string(width) + "x" + std::to_string(height) + " long side " +
+                             std::to_string(longSide));
+                const SourcePlan plan({Format(longSide, Shape::Ratio4x3, Cut::TopLeft)});
+                ASSERT_FALSE(plan.Whole());
+                SourceFrame frame;
+                const std::unique_ptr<Bitmap> framed = LoadSource(path, plan, {}, nullptr, &frame);
+                const std::unique_ptr<Bitmap> alone = LoadSource(path, plan);
+                ASSERT_TRUE(framed && alone);
+                EXPECT_TRUE(*framed == *alone) << framed->Width() << " x " << framed->Height() << " against "
+                                               << alone->Width() << " x " << alone->Height();
+                EXPECT_EQ(frame.kept, (CutRect{0, 0, alone->Width(), alone->Height()}));
             }
         }
 }

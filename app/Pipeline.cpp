@@ -116,9 +116,11 @@ DroppedFileResult ProcessDroppedFile(const std::vector<OutputFormat>& formats, c
 {
     DroppedFileResult result;
     try {
-        const SourcePlan plan(formats);
+        const SourcePlan planned(formats);
         std::vector<FileWarning> loaded;
-        const std::unique_ptr<const Bitmap> source = LoadSource(fileName, plan, options, &loaded);
+        SourceFrame frame;  // only the part round the formats' windows is kept
+        const std::unique_ptr<const Bitmap> source = LoadSource(fileName, planned, options, &loaded, &frame);
+        const SourcePlan plan = planned.Framed(frame);
         if (!source)
             return result;
         result.warnings = std::move(loaded);

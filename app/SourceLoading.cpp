@@ -120,7 +120,20 @@ struct Decoded {
     int orientation = 1;           // to be turned upright by; 1: it is upright
     bool kept = false;             // turned and cut already, as it was decoded
     std::vector<uint8_t> profile;  // to be converted to sRGB from; empty: none left
+    SourceFrame frame;             // where the bitmap is in the upright picture, once kept
 };
+
+// What the loader aims to keep of the upright width x height picture: the
+// part every format's window is in when its caller finds them there (the
+// frame is asked for), else what the plan keeps.
+CutRect AimedWindow(const SourcePlan& plan, bool shared, int32_t width, int32_t height)
+{
+    return shared ? plan.SharedWindow(width, height) : plan.KeptWindow(width, height);
+}
+
+// The top-left part of the picture that holds `window`: what a turner or a
+// reader that cuts only from the far sides keeps.
+CutRect ReachOf(const CutRect& window) { return {0, 0, window.x + window.width, window.y + window.height}; }
 
 // A photo turned upright while it is decoded: each band of rows, while it is
 // fresh in the cache, has the part that reaches the copies converted to sRGB
@@ -203,8 +216,8 @@ void ReportDamage(const std::string& fileName, const JpegWarnings& decoded,
 // A photo at the plan's scale, with its orientation and colour profile. A
 // turned one is turned, cut and converted a band at a time as it is decoded,
 // where the decoder can; the scale does not depend on the orientation.
-Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const SourceOptions& options,
-                   std::vector<FileWarning>* warnings)
+Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, bool shared,
+                   const SourceOptions& options, std::vector<FileWarning>* warnings)
 {
     JpegMetadata metadata =
         options.autoOrient || options.convertColours ? ReadJpegMetadata(fileName) : JpegMetadata{};
@@ -226,21 +239,37 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const So
     jpeg.SetScaleLevel(plan.ScaleLevel(jpeg.GetWidth(), jpeg.GetHeight()));
     if (!options.autoOrient || metadata.orientation == 1) {
         // Upright as stored: only the window kept is decoded (with a margin
-        // the decoder may add), then cut to it.
-        const CutRect kept = plan.KeptWindow(jpeg.GetWidth(), jpeg.GetHeight());
-        jpeg.KeptColumns = kept.width;
-        jpeg.KeptRows = kept.height;
+        // the decoder may add, and from where it may start), then cut to its
+        // right and bottom.
+        const int32_t width = jpeg.GetWidth(), height = jpeg.GetHeight();
+        const CutRect aim = AimedWindow(plan, shared, width, height);
+        jpeg.KeptColumns = aim.x + aim.width;
+        jpeg.KeptRows = aim.y + aim.height;
+        jpeg.FirstColumn = aim.x;
+        jpeg.FirstRow = aim.y;
         decoded.bitmap = jpeg.TakePicture();
         ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
-        if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height)
+        const JpegOrigin origin = jpeg.DecodedOrigin();
+        CutRect kept{origin.column, origin.row, aim.x + aim.width - origin.column,
+                     aim.y + aim.height - origin.row};
+        if (shared && plan.Whole()) {
+            // The formats find their windows in the part as decoded, its
+            // margin too: no row is moved to cut it. (The original cut's
+            // part is every format's window itself: it is cut.)
+            kept.width = decoded.bitmap.Width();
+            kept.height = decoded.bitmap.Height();
+        } else if (decoded.bitmap.Width() != kept.width || decoded.bitmap.Height() != kept.height) {
             decoded.bitmap.SetSize(kept.width, kept.height);
+        }
         decoded.kept = true;
+        decoded.frame = {width, height, kept};
         return decoded;
     }
     decoded.orientation = metadata.orientation;
     const bool swap = OrientationSwapsSides(decoded.orientation);
-    const CutRect kept = swap ? plan.KeptWindow(jpeg.GetHeight(), jpeg.GetWidth())
-                              : plan.KeptWindow(jpeg.GetWidth(), jpeg.GetHeight());
+    const int32_t width = swap ? jpeg.GetHeight() : jpeg.GetWidth();
+    const int32_t height = swap ? jpeg.GetWidth() : jpeg.GetHeight();
+    const CutRect kept = ReachOf(AimedWindow(plan, shared, width, height));
     const StoredPart part = StoredPartKept(decoded.orientation, kept);
     jpeg.KeptColumns = part.columns;
     jpeg.KeptRows = part.rows;
@@ -249,6 +278,7 @@ Decoded DecodeJpeg(const std::string& fileName, const SourcePlan& plan, const So
         ReportDamage(fileName, jpeg.DecodeWarnings(), warnings);
         decoded.bitmap = upright.Result();
         decoded.kept = true;
+        decoded.frame = {width, height, kept};
         if (decoded.bitmap.GetPixelFormat() == PixelFormat::pf24bit)
             decoded.profile.clear();  // converted band by band; a gray picture's palette is left
         return decoded;
@@ -298,11 +328,11 @@ Decoded DecodePhoto(const std::string& fileName, SourceKind kind, const SourcePl
     return decoded;
 }
 
-Decoded DecodeKind(const std::string& fileName, SourceKind kind, const SourcePlan& plan,
+Decoded DecodeKind(const std::string& fileName, SourceKind kind, const SourcePlan& plan, bool shared,
                    const SourceOptions& options, std::vector<FileWarning>* warnings)
 {
     switch (kind) {
-    case SourceKind::Jpeg: return DecodeJpeg(fileName, plan, options, warnings);
+    case SourceKind::Jpeg: return DecodeJpeg(fileName, plan, shared, options, warnings);
     case SourceKind::Bmp:
     case SourceKind::Ico:
     case SourceKind::Emf:
@@ -315,46 +345,52 @@ Decoded DecodeKind(const std::string& fileName, SourceKind kind, const SourcePla
 // it turns; a picture that stays as it is keeps its top-left part in place.
 // The cut is made once: a second may take another line off a side that is
 // not a multiple of 3 or 4.
-void OrientAndCut(Decoded& decoded, const SourcePlan& plan)
+void OrientAndCut(Decoded& decoded, const SourcePlan& plan, bool shared)
 {
     if (decoded.kept)
         return;
     Bitmap& bitmap = decoded.bitmap;
     const bool swap = OrientationSwapsSides(decoded.orientation);
-    const CutRect kept = swap ? plan.KeptWindow(bitmap.Height(), bitmap.Width())
-                              : plan.KeptWindow(bitmap.Width(), bitmap.Height());
+    const int32_t width = swap ? bitmap.Height() : bitmap.Width();
+    const int32_t height = swap ? bitmap.Width() : bitmap.Height();
+    const CutRect kept = ReachOf(AimedWindow(plan, shared, width, height));
+    decoded.frame = {width, height, kept};
     if (decoded.orientation != 1)
         bitmap = Oriented(bitmap, decoded.orientation, kept.width, kept.height);
-    else if (kept.width != bitmap.Width())
-        bitmap.SetWidth(kept.width);
-    else if (kept.height != bitmap.Height())
-        bitmap.SetHeight(kept.height);
+    else {
+        if (kept.width != bitmap.Width())
+            bitmap.SetWidth(kept.width);
+        if (kept.height != bitmap.Height())
+            bitmap.SetHeight(kept.height);
+    }
 }
 
 // The steps after the reader's: upright, cut, colours converted on the
 // pixels kept only.
 Bitmap LoadKind(const std::string& fileName, SourceKind kind, const SourcePlan& plan,
-                const SourceOptions& options, std::vector<FileWarning>* warnings)
+                const SourceOptions& options, std::vector<FileWarning>* warnings, SourceFrame* frame)
 {
-    Decoded decoded = DecodeKind(fileName, kind, plan, options, warnings);
-    OrientAndCut(decoded, plan);
+    Decoded decoded = DecodeKind(fileName, kind, plan, frame != nullptr, options, warnings);
+    OrientAndCut(decoded, plan, frame != nullptr);
     ConvertToSrgb(decoded.bitmap, decoded.profile);
+    if (frame)
+        *frame = decoded.frame;
     return std::move(decoded.bitmap);
 }
 
 Bitmap LoadAnyKind(const std::string& fileName, SourceKind named, const SourcePlan& plan,
-                   const SourceOptions& options, std::vector<FileWarning>* warnings)
+                   const SourceOptions& options, std::vector<FileWarning>* warnings, SourceFrame* frame)
 {
     try {
         try {
-            return LoadKind(fileName, named, plan, options, warnings);
+            return LoadKind(fileName, named, plan, options, warnings, frame);
         } catch (const EInvalidGraphic&) {
             // Misnamed pictures (a PNG saved as .jpg) are read by what they
             // hold; a picture of its named kind that failed keeps its error.
             const std::optional<SourceKind> content = ContentKind(fileName);
             if (!content || *content == named)
                 throw;
-            return LoadKind(fileName, *content, plan, options, warnings);
+            return LoadKind(fileName, *content, plan, options, warnings, frame);
         }
     } catch (const Exception&) {
         RethrowNamingFile(fileName);
@@ -401,12 +437,14 @@ std::optional<DecodeCost> SourceDecodeCost(const std::string& fileName, int32_t 
 }
 
 std::unique_ptr<Bitmap> LoadSource(const std::string& fileName, const SourcePlan& plan,
-                                   const SourceOptions& options, std::vector<FileWarning>* warnings)
+                                   const SourceOptions& options, std::vector<FileWarning>* warnings,
+                                   SourceFrame* frame)
 {
     const SourceExtension* extension = FindExtension(fileName);
     if (!extension)
         return nullptr;
-    auto bitmap = std::make_unique<Bitmap>(LoadAnyKind(fileName, extension->kind, plan, options, warnings));
+    auto bitmap =
+        std::make_unique<Bitmap>(LoadAnyKind(fileName, extension->kind, plan, options, warnings, frame));
     // A gray JPEG decodes to 8 bits with a palette; every format reads 24
     // bits, made once here, from the pixels kept.
     if (bitmap->GetPixelFormat() != PixelFormat::pf24bit)

@@ -37,10 +37,14 @@ struct SourceOptions {
 // reader refuses the file and its first bytes are those of another kind read
 // (a PNG saved as .jpg), it is read as that kind. Errors name the file. What
 // was read but is not whole (a JPEG whose data end early or are corrupt) is
-// added to `warnings`, when it is given.
+// added to `warnings`, when it is given. With `frame` given, the loader may
+// keep only the part of the picture round every format's window (the plan's
+// SharedWindow, or a little more), and says in it where that part lies: the
+// plan Framed by it finds each window there.
 std::unique_ptr<Bitmap> LoadSource(const std::string& fileName, const SourcePlan& plan,
                                    const SourceOptions& options = {},
-                                   std::vector<FileWarning>* warnings = nullptr);
+                                   std::vector<FileWarning>* warnings = nullptr,
+                                   SourceFrame* frame = nullptr);
 
 // LoadSource for formats of the original cut whose largest long side is
 // `requestedSize`: the picture cut to 4:3 (landscape) or 3:4 (portrait,

@@ -25,7 +25,9 @@ SourcePlan::SourcePlan(const std::vector<OutputFormat>& formats)
     for (const OutputFormat& format : formats)
         if (format.Produces()) {
             needs_.push_back({format.shape, format.longSide});
+            windows_.emplace_back(format.shape, format.cut);
             whole_ = whole_ || !format.OriginalCut();
+            attention_ = attention_ || format.cut == Cut::Attention;
         }
     for (const OutputFormat& format : formats) {
         if (!format.enabled || format.longSide <= 0)
@@ -75,11 +77,54 @@ CutRect SourcePlan::KeptWindow(int32_t width, int32_t height) const
     return PlacedWindow(Cut::TopLeft, width, height, cutWidth, cutHeight);
 }
 
+namespace {
+
+// The window of the shape and cut (not the attention cut) in a width x
+// height picture, as CutWindow finds it.
+CutRect PlacedShapeWindow(Shape shape, Cut cut, int32_t width, int32_t height)
+{
+    const auto [cutWidth, cutHeight] = ShapeCutSize(shape, width, height);
+    return PlacedWindow(cut, width, height, cutWidth, cutHeight);
+}
+
+}  // namespace
+
+CutRect SourcePlan::SharedWindow(int32_t width, int32_t height) const
+{
+    if (!whole_ || attention_)
+        return KeptWindow(width, height);
+    int32_t left = width, top = height, right = 0, bottom = 0;
+    for (const auto& [shape, cut] : windows_) {
+        const CutRect window = PlacedShapeWindow(shape, cut, width, height);
+        left = std::min(left, window.x);
+        top = std::min(top, window.y);
+        right = std::max(right, window.x + window.width);
+        bottom = std::max(bottom, window.y + window.height);
+    }
+    if (right <= left || bottom <= top)
+        return {0, 0, width, height};
+    return {left, top, right - left, bottom - top};
+}
+
+SourcePlan SourcePlan::Framed(const SourceFrame& frame) const
+{
+    SourcePlan framed = *this;
+    framed.frame_ = frame;
+    return framed;
+}
+
 CutRect SourcePlan::FormatWindow(const OutputFormat& format, const Bitmap& source) const
 {
-    if (whole_)
+    if (!whole_)
+        return {0, 0, source.Width(), source.Height()};
+    if (!frame_ || frame_->kept == CutRect{0, 0, frame_->width, frame_->height} ||
+        format.cut == Cut::Attention)
         return CutWindow(format.shape, format.cut, source);
-    return {0, 0, source.Width(), source.Height()};
+    // Found in the whole picture, as every size is, then moved into the part kept.
+    CutRect window = PlacedShapeWindow(format.shape, format.cut, frame_->width, frame_->height);
+    window.x -= frame_->kept.x;
+    window.y -= frame_->kept.y;
+    return window;
 }
 
 }  // namespace zorvik

@@ -77,24 +77,46 @@ OutputLayout ConfigureOutput(JpegDecompressor& decompressor, uint8_t scaleLevel)
     return {format, cmyk};
 }
 
-// Narrows the started decompressor's output to the first `kept` columns (0:
-// all) and a margin, for a picture that is not dithered: Floyd-Steinberg
-// dithering runs along the whole row, each way in turn, so a gray picture's
-// kept columns depend on the columns beyond them. The margin is one iMCU
-// column past the kept ones: fancy upsampling takes a crop's last chroma
-// column as its own right neighbour instead of the next one.
-void CropToKeptColumns(JpegDecompressor& decompressor, int32_t kept)
+// Narrows the started decompressor's output to the columns from `first` to
+// `end` (0: to the right edge; both 0: all) and a margin each side, for a
+// picture that is not dithered: Floyd-Steinberg dithering runs along the
+// whole row, each way in turn, so a gray picture's kept columns depend on the
+// columns beyond them. Fancy upsampling takes a crop's edge chroma column as
+// its own neighbour instead of the one beyond it, so the margin is one iMCU
+// column past the kept ones on the right, and on the left the crop starts on
+// the iMCU boundary at or before `first` less one iMCU column. Returns the
+// first column made.
+JDIMENSION CropToKeptColumns(JpegDecompressor& decompressor, int32_t first, int32_t end)
 {
     const jpeg_decompress_struct& info = decompressor.Info();
-    if (kept <= 0 || info.quantize_colors)
-        return;
+    if ((first <= 0 && end <= 0) || info.quantize_colors)
+        return 0;
     // libjpeg aligns a crop's left edge to this many output columns.
     const auto align = static_cast<JDIMENSION>(info.max_h_samp_factor * info.min_DCT_scaled_size);
-    JDIMENSION width = (static_cast<JDIMENSION>(kept) + align - 1) / align * align + align;
-    if (width >= info.output_width)
-        return;
+    JDIMENSION right = info.output_width;
+    if (end > 0)
+        right = std::min(right, (static_cast<JDIMENSION>(end) + align - 1) / align * align + align);
     JDIMENSION xoffset = 0;
+    if (first > 0 && static_cast<JDIMENSION>(first) / align > 1)
+        xoffset = (static_cast<JDIMENSION>(first) / align - 1) * align;
+    if (xoffset == 0 && right >= info.output_width)
+        return 0;
+    JDIMENSION width = right - xoffset;
     decompressor.CropScanline(xoffset, width);
+    return xoffset;
+}
+
+// Goes past the rows above `first` without making them, where libjpeg can
+// skip them (not through its colour quantiser, whose dithering carries its
+// errors down the rows). Returns the first row that will be read.
+JDIMENSION SkipRowsAbove(JpegDecompressor& decompressor, int32_t first)
+{
+    const jpeg_decompress_struct& info = decompressor.Info();
+    if (first <= 0 || info.quantize_colors)
+        return 0;
+    const JDIMENSION skip = std::min(static_cast<JDIMENSION>(first), info.output_height - 1);
+    decompressor.SkipScanlines(skip);
+    return info.output_scanline;
 }
 
 // Goes past the rows after `info.output_scanline` without keeping them, and
@@ -116,19 +138,24 @@ void SkipRemainingRows(JpegDecompressor& decompressor)
         decompressor.ReadScanlines(&row, 1);
 }
 
-// Starts the decompressor's output (its columns narrowed to `keptColumns`,
-// as CropToKeptColumns does, unless 0) and gives the bitmap its rows go
-// into, as wide as the output and `rows` tall (at most the output's height),
-// with the gray palette of a quantised picture.
-Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSION rows, int32_t keptColumns)
+// Starts the decompressor's output (its columns narrowed to `window`'s, as
+// CropToKeptColumns does, and the rows above its first skipped, unless they
+// are 0) and gives the bitmap its rows go into, as wide as the output and
+// `rows` tall (at most the output's height) less the rows skipped, with the gray palette of a
+// quantised picture. `origin` becomes where the bitmap's first pixel is in
+// the picture.
+Bitmap StartPicture(JpegDecompressor& decompressor, PixelFormat format, JDIMENSION rows,
+                    const JpegDecodeOptions& window, JpegOrigin& origin)
 {
     decompressor.Start();
-    CropToKeptColumns(decompressor, keptColumns);
+    const JDIMENSION column = CropToKeptColumns(decompressor, window.firstColumn, window.keptColumns);
+    const JDIMENSION row = SkipRowsAbove(decompressor, window.firstRow);
+    origin = {static_cast<int32_t>(column), static_cast<int32_t>(row)};
     const jpeg_decompress_struct& info = decompressor.Info();
     // Every pixel is written by the rows read after.
     Bitmap picture(0, 0, format);
     picture.SetSizeForOverwrite(static_cast<int>(info.output_width),
-                                static_cast<int>(std::min(rows, info.output_height)));
+                                static_cast<int>(std::min(rows, info.output_height) - row));
     if (info.quantize_colors) {
         auto& palette = picture.Palette();
         palette.resize(static_cast<std::size_t>(info.actual_number_of_colors));
@@ -151,7 +178,7 @@ void ReadRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end, cons
 {
     const jpeg_decompress_struct& info = decompressor.Info();
     const auto bandRows = static_cast<JDIMENSION>(band.Height());
-    JDIMENSION start = 0;  // the picture row in the band's first row
+    JDIMENSION start = info.output_scanline;  // the picture row in the band's first row
     JSAMPROW rows[RowBatch];
     while (info.output_scanline < end) {
         if (info.output_scanline - start == bandRows) {
@@ -177,7 +204,7 @@ void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end,
     std::vector<uint8_t> cmykRow(std::size_t{width} * 4);
     JSAMPROW row = cmykRow.data();
     const bool adobeInverted = info.saw_Adobe_marker;
-    JDIMENSION start = 0;
+    JDIMENSION start = info.output_scanline;
     while (info.output_scanline < end) {
         if (info.output_scanline - start == bandRows) {
             filled(start, bandRows);
@@ -202,7 +229,7 @@ void ReadCmykRows(JpegDecompressor& decompressor, Bitmap& band, JDIMENSION end,
 // turns a failure into EJPEG at the C boundary: no longjmp crosses these
 // frames, and an error unwinds them as any exception does.
 Bitmap DecodeRows(JpegInput& input, const JpegDecodeOptions& options, JpegBandReceiver* receiver,
-                  JpegWarnings& warnings)
+                  JpegWarnings& warnings, JpegOrigin& origin)
 {
     JpegDecompressor decompressor(input);
     decompressor.ReadHeader();
@@ -211,8 +238,15 @@ Bitmap DecodeRows(JpegInput& input, const JpegDecodeOptions& options, JpegBandRe
     JDIMENSION end = info.output_height;
     if (options.keptRows > 0)
         end = std::min(end, static_cast<JDIMENSION>(options.keptRows));
+    // Bands are handed over from the top-left corner.
+    JpegDecodeOptions window = options;
+    if (receiver) {
+        window.firstColumn = 0;
+        window.firstRow = 0;
+    }
+    window.firstRow = std::min(window.firstRow, static_cast<int32_t>(end) - 1);
     Bitmap band = StartPicture(decompressor, layout.format,
-                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : end, options.keptColumns);
+                               receiver ? static_cast<JDIMENSION>(JpegBandRows) : end, window, origin);
     BandFilled handOn = [](JDIMENSION, JDIMENSION) {};
     if (receiver) {
         receiver->Begin(static_cast<int32_t>(info.output_width), static_cast<int32_t>(end), layout.format,
@@ -351,15 +385,21 @@ void ScaleJpegDimensions(uint32_t& width, uint32_t& height, uint8_t level)
     }
 }
 
-Bitmap DecodeJpeg(JpegInput& input, const JpegDecodeOptions& options, JpegWarnings& warnings)
+Bitmap DecodeJpeg(JpegInput& input, const JpegDecodeOptions& options, JpegWarnings& warnings,
+                  JpegOrigin* origin)
 {
-    return DecodeRows(input, options, nullptr, warnings);
+    JpegOrigin made;
+    Bitmap picture = DecodeRows(input, options, nullptr, warnings, made);
+    if (origin)
+        *origin = made;
+    return picture;
 }
 
 void DecodeJpegInBands(JpegInput& input, const JpegDecodeOptions& options, JpegBandReceiver& receiver,
                        JpegWarnings& warnings)
 {
-    DecodeRows(input, options, &receiver, warnings);
+    JpegOrigin origin;
+    DecodeRows(input, options, &receiver, warnings, origin);
 }
 
 // --- encoding ------------------------------------------------------------------

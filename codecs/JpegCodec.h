@@ -147,14 +147,29 @@ struct JpegDecodeOptions {
     // runs along whole rows. DecodeJpegInBands hands over that picture.
     int32_t keptColumns = 0;
     int32_t keptRows = 0;
+    // Where the kept part starts, when it does not start at the top-left
+    // corner: DecodeJpeg may then leave out the rows above it and the columns
+    // left of it past a margin (not in a gray picture, whose dithering
+    // carries along and down), and says where its picture starts.
+    // DecodeJpegInBands starts at the corner.
+    int32_t firstColumn = 0;
+    int32_t firstRow = 0;
+};
+
+// Where the first pixel of a decoded picture is in the whole picture.
+struct JpegOrigin {
+    int32_t column = 0;
+    int32_t row = 0;
 };
 
 // The picture of `input` from its first byte: three components as a 24-bit
 // picture, gray ones as an 8-bit picture of at most 236 levels with its
 // palette, CMYK and YCCK converted; other component counts raise EJPEG, and so
 // does a picture of more than MaxDecodedBytes, before anything is allocated.
-// The warnings of the decode go to `warnings`.
-Bitmap DecodeJpeg(JpegInput& input, const JpegDecodeOptions& options, JpegWarnings& warnings);
+// The warnings of the decode go to `warnings`, and where the picture starts
+// to `origin`, when it is given.
+Bitmap DecodeJpeg(JpegInput& input, const JpegDecodeOptions& options, JpegWarnings& warnings,
+                  JpegOrigin* origin = nullptr);
 
 // The same pixels handed to `receiver` in bands of JpegBandRows rows instead
 // of being kept.

@@ -220,7 +220,7 @@ void TJpegImage::DecodeBitmap()
     } else {
         const std::unique_ptr<JpegInput> input = OpenPendingData();
         decodeWarnings_ = {};
-        decodedBitmap_ = DecodeJpeg(*input, DecodeOptions(), decodeWarnings_);
+        decodedBitmap_ = DecodeJpeg(*input, DecodeOptions(), decodeWarnings_, &decodedOrigin_);
     }
     ReleaseSource();
     holds_ = Holds::Picture;

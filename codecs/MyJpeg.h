@@ -38,6 +38,12 @@ public:
     // vendor codec decodes the whole.
     int32_t KeptColumns = 0;
     int32_t KeptRows = 0;
+    // Where that part starts, when not at the corner: the picture taken
+    // (not one in bands) may then start later, at DecodedOrigin().
+    int32_t FirstColumn = 0;
+    int32_t FirstRow = 0;
+    // Where the decoded picture's first pixel is in the whole picture.
+    JpegOrigin DecodedOrigin() const { return decodedOrigin_; }
 
     // The picture becomes a copy of `source`; a pending source is dropped
     // undecoded.
@@ -127,10 +133,14 @@ private:
     bool DecodeWithIjl();
     // The pending compressed bytes from their first byte.
     std::unique_ptr<JpegInput> OpenPendingData();
-    JpegDecodeOptions DecodeOptions() const { return {scaleLevel_, CmykConverter, KeptColumns, KeptRows}; }
+    JpegDecodeOptions DecodeOptions() const
+    {
+        return {scaleLevel_, CmykConverter, KeptColumns, KeptRows, FirstColumn, FirstRow};
+    }
     bool UseIjl() const;
 
     Bitmap decodedBitmap_;
+    JpegOrigin decodedOrigin_;
     uint8_t scaleLevel_ = 0;
     bool grayscaleSource_ = false;
     std::string sourceFileName_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -145,6 +146,80 @@ TEST(SourcePlan, EachFormatsWindowOfWhatWasKept)
             formats.push_back(Format(100, Shape::Square, Cut::Centre));
         const Bitmap kept(c.width, c.height, PixelFormat::pf24bit);
         EXPECT_EQ(SourcePlan(formats).FormatWindow(c.format, kept), c.window);
+    }
+}
+
+TEST(SourcePlan, SharedWindowHoldsEveryFormatsWindowAndNoMore)
+{
+    struct Case {
+        std::vector<OutputFormat> formats;
+        int32_t width, height;
+        CutRect shared;
+    };
+    const Case cases[] = {
+        // The original cut alone: its own 4:3 window at the top left.
+        {{Format(160)}, 480, 270, {0, 0, 360, 270}},
+        // One centre window; a square beside a 16:9 of a 4:3 picture: the
+        // square's columns and the 16:9's rows, each from its own format.
+        {{Format(160, Shape::Square, Cut::Centre)}, 481, 270, {105, 0, 270, 270}},
+        {{Format(160, Shape::Ratio16x9, Cut::Centre)}, 400, 300, {0, 37, 400, 225}},
+        {{Format(160, Shape::Square, Cut::Centre), Format(90, Shape::Ratio16x9, Cut::Centre)},
+         400,
+         300,
+         {0, 0, 400, 300}},
+        {{Format(160, Shape::Square, Cut::Centre), Format(90, Shape::Ratio3x2, Cut::Centre)},
+         480,
+         270,
+         {37, 0, 405, 270}},
+        // Top left beside the centre: from the left edge to the centre's right.
+        {{Format(160, Shape::Square, Cut::TopLeft), Format(90, Shape::Square, Cut::Centre)},
+         480,
+         270,
+         {0, 0, 375, 270}},
+        {{Format(160, Shape::Ratio4x3), Format(90, Shape::Square, Cut::Centre)}, 270, 480, {0, 0, 270, 375}},
+        // A format that is off takes no part; the attention cut and the
+        // picture as it is need all of it.
+        {{Format(160, Shape::Square, Cut::Centre), Format(90, Shape::Picture, Cut::Centre, false)},
+         481,
+         270,
+         {105, 0, 270, 270}},
+        {{Format(160, Shape::Square, Cut::Centre), Format(90, Shape::Square, Cut::Attention)},
+         481,
+         270,
+         {0, 0, 481, 270}},
+        {{Format(160, Shape::Picture, Cut::Centre)}, 481, 270, {0, 0, 481, 270}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.formats) + std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(SourcePlan(c.formats).SharedWindow(c.width, c.height), c.shared);
+    }
+}
+
+TEST(SourcePlan, FramedWindowsAreTheWholePicturesMovedIntoThePartKept)
+{
+    const std::vector<OutputFormat> formats = {Format(160, Shape::Square, Cut::Centre),
+                                               Format(90, Shape::Ratio3x2, Cut::TopLeft),
+                                               Format(60, Shape::Ratio16x9, Cut::Centre)};
+    const SourcePlan plan(formats);
+    for (const auto& [width, height] : {std::pair{481, 270}, std::pair{270, 481}, std::pair{333, 187}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const Bitmap whole(width, height, PixelFormat::pf24bit);
+        // The part the decoder kept may start before the shared window.
+        CutRect kept = plan.SharedWindow(width, height);
+        kept.width += kept.x / 2;
+        kept.x -= kept.x / 2;
+        const SourcePlan framed = plan.Framed({width, height, kept});
+        const Bitmap part(kept.width, kept.height, PixelFormat::pf24bit);
+        for (const OutputFormat& format : formats) {
+            CutRect expected = plan.FormatWindow(format, whole);
+            expected.x -= kept.x;
+            expected.y -= kept.y;
+            EXPECT_EQ(framed.FormatWindow(format, part), expected);
+        }
+        // Kept whole, the windows are found in it as before.
+        const SourcePlan wholeFrame = plan.Framed({width, height, {0, 0, width, height}});
+        for (const OutputFormat& format : formats)
+            EXPECT_EQ(wholeFrame.FormatWindow(format, whole), plan.FormatWindow(format, whole));
     }
 }
 

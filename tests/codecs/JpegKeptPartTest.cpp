@@ -2,7 +2,9 @@
 // returns is, byte for byte, the same part of the whole decode, whatever the
 // sampling, the scale, the coding and the sides; the columns are not made
 // past a margin, except in a dithered gray picture; a decode in bands hands
-// over the same part.
+// over the same part. A part that starts elsewhere (a centre cut, any
+// window) is the same part of the whole decode too, the columns left of it
+// not made past a margin and the rows above it skipped.
 #include "JpegTestSupport.h"
 #include "codecs/JpegCodec.h"
 
@@ -10,8 +12,10 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zorvik;
@@ -88,22 +92,46 @@ public:
     Bitmap picture;
 };
 
-Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t rows, bool bands = false)
+Result Decode(const std::string& bytes, uint8_t level, int32_t columns, int32_t rows, bool bands = false,
+              int32_t firstColumn = 0, int32_t firstRow = 0, JpegOrigin* origin = nullptr)
 {
     MemoryJpegInput input({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     JpegDecodeOptions options;
     options.scaleLevel = level;
     options.keptColumns = columns;
     options.keptRows = rows;
+    options.firstColumn = firstColumn;
+    options.firstRow = firstRow;
     Result result;
     if (bands) {
         Joined joined;
         DecodeJpegInBands(input, options, joined, result.warnings);
         result.picture = std::move(joined.picture);
     } else {
-        result.picture = DecodeJpeg(input, options, result.warnings);
+        result.picture = DecodeJpeg(input, options, result.warnings, origin);
     }
     return result;
+}
+
+struct Window {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The first row of `window` whose pixels differ between the whole decode
+// and a part that starts at `origin`; -1 when none does.
+int FirstDifferentWindowRow(const Bitmap& part, const JpegOrigin& origin, const Bitmap& whole,
+                            const Window& window)
+{
+    const std::size_t pixel = whole.GetPixelFormat() == PixelFormat::pf24bit ? 3 : 1;
+    const std::size_t bytes = std::size_t(window.width) * pixel;
+    for (int y = window.y; y < window.y + window.height; ++y)
+        if (std::memcmp(part.ScanLine(y - origin.row) + std::size_t(window.x - origin.column) * pixel,
+                        whole.ScanLine(y) + std::size_t(window.x) * pixel, bytes) != 0)
+            return y;
+    return -1;
 }
 
 // The first row of `a` and of `b` that differ in their first `columns`
@@ -168,6 +196,73 @@ TEST(JpegKeptPart, KeptPartIsThePartOfTheWholeDecode)
                             EXPECT_EQ(part.picture.Width(), w);
                         } else if (kept.width + 64 <= w) {
                             EXPECT_LT(part.picture.Width(), w);
+                        }
+                    }
+                }
+            }
+}
+
+TEST(JpegKeptPart, PartAnywhereIsThePartOfTheWholeDecode)
+{
+    // Odd sides and sides of whole iMCUs, wide and tall.
+    const Sides sides[] = {{333, 187}, {320, 180}, {187, 333}, {257, 97}, {97, 257}, {65, 49}};
+    const Sampling samplings[] = {Sampling::S444, Sampling::S422, Sampling::S420, Sampling::S440,
+                                  Sampling::S411, Sampling::Gray, Sampling::Cmyk};
+    // The windows of the shapes' centre cuts (4:3, 3:2, 16:9, 1:1), as
+    // long on one side as the picture, and windows starting on and beside
+    // the iMCU boundaries.
+    const auto windowsOf = [](int w, int h) {
+        std::vector<Window> windows;
+        for (const auto& [a, b] : {std::pair{4, 3}, std::pair{3, 2}, std::pair{16, 9}, std::pair{1, 1}}) {
+            const int cw = w >= h ? std::min(w, h * a / b) : std::min(w, h * b / a);
+            const int ch = w >= h ? std::min(h, w * b / a) : std::min(h, w * a / b);
+            windows.push_back({(w - cw) / 2, (h - ch) / 2, cw, ch});
+        }
+        for (const int at : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48})
+            if (at < w && at < h)
+                windows.push_back({at, at, std::min(w - at, 20), std::min(h - at, 13)});
+        windows.push_back({w - 1, h - 1, 1, 1});
+        windows.push_back({w / 2, 0, w - w / 2, h});
+        return windows;
+    };
+    for (const Sampling sampling : samplings)
+        for (const Sides side : sides)
+            for (const bool progressive : {false, true}) {
+                const std::string bytes = Encode(sampling, side.width, side.height, progressive);
+                for (uint8_t level = 0; level <= 3; ++level) {
+                    const Result whole = Decode(bytes, level, 0, 0);
+                    const int w = whole.picture.Width(), h = whole.picture.Height();
+                    for (const Window window : windowsOf(w, h)) {
+                        SCOPED_TRACE(std::string(SamplingName(sampling)) +
+                                     (progressive ? " progressive " : " ") + std::to_string(side.width) +
+                                     "x" + std::to_string(side.height) + " level " + std::to_string(level) +
+                                     " keeping " + std::to_string(window.width) + "x" +
+                                     std::to_string(window.height) + " at " + std::to_string(window.x) + "," +
+                                     std::to_string(window.y));
+                        JpegOrigin origin{-1, -1};
+                        const Result part =
+                            Decode(bytes, level, window.x + window.width, window.y + window.height, false,
+                                   window.x, window.y, &origin);
+                        ASSERT_GE(origin.column, 0);
+                        ASSERT_LE(origin.column, window.x);
+                        ASSERT_GE(origin.row, 0);
+                        ASSERT_LE(origin.row, window.y);
+                        ASSERT_GE(origin.column + part.picture.Width(), window.x + window.width);
+                        ASSERT_LE(origin.column + part.picture.Width(), w);
+                        ASSERT_EQ(origin.row + part.picture.Height(), window.y + window.height);
+                        EXPECT_EQ(part.picture.Palette(), whole.picture.Palette());
+                        EXPECT_EQ(FirstDifferentWindowRow(part.picture, origin, whole.picture, window), -1);
+                        EXPECT_EQ(part.warnings.count, whole.warnings.count);
+                        if (sampling == Sampling::Gray) {
+                            // Dithering carries along and down: whole rows from the top.
+                            EXPECT_EQ(origin.column, 0);
+                            EXPECT_EQ(origin.row, 0);
+                        } else {
+                            // The rows above are skipped, the columns far left not made.
+                            EXPECT_EQ(origin.row, window.y);
+                            if (window.x >= 64) {
+                                EXPECT_GT(origin.column, 0);
+                            }
                         }
                     }
                 }

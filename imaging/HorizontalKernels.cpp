@@ -193,6 +193,64 @@ HWY_INLINE hn::Vec<DSums> ColumnSums(const uint8_t* window, const int16_t* weigh
     return hn::RearrangeToOddPlusEven(sum, other);
 }
 
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// ColumnSums of four neighbouring columns in one loop over their steps, for
+// step counts known only at run time (strong shrinks: 160 pixels from 1000
+// or more take 7 to 12 steps). One loop per column spent about as much on
+// counting, branching and register copies as on the sums; here the four
+// columns share them, and each column's sum takes its steps in the same
+// order as ColumnSums.
+HWY_INLINE void FourColumnSums(const uint8_t* source, const int32_t* start, const int16_t* weights,
+                               std::ptrdiff_t perColumn, int steps, std::ptrdiff_t stride,
+                               const uint8_t* picks, hn::Vec<DSums>* sums)
+{
+    const DSums d32;
+#if HWY_TARGET == HWY_AVX2
+    const hn::Full256<uint8_t> d8;
+    const hn::Full256<int16_t> d16;
+    const auto pick = hn::Load(d8, picks);
+    const auto add = [&](const uint8_t* window, const int16_t* w, hn::Vec<DSums>& sum,
+                         hn::Vec<DSums>& other) {
+        const auto pixels = hn::LoadDup128(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
+                                            hn::LoadU(d16, w), sum, other);
+    };
+#else
+    const hn::Full128<uint8_t> d8;
+    const hn::Full128<int16_t> d16;
+    const auto first = hn::Load(d8, picks), second = hn::Load(d8, picks + 16);
+    const auto add = [&](const uint8_t* window, const int16_t* w, hn::Vec<DSums>& sum,
+                         hn::Vec<DSums>& other) {
+        const auto pixels = hn::LoadU(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
+                                            hn::LoadU(d16, w), sum, other);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
+                                            hn::LoadU(d16, w + 8), sum, other);
+    };
+#endif
+    const uint8_t* w0 = source + start[0];
+    const uint8_t* w1 = source + start[1];
+    const uint8_t* w2 = source + start[2];
+    const uint8_t* w3 = source + start[3];
+    const int16_t* k0 = weights;
+    auto s0 = hn::Zero(d32), s1 = s0, s2 = s0, s3 = s0;
+    auto o0 = s0, o1 = s0, o2 = s0, o3 = s0;
+    for (int step = 0; step < steps; ++step, k0 += 16) {
+        const std::ptrdiff_t at = step * stride;
+        add(w0 + at, k0, s0, o0);
+        add(w1 + at, k0 + perColumn, s1, o1);
+        add(w2 + at, k0 + 2 * perColumn, s2, o2);
+        add(w3 + at, k0 + 3 * perColumn, s3, o3);
+    }
+    sums[0] = hn::RearrangeToOddPlusEven(s0, o0);
+    sums[1] = hn::RearrangeToOddPlusEven(s1, o1);
+    sums[2] = hn::RearrangeToOddPlusEven(s2, o2);
+    sums[3] = hn::RearrangeToOddPlusEven(s3, o3);
+}
+
+#endif
+
 // The four sums (blue, green, red, nothing) of ColumnSums, each over every
 // tap.
 HWY_INLINE hn::Vec<D32x4> Total(hn::Vec<DSums> sums)
@@ -292,7 +350,14 @@ void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int
             // Four columns at once when their windows are in the row and
             // their store of 16 bytes ends before the row's spare byte does.
             if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
-                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), biases, out);
+                if constexpr (fixed.value != 0) {
+                    StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), biases, out);
+                } else {
+                    hn::Vec<DSums> four[4];
+                    FourColumnSums(source, start + x, weights + x * perColumn, perColumn, n, stride, picks,
+                                   four);
+                    StoreFour(four[0], four[1], four[2], four[3], biases, out);
+                }
                 x += 4, out += 12;
             } else {
                 column(x, out);

@@ -75,6 +75,14 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({1280, 960, 1024, 768});
     b->Args({1280, 960, 640, 480});
     b->Args({1280, 960, 160, 120});
+    // The largest and smallest decodes of the ten benchmark photos
+    // (bench/photos.sh), cut to 4:3, to the three formats.
+    b->Args({1920, 1440, 1024, 768});
+    b->Args({1920, 1440, 640, 480});
+    b->Args({1920, 1440, 160, 120});
+    b->Args({1057, 793, 1024, 768});
+    b->Args({1057, 793, 640, 480});
+    b->Args({1057, 793, 160, 120});
     b->Unit(benchmark::kMillisecond);
     // A fixed number of runs makes every process do the same work, for
     // timing whole processes against each other.

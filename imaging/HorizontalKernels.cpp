@@ -85,9 +85,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Highway's fallback for processors without vectors (with this compiler its
 // one-lane target, which lacks the byte shuffles): the same sums over the
 // same layout, one product at a time.
-void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out,
+void HorizontalRow(const uint8_t* source, const WeightLayout& layout, int first, int last, uint8_t* out,
                    int32_t bias)
 {
+    const VectorTaps& taps = layout.across;
     const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
     const int steps = taps.steps;
     WindowScratch scratch(taps.windowBytes);
@@ -193,6 +194,90 @@ HWY_INLINE hn::Vec<DSums> ColumnSums(const uint8_t* window, const int16_t* weigh
     return hn::RearrangeToOddPlusEven(sum, other);
 }
 
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// What ColumnSums misses in a column of WeightLayout::acrossFixed: 65536
+// times the pixels of its taps whose weights were kept less 65536, from the
+// window at `window` (fixAt past the column's first) and the column's 32
+// fixPicks, in ColumnSums' lanes.
+HWY_INLINE hn::Vec<DSums> Fix(const uint8_t* window, const uint8_t* picks)
+{
+    const DSums d32;
+#if HWY_TARGET == HWY_AVX2
+    const hn::Full256<uint8_t> d8;
+    return hn::BitCast(d32, hn::TableLookupBytesOr0(hn::LoadDup128(d8, window), hn::LoadU(d8, picks)));
+#else
+    const hn::Full128<uint8_t> d8;
+    const auto pixels = hn::LoadU(d8, window);
+    return hn::Add(hn::BitCast(d32, hn::TableLookupBytesOr0(pixels, hn::LoadU(d8, picks))),
+                   hn::BitCast(d32, hn::TableLookupBytesOr0(pixels, hn::LoadU(d8, picks + 16))));
+#endif
+}
+
+// ColumnSums of four neighbouring columns in one loop over their steps, for
+// step counts known only at run time (strong shrinks: 160 pixels from 1000
+// or more take 7 to 12 steps). One loop per column spent about as much on
+// counting, branching and register copies as on the sums; here the four
+// columns share them, and each column's sum takes its steps in the same
+// order as ColumnSums.
+// With fixAt, the columns' Fix is added too.
+HWY_INLINE void FourColumnSums(const uint8_t* source, const int32_t* start, const int16_t* weights,
+                               std::ptrdiff_t perColumn, int steps, std::ptrdiff_t stride,
+                               const uint8_t* picks, const int32_t* fixAt, const uint8_t* fixPicks,
+                               hn::Vec<DSums>* sums)
+{
+    const DSums d32;
+#if HWY_TARGET == HWY_AVX2
+    const hn::Full256<uint8_t> d8;
+    const hn::Full256<int16_t> d16;
+    const auto pick = hn::Load(d8, picks);
+    const auto add = [&](const uint8_t* window, const int16_t* w, hn::Vec<DSums>& sum,
+                         hn::Vec<DSums>& other) {
+        const auto pixels = hn::LoadDup128(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, pick)),
+                                            hn::LoadU(d16, w), sum, other);
+    };
+#else
+    const hn::Full128<uint8_t> d8;
+    const hn::Full128<int16_t> d16;
+    const auto first = hn::Load(d8, picks), second = hn::Load(d8, picks + 16);
+    const auto add = [&](const uint8_t* window, const int16_t* w, hn::Vec<DSums>& sum,
+                         hn::Vec<DSums>& other) {
+        const auto pixels = hn::LoadU(d8, window);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, first)),
+                                            hn::LoadU(d16, w), sum, other);
+        sum = hn::ReorderWidenMulAccumulate(d32, hn::BitCast(d16, hn::TableLookupBytesOr0(pixels, second)),
+                                            hn::LoadU(d16, w + 8), sum, other);
+    };
+#endif
+    const uint8_t* w0 = source + start[0];
+    const uint8_t* w1 = source + start[1];
+    const uint8_t* w2 = source + start[2];
+    const uint8_t* w3 = source + start[3];
+    const int16_t* k0 = weights;
+    auto s0 = hn::Zero(d32), s1 = s0, s2 = s0, s3 = s0;
+    auto o0 = s0, o1 = s0, o2 = s0, o3 = s0;
+    for (int step = 0; step < steps; ++step, k0 += 16) {
+        const std::ptrdiff_t at = step * stride;
+        add(w0 + at, k0, s0, o0);
+        add(w1 + at, k0 + perColumn, s1, o1);
+        add(w2 + at, k0 + 2 * perColumn, s2, o2);
+        add(w3 + at, k0 + 3 * perColumn, s3, o3);
+    }
+    sums[0] = hn::RearrangeToOddPlusEven(s0, o0);
+    sums[1] = hn::RearrangeToOddPlusEven(s1, o1);
+    sums[2] = hn::RearrangeToOddPlusEven(s2, o2);
+    sums[3] = hn::RearrangeToOddPlusEven(s3, o3);
+    if (fixAt != nullptr) {
+        sums[0] = hn::Add(sums[0], Fix(w0 + fixAt[0], fixPicks));
+        sums[1] = hn::Add(sums[1], Fix(w1 + fixAt[1], fixPicks + 32));
+        sums[2] = hn::Add(sums[2], Fix(w2 + fixAt[2], fixPicks + 64));
+        sums[3] = hn::Add(sums[3], Fix(w3 + fixAt[3], fixPicks + 96));
+    }
+}
+
+#endif
+
 // The four sums (blue, green, red, nothing) of ColumnSums, each over every
 // tap.
 HWY_INLINE hn::Vec<D32x4> Total(hn::Vec<DSums> sums)
@@ -255,61 +340,136 @@ HWY_INLINE void StoreFour(hn::Vec<DSums> a, hn::Vec<DSums> b, hn::Vec<DSums> c, 
 
 #endif
 
-// Destination columns [first, last) of one source row; writes one byte past
-// the last pixel.
-void HorizontalRow(const uint8_t* source, const VectorTaps& taps, int first, int last, uint8_t* out,
-                   int32_t bias)
+// What the columns of one row read.
+struct RowWork {
+    const uint8_t* source;
+    const VectorTaps* taps;
+    const uint8_t* picks;
+    const int16_t* weights;
+    int steps;
+    std::ptrdiff_t stride;
+    const int32_t* fixAt;  // null: no fixes
+    const uint8_t* fixPicks;
+    uint8_t* spare;  // WindowScratch of taps->windowBytes
+    int32_t bias;
+};
+
+// Column x at `out`, and one more byte.
+HWY_INLINE void OneColumn(const RowWork& work, int x, uint8_t* out)
 {
     const hn::Rebind<uint8_t, D32x4> d8x4;
-    const uint8_t* picks = taps.wide ? WidePicks : NarrowPicks;
-    const int steps = taps.steps;
-    const std::ptrdiff_t stride = taps.stride;
-    const int16_t* weights = taps.weights.data();
-    const std::ptrdiff_t weightsPerColumn = std::ptrdiff_t{steps} * 16;
-    WindowScratch scratch(taps.windowBytes);
-    uint8_t* spare = scratch.Data();
-    // One column at `out`.
-    const auto column = [&](int x, uint8_t* out) {
-        const uint8_t* window = ColumnWindow(source, taps, static_cast<std::size_t>(x), spare);
-        const auto sum = hn::Add(ColumnSum(window, weights + x * weightsPerColumn, steps, stride, picks),
-                                 hn::Set(D32x4(), bias));
-        // The sums shifted fit 16 bits; the demotion clamps them to bytes.
-        hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
-    };
+    const uint8_t* window = ColumnWindow(work.source, *work.taps, static_cast<std::size_t>(x), work.spare);
+    const int16_t* weights = work.weights + std::ptrdiff_t{x} * work.steps * 16;
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
-    const int32_t* start = taps.start.data();
-    const auto biases = hn::Set(DSums(), bias);
-    // The columns with a step count known when compiled (0: taps.steps), so
-    // that the steps of the four columns are unrolled into one sequence.
-    const auto run = [&](auto fixed) {
-        const int n = fixed.value != 0 ? fixed.value : steps;
-        const std::ptrdiff_t perColumn = std::ptrdiff_t{n} * 16;
-        const auto sums = [&](int x) {
-            return ColumnSums(source + start[x], weights + x * perColumn, n, stride, picks);
-        };
-        int x = first;
-        while (x < last) {
-            // Four columns at once when their windows are in the row and
-            // their store of 16 bytes ends before the row's spare byte does.
-            if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
-                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), biases, out);
-                x += 4, out += 12;
-            } else {
-                column(x, out);
-                ++x, out += 3;
-            }
-        }
+    auto sums = ColumnSums(window, weights, work.steps, work.stride, work.picks);
+    if (work.fixAt != nullptr)
+        sums = hn::Add(sums, Fix(window + work.fixAt[x], work.fixPicks + std::ptrdiff_t{32} * x));
+    const auto sum = hn::Add(Total(sums), hn::Set(D32x4(), work.bias));
+#else
+    const auto sum =
+        hn::Add(ColumnSum(window, weights, work.steps, work.stride, work.picks), hn::Set(D32x4(), work.bias));
+#endif
+    // The sums shifted fit 16 bits; the demotion clamps them to bytes.
+    hn::StoreU(hn::DemoteTo(d8x4, hn::ShiftRight<16>(sum)), d8x4, out);
+}
+
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+
+// Columns [first, last), four at a time where they can, with a step count
+// known when compiled (Fixed; 0: work.steps), so that the steps of the four
+// columns are unrolled into one sequence, and with fixes or without. One
+// function for each, so that each gets its registers to itself.
+template <int Fixed, bool Fixing>
+HWY_NOINLINE void FourColumns(const RowWork& work, int first, int last, uint8_t* out)
+{
+    const int n = Fixed != 0 ? Fixed : work.steps;
+    const std::ptrdiff_t perColumn = std::ptrdiff_t{n} * 16;
+    const uint8_t* source = work.source;
+    const int32_t* start = work.taps->start.data();
+    const int16_t* weights = work.weights;
+    const std::ptrdiff_t stride = work.stride;
+    const uint8_t* picks = work.picks;
+    const int32_t* fixAt = work.fixAt;
+    const uint8_t* fixPicks = work.fixPicks;
+    const auto biases = hn::Set(DSums(), work.bias);
+    const auto sums = [&](int x) {
+        const uint8_t* window = source + start[x];
+        const auto sum = ColumnSums(window, weights + x * perColumn, n, stride, picks);
+        if constexpr (Fixing)
+            return hn::Add(sum, Fix(window + fixAt[x], fixPicks + std::ptrdiff_t{32} * x));
+        else
+            return sum;
     };
-    switch (steps) {
-    case 1: run(std::integral_constant<int, 1>()); break;
-    case 2: run(std::integral_constant<int, 2>()); break;
-    case 3: run(std::integral_constant<int, 3>()); break;
-    case 4: run(std::integral_constant<int, 4>()); break;
-    default: run(std::integral_constant<int, 0>()); break;
+    int x = first;
+    while (x < last) {
+        // Four columns at once when their windows are in the row and their
+        // store of 16 bytes ends before the row's spare byte does.
+        if (x + 5 <= last && (start[x] | start[x + 1] | start[x + 2] | start[x + 3]) >= 0) {
+            if constexpr (Fixed != 0) {
+                StoreFour(sums(x), sums(x + 1), sums(x + 2), sums(x + 3), biases, out);
+            } else {
+                hn::Vec<DSums> four[4];
+                FourColumnSums(source, start + x, weights + x * perColumn, perColumn, n, stride, picks,
+                               Fixing ? fixAt + x : nullptr, fixPicks + std::ptrdiff_t{32} * x, four);
+                StoreFour(four[0], four[1], four[2], four[3], biases, out);
+            }
+            x += 4, out += 12;
+        } else {
+            OneColumn(work, x, out);
+            ++x, out += 3;
+        }
+    }
+}
+
+template <int Fixed>
+void FourColumnsFixing(const RowWork& work, int first, int last, uint8_t* out)
+{
+    if (work.fixAt != nullptr)
+        FourColumns<Fixed, true>(work, first, last, out);
+    else
+        FourColumns<Fixed, false>(work, first, last, out);
+}
+
+#endif
+
+// Destination columns [first, last) of one source row; writes one byte past
+// the last pixel.
+void HorizontalRow(const uint8_t* source, const WeightLayout& layout, int first, int last, uint8_t* out,
+                   int32_t bias)
+{
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    // A wide table as a narrow one with fixes where it has that layout: 4
+    // taps a step instead of 2, for a byte shuffle and an addition a column
+    // (Fix). Scales of about 0.56 to 1 and enlargements, where the formats'
+    // large sizes usually are.
+    const VectorTaps& taps = layout.acrossFixed.start.empty() ? layout.across : layout.acrossFixed;
+    const int32_t* fixAt = taps.fixAt.empty() ? nullptr : taps.fixAt.data();
+#else
+    const VectorTaps& taps = layout.across;
+    const int32_t* fixAt = nullptr;
+#endif
+    WindowScratch scratch(taps.windowBytes);
+    const RowWork work{source,
+                       &taps,
+                       taps.wide ? WidePicks : NarrowPicks,
+                       taps.weights.data(),
+                       taps.steps,
+                       taps.stride,
+                       fixAt,
+                       taps.fixPicks.data(),
+                       scratch.Data(),
+                       bias};
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    switch (taps.steps) {
+    case 1: FourColumnsFixing<1>(work, first, last, out); break;
+    case 2: FourColumnsFixing<2>(work, first, last, out); break;
+    case 3: FourColumnsFixing<3>(work, first, last, out); break;
+    case 4: FourColumnsFixing<4>(work, first, last, out); break;
+    default: FourColumnsFixing<0>(work, first, last, out); break;
     }
 #else
     for (int x = first; x < last; ++x, out += 3)
-        column(x, out);
+        OneColumn(work, x, out);
 #endif
 }
 

@@ -135,7 +135,7 @@ void ResampleTwoPass(const Bitmap& source, Bitmap& dest, const WeightTable& hori
         RunPlain(source, dest, horizontal.Layout(), vertical.Layout(), bias);
         return;
     }
-    const VectorTaps& across = horizontal.Layout().across;
+    const WeightLayout& across = horizontal.Layout();
     const RowPairs& down = vertical.Layout().down;
     // Rows padded to whole vectors, and never less than the plain loops'
     // block, so that the bytes of a row do not depend on the target.

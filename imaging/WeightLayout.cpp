@@ -130,6 +130,52 @@ VectorTaps LayOutVector(std::span<const ContributorList> lists, const Facts& fac
     return taps;
 }
 
+// A wide table once more as a narrow one, for the kernels that add fixes
+// (WeightLayout::acrossFixed); empty when some column's fixes do not fit.
+VectorTaps LayOutFixed(std::span<const ContributorList> lists, Facts facts, int32_t sourceWidth)
+{
+    facts.wide = false;
+    // Its weights are the 16 low bits of each weight, as signed numbers: a
+    // weight from 32768 to 98303 becomes itself minus 65536.
+    VectorTaps taps = LayOutVector(lists, facts, sourceWidth);
+    const std::size_t columns = lists.size();
+    taps.fixAt.assign(columns, 0);
+    taps.fixPicks.assign(columns * 32, FixNone);
+    for (std::size_t x = 0; x < columns; ++x) {
+        const auto items = lists[x].Contributors();
+        int big[2] = {-1, -1};
+        int bigCount = 0;
+        int64_t sum = 0;
+        for (int t = 0; t < static_cast<int>(items.size()); ++t) {
+            const int32_t weight = items[t].Weight;
+            if (weight < std::numeric_limits<int16_t>::min() || weight > 3 * 32768 - 1)
+                return {};
+            const bool isBig = weight > std::numeric_limits<int16_t>::max();
+            if (isBig) {
+                if (bigCount == 2)
+                    return {};
+                big[bigCount++] = t;
+            }
+            sum += std::abs(int64_t{isBig ? weight - 65536 : weight}) + (isBig ? 65536 : 0);
+        }
+        if (sum >= WeightSumBound)
+            return {};
+        if (bigCount == 0)
+            continue;
+        // The window of the step that starts at tap 4 k holds taps 4 k to
+        // 4 k + 4.
+        const int step = big[0] / 4;
+        if (bigCount == 2 && big[1] > 4 * step + 4)
+            return {};
+        taps.fixAt[x] = taps.stride * step;
+        for (int b = 0; b < bigCount; ++b)
+            for (int c = 0; c < 3; ++c)
+                taps.fixPicks[x * 32 + 16 * b + 4 * c + 2] =
+                    static_cast<uint8_t>(3 * (big[b] - 4 * step) + c);
+    }
+    return taps;
+}
+
 int32_t PackWeights(int16_t first, int16_t second)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
@@ -188,6 +234,8 @@ WeightLayout LayOutWeights(std::span<const ContributorList> lists, int32_t sourc
     layout.heldRows = HeldRows(lists);
     if (facts.vectorUsable) {
         layout.across = LayOutVector(lists, facts, sourceSize);
+        if (facts.wide)
+            layout.acrossFixed = LayOutFixed(lists, facts, sourceSize);
         layout.down = LayOutPairs(lists, facts);
     }
     return layout;

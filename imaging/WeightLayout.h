@@ -75,7 +75,18 @@ struct VectorTaps {
     std::vector<int32_t> start;
     std::vector<int32_t> gather;   // per column, tapSlots byte offsets; -1: no tap
     std::vector<int16_t> weights;  // per column, 16 per step
+    // Only in WeightLayout::acrossFixed, per column: the byte offset from
+    // the column's first window of the window that holds its taps whose
+    // weights were cut (0 when none), and 32 byte picks from that window
+    // into two 128-bit blocks, one for each such tap (FixNone for none):
+    // its blue, green and red each as the third byte of a 32-bit lane, that
+    // is times 65536, in the lanes of the column's sums.
+    std::vector<int32_t> fixAt;
+    std::vector<uint8_t> fixPicks;
 };
+
+// A byte pick that gives zero.
+constexpr uint8_t FixNone = 0x80;
 
 // Two taps of a vertical list that share the vector multiply-add: two whose
 // weights fit 16 bits, or one whose weight does not (first == second), its
@@ -105,6 +116,14 @@ struct WeightLayout {
     // that the same list needs.
     int heldRows = 1;
     VectorTaps across;
+    // A wide `across` once more as a narrow one, four taps a step instead of
+    // two: a weight w above 32767 (at most two in a column, neighbours; none
+    // below -32768) is kept as w - 65536, and the kernels that read this
+    // layout add 65536 times its pixel back (fixAt, fixPicks). Exact for the
+    // same reason as the pairs: every product and partial sum stays far
+    // inside 32 bits. Empty (no columns) for narrow tables and tables whose
+    // columns do not fit this.
+    VectorTaps acrossFixed;
     RowPairs down;
 };
 

@@ -29,16 +29,18 @@ built=$(date +%s)
 # finds nothing, as it finds nothing in these two tests there. A suppression
 # would have to match where the pixels are used (the tests' comparisons) and
 # would hide our own unwritten rows, so these two run on libjpeg's C path,
-# and so do the kept part's tests, which decode at every scale too.
+# and so do the kept part's tests and the shared window's, which decode at
+# every scale too.
 CPATH="JpegDecode.EveryScaleLevelReportsAndDecodesTheRoundedUpSize:JpegDecode.DecodeInBandsGivesTheRowsAssignToGives:JpegKeptPart.*"
-RUNS=(codecs codecs-c app)
-declare -A PROGRAM=([codecs]=codecs [codecs-c]=codecs [app]=app)
+RUNS=(codecs codecs-c app app-c)
+declare -A PROGRAM=([codecs]=codecs [codecs-c]=codecs [app]=app [app-c]=app)
 declare -A FILTER=(
   [codecs]="BmpReader.*:JpegDecode*:JpegCorpus*:Metafile.*:PngReading.*-$CPATH"
   [codecs-c]="$CPATH"
   [app]="BitmapSuite.*:HostileFiles.*:PictureKinds.*:RepeatableCopies.*:SourceContent.*:SourceLoading.*:PhotoLook.*"
+  [app-c]="SharedWindow.*"
 )
-declare -A SIMD=([codecs]="" [codecs-c]=1 [app]="")
+declare -A SIMD=([codecs]="" [codecs-c]=1 [app]="" [app-c]=1)
 
 export QT_QPA_PLATFORM=offscreen
 # Qt's regular expressions compile to machine code that reads past the ends

@@ -5,6 +5,8 @@
 #include "app/SourcePlan.h"
 #include "imaging/FineResample.h"
 
+#include "FormatFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,12 +18,7 @@ namespace {
 
 OutputFormat Format(int32_t longSide, Resampling resample, Shape shape = Shape::Ratio4x3)
 {
-    OutputFormat format;
-    format.name = "N";
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
-    format.shape = shape;
+    OutputFormat format = test::EnabledFormat("N", longSide, shape);
     format.resample = resample;
     return format;
 }

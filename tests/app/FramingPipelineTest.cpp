@@ -1,6 +1,7 @@
 // Shapes and cuts through the per-file job: the part of the picture each
 // format keeps and the size of its copy, the original cut's bytes kept when
 // another format cuts differently, turned photos, and the attention cut.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
@@ -32,13 +33,8 @@ std::string WritePositionPicture(const test::TempDir& dir, const std::string& na
 
 OutputFormat Format(const char* name, int32_t longSide, Shape shape, Cut cut)
 {
-    OutputFormat format;
-    format.name = name;
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
+    OutputFormat format = test::EnabledFormat(name, longSide, shape);
     format.quality = 100;
-    format.shape = shape;
     format.cut = cut;
     return format;
 }

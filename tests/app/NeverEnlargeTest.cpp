@@ -3,6 +3,7 @@
 // are; an equal or larger one gives the format's copy byte for byte, the
 // JPEG decoded at a reduced scale included; pictures too small for one pixel
 // of the shape. (Corners and captions: tests/formats/NeverEnlargeRenderTest.)
+#include "FormatFixture.h"
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "codecs/MyJpeg.h"
@@ -45,13 +46,8 @@ std::string SavePicture(const test::TempDir& dir, const std::string& name, const
 
 OutputFormat Format(const char* name, int32_t longSide, Shape shape, Cut cut, Enlarge enlarge)
 {
-    OutputFormat format;
-    format.name = name;
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
+    OutputFormat format = test::EnabledFormat(name, longSide, shape);
     format.quality = 100;
-    format.shape = shape;
     format.cut = cut;
     format.enlarge = enlarge;
     return format;

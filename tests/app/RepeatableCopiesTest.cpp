@@ -1,6 +1,7 @@
 // The same file gives the same copy whatever was read before it, and 16-bit
 // RGB PNGs with a transparent colour (tRNS) load as their samples say. The
 // fixture and how it was made: tests/data/kinds/make-trns16.py.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 #include "app/Pipeline.h"
 #include "app/SourceLoading.h"
@@ -40,13 +41,7 @@ int SrgbOfLinear(int sample)
 
 OutputFormat Format(const char* name, int32_t longSide, Shape shape)
 {
-    OutputFormat format;
-    format.name = name;
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
-    format.shape = shape;
-    return format;
+    return test::EnabledFormat(name, longSide, shape);
 }
 
 // Fills and frees blocks of the sizes a small picture's pixels take, so that

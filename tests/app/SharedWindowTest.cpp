@@ -3,6 +3,7 @@
 // pixels as that window of the whole decoded picture, for every shape and
 // cut beside another, sampling, decoding scale, orientation and odd sides;
 // the part is smaller than the picture where the windows leave some of it.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 #include "app/SourceLoading.h"
 #include "codecs/JpegTestSupport.h"
@@ -22,12 +23,7 @@ namespace {
 
 OutputFormat Format(int32_t longSide, Shape shape, Cut cut)
 {
-    OutputFormat format;
-    format.name = "N";
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
-    format.shape = shape;
+    OutputFormat format = test::EnabledFormat("N", longSide, shape);
     format.cut = cut;
     return format;
 }

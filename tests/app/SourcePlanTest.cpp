@@ -3,6 +3,8 @@
 // format's window, for formats of every shape and cut, either way up.
 #include "app/SourcePlan.h"
 
+#include "FormatFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,12 +18,8 @@ namespace {
 OutputFormat Format(int32_t longSide, Shape shape = Shape::Ratio4x3, Cut cut = Cut::TopLeft,
                     bool enabled = true)
 {
-    OutputFormat format;
-    format.name = "N";
+    OutputFormat format = test::EnabledFormat("N", longSide, shape);
     format.enabled = enabled;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
-    format.shape = shape;
     format.cut = cut;
     return format;
 }

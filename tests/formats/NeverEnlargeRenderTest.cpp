@@ -1,6 +1,7 @@
 // Never enlarge in one format's copy: the size decided from the window, the
 // corners and caption drawn on a copy at the window's own size, and the
 // option's words in the settings file.
+#include "FormatFixture.h"
 #include "TestSupport.h"
 #include "formats/FormatRendering.h"
 #include "formats/FormatSettings.h"
@@ -18,12 +19,7 @@ namespace {
 
 OutputFormat Format(int32_t longSide, Shape shape, Enlarge enlarge)
 {
-    OutputFormat format;
-    format.name = "N";
-    format.enabled = true;
-    format.longSide = longSide;
-    format.shortSide = ShapeShortSide(shape, longSide);
-    format.shape = shape;
+    OutputFormat format = test::EnabledFormat("N", longSide, shape);
     format.enlarge = enlarge;
     return format;
 }

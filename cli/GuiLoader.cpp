@@ -23,7 +23,7 @@ std::string ModulePath()
         return ModuleFile;  // the loader's own search, then
     const std::string program(self, static_cast<std::size_t>(length));
     const std::string folder = program.substr(0, program.rfind('/') + 1);
-    const std::string beside = folder + ModuleFile;
+    std::string beside = folder + ModuleFile;
     if (::access(beside.c_str(), F_OK) == 0)
         return beside;
     return folder + ZORVIK_GUI_MODULE_FROM_PROGRAM "/" + ModuleFile;

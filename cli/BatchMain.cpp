@@ -5,6 +5,7 @@
 #include "cli/BatchPaths.h"
 #include "cli/BatchRunner.h"
 #include "app/FileWalk.h"
+#include "platform/Errors.h"
 #include "cli/Progress.h"
 
 #include <sys/stat.h>
@@ -201,6 +202,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "zorvik-batch: " << Printable(e.what())
             << "\nTry 'zorvik-batch --help' for more information.\n";
         return ExitUsage;
+    } catch (const Exception& e) {  // a colour name, with the program's module missing
+        err << "zorvik-batch: " << Printable(e.what()) << '\n';
+        return ExitFailure;
     }
     if (options.help) {
         out << UsageText();
@@ -256,8 +260,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             err << mix << '\n';
 
     const InterruptCatcher catcher;
-    if (needFonts && AnyCaptionDrawn(formats))
-        needFonts();
+    if (needFonts && AnyCaptionDrawn(formats)) {
+        try {
+            needFonts();
+        } catch (const Exception& e) {  // the program's module that draws them is missing
+            err << "zorvik-batch: " << Printable(e.what()) << '\n';
+            return ExitFailure;
+        }
+    }
     ProgressLine progress(err, terminal && !options.quiet);
     const CopyPlace place = PlaceOfCopies(options);
     WalkControl walk;

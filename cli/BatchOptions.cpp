@@ -2,6 +2,7 @@
 
 #include "app/CopyPlace.h"
 #include "app/ZorvikMain.h"
+#include "formats/ColourNames.h"
 #include "formats/FieldRanges.h"
 #include "formats/OutputFormat.h"
 #include "formats/ZorvikFrame.h"
@@ -11,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <QColor>
 #include <QString>
 
 #include <algorithm>
@@ -198,10 +198,7 @@ std::optional<TColor> NamedColour(std::string_view text)
     if (text.empty() || !std::all_of(text.begin(), text.end(),
                                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
         return std::nullopt;
-    const QColor colour(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    if (!colour.isValid() || colour.alpha() != 255)  // "transparent" is no colour to fill with
-        return std::nullopt;
-    return static_cast<TColor>(colour.blue() << 16 | colour.green() << 8 | colour.red());
+    return CssColourName(text);
 }
 
 // The corner colour of a -f as the settings file writes it: its own forms

@@ -2,10 +2,9 @@
 #include "app/ProgramMemory.h"
 #include "cli/BatchMain.h"
 #include "formats/FontFaces.h"
-#include "formats/FormatRendering.h"
 #include "imaging/ZorvikProcs.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <unistd.h>
@@ -54,12 +53,9 @@ int main(int argc, char* argv[])
     char* qtArgv[] = {argv[0], nullptr};
     int status = zorvik::ExitFailure;
     {
-        std::unique_ptr<QGuiApplication> app;
+        std::unique_ptr<QCoreApplication> app;
         // With a display, captions take its pixels per inch, as the window's do.
-        const auto makeApplication = [&] {
-            app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-            zorvik::SetCaptionPixelsPerInch(zorvik::DisplayPixelsPerInch());
-        };
+        const auto makeApplication = [&] { app = zorvik::MakeCaptionApplication(qtArgc, qtArgv); };
         status = zorvik::RunBatch(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) != 0, makeApplication);
     }
     zorvik::FreeWeightTables();

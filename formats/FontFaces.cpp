@@ -1,4 +1,5 @@
 #include "formats/FontFaces.h"
+#include "formats/FormatRendering.h"
 
 #include "platform/Errors.h"
 
@@ -130,6 +131,13 @@ double DisplayPixelsPerInch()
         return 96.0;
     const double value = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
     return value > 0 ? value : 96.0;
+}
+
+std::unique_ptr<QCoreApplication> MakeCaptionApplication(int& argc, char** argv)
+{
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    SetCaptionPixelsPerInch(DisplayPixelsPerInch());
+    return application;
 }
 
 }  // namespace zorvik

@@ -6,8 +6,11 @@
 // any thread.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace zorvik {
 
@@ -24,6 +27,10 @@ QStringList CaptionFamilies();
 // at 100%, 144 at 150%); 96 without a screen. Call it on the thread of the
 // application object.
 double DisplayPixelsPerInch();
+
+// The application object fonts need (a QGuiApplication), with the captions
+// set to the display's pixels per inch, as the window's are.
+std::unique_ptr<QCoreApplication> MakeCaptionApplication(int& argc, char** argv);
 
 // "MS Sans Serif" when it is available, else the family of the default sans
 // face. A face of bitmaps alone (as fonts-wine's is: 13, 16 and 20 pixels)

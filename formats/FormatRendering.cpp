@@ -2,7 +2,6 @@
 
 #include "codecs/MyJpeg.h"
 #include "formats/ByteBudgetLook.h"
-#include "formats/FontFaces.h"
 #include "formats/OutputKind.h"
 #include "imaging/FineResample.h"
 #include "imaging/Sharpen.h"
@@ -10,9 +9,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Colors.h"
 
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,7 +19,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr int32_t CaptionLeft = 5;
 constexpr int32_t CaptionHeightDivisor = 8;
 constexpr long MinCaptionPoints = 9;
 constexpr long MaxCaptionPoints = 24;
@@ -104,70 +99,13 @@ int32_t CaptionEmHeight(int32_t pictureHeight)
     return em;
 }
 
-QFont CaptionFont(int32_t pictureHeight)
-{
-    QFont font(TahomaFamily());
-    // A letter Tahoma lacks comes from the next family that has it, glyph
-    // by glyph; a caption Tahoma draws whole is drawn as before.
-    font.setFamilies(CaptionFamilies());
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(CaptionEmHeight(pictureHeight));
-    return font;
-}
-
-namespace {
-
-// The outline of "©" and the text, placed as the caption of a picture
-// `pictureHeight` high.
-QPainterPath CaptionPath(const std::string& text, int32_t pictureHeight)
-{
-    const QFont font = CaptionFont(pictureHeight);
-    const QFontMetrics metrics(font);
-    // The cell height of the text alone, before the sign is added.
-    const int th = metrics.height();
-    const QString drawn = QChar(0xA9) + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-
-    QPainterPath path;
-    path.addText(QPointF(CaptionLeft, pictureHeight - th + metrics.ascent()), font, drawn);
-    return path;
-}
-
-}  // namespace
-
 bool CaptionCutOff(const OutputFormat& format, int32_t width, int32_t height)
 {
     if (format.caption.empty() || width <= 0 || height <= 0)
         return false;
     const int32_t scale = format.corners ? CornerWorkingScale : 1;
     // The one-pixel outline reaches half a pixel past the glyphs.
-    return CaptionPath(format.caption, height * scale).boundingRect().right() + 0.5 > width * scale;
-}
-
-void DrawCopyrightText(QPainter& canvas, const std::string& text, int32_t pictureHeight)
-{
-    if (text.empty())
-        return;
-    const QPainterPath path = CaptionPath(text, pictureHeight);
-
-    canvas.save();
-    // A crisp one-pixel outline, as a stroked path is drawn on the platform;
-    // the white glyphs, smoothed, then cover its inner half, so that a thin
-    // black edge stays around the letters.
-    canvas.setRenderHint(QPainter::Antialiasing, false);
-    canvas.strokePath(path, QPen(QColor(Qt::black), 1));
-    canvas.setRenderHint(QPainter::Antialiasing, true);
-    canvas.fillPath(path, QColor(Qt::white));
-    canvas.restore();
-}
-
-void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureHeight)
-{
-    if (text.empty() || bitmap.Empty())
-        return;
-    QImage view = bitmap.View();
-    QPainter painter(&view);
-    DrawCopyrightText(painter, text, pictureHeight);
+    return CaptionRight(format.caption, height * scale) + 0.5 > width * scale;
 }
 
 bool InsideRoundRect(int32_t x, int32_t y, int32_t right, int32_t bottom, int32_t ellipseWidth,

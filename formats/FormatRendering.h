@@ -74,6 +74,9 @@ void DrawCopyrightText(Bitmap& bitmap, const std::string& text, int32_t pictureH
 // `width` x `height` (drawn at twice the size with corners, as it is drawn),
 // where it is cut off. False without a caption.
 bool CaptionCutOff(const OutputFormat& format, int32_t width, int32_t height);
+// Where the right edge of the caption's outline falls, in pixels from the
+// left of a picture `pictureHeight` high.
+double CaptionRight(const std::string& text, int32_t pictureHeight);
 
 // The caption's em height in pixels for a picture height: one eighth of it,
 // kept between 9 and 24 points at the display's pixels per inch (12 to 32

@@ -207,15 +207,6 @@ void Bitmap::SetPixelFormat(PixelFormat format)
     *this = std::move(converted);
 }
 
-#ifndef ZORVIK_BITMAP_WITHOUT_QT
-QImage Bitmap::View()
-{
-    if (Empty() || format_ != PixelFormat::pf24bit)
-        return {};
-    return QImage(pixels_.get(), width_, height_, RowBytes(), QImage::Format_BGR888);
-}
-#endif
-
 bool Bitmap::operator==(const Bitmap& other) const
 {
     if (width_ != other.width_ || height_ != other.height_ || format_ != other.format_)
@@ -266,15 +257,11 @@ void SetPictureAllocationLimitForTesting(long long bytes)
     allocationLimit.store(bytes > 0 ? bytes : MaxPictureBufferBytes, std::memory_order_relaxed);
 }
 
-namespace {
-
-[[noreturn]] void FailToHold(const std::string& fileName, long long width, long long height)
+void FailToHold(const std::string& fileName, long long width, long long height)
 {
     throw EInvalidGraphic(fileName + ": the picture cannot be held in memory (" + std::to_string(width) +
                           " x " + std::to_string(height) + " pixels)");
 }
-
-}  // namespace
 
 void ReservePictureMemory(const std::string& fileName, long long width, long long height,
                           long long bytesPerPixel)
@@ -289,22 +276,5 @@ void ReservePictureMemory(const std::string& fileName, long long width, long lon
     if (rowBytes > limit / height)
         FailToHold(fileName, width, height);
 }
-
-#ifndef ZORVIK_BITMAP_WITHOUT_QT
-QImage NewPictureImage(const std::string& fileName, int width, int height, QImage::Format format)
-{
-    const int bits = QImage::toPixelFormat(format).bitsPerPixel();
-    ReservePictureMemory(fileName, width, height, std::max(1, (bits + 7) / 8));
-    QImage image(width, height, format);
-    CheckPictureImage(fileName, image, width, height);
-    return image;
-}
-
-void CheckPictureImage(const std::string& fileName, const QImage& image, long long width, long long height)
-{
-    if (image.isNull())
-        FailToHold(fileName, width, height);
-}
-#endif
 
 }  // namespace zorvik

@@ -124,6 +124,9 @@ void SetPictureAllocationLimitForTesting(long long bytes);
 void ReservePictureMemory(const std::string& fileName, long long width, long long height,
                           long long bytesPerPixel);
 
+// Raises the error above.
+[[noreturn]] void FailToHold(const std::string& fileName, long long width, long long height);
+
 #ifndef ZORVIK_BITMAP_WITHOUT_QT
 // A picture of width x height pixels in `format` for a reader to fill,
 // checked as above and then made: Qt refuses sizes past its own limits and

@@ -2,7 +2,7 @@
 # the application id $1. Sourced by install_test.sh and scripts/package.sh.
 zorvik_installed_files() {
     local id=$1 size
-    printf '%s\n' bin/zorvik bin/zorvik-batch \
+    printf '%s\n' bin/zorvik bin/zorvik-batch lib/zorvik/libzorvik_gui.so \
         "share/applications/$id.desktop" \
         "share/metainfo/$id.metainfo.xml" \
         "share/icons/hicolor/scalable/apps/$id.svg" \

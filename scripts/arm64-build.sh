@@ -113,7 +113,7 @@ compare_run() {
   local status=0
   XDG_CONFIG_HOME=$dir/config-arm64 QT_PLUGIN_PATH=$SYSROOT/usr/lib/aarch64-linux-gnu/qt6/plugins \
     timeout "${ZORVIK_QEMU_TIMEOUT:-600}" qemu-aarch64 -L "$SYSROOT" "$BUILD_DIR/cli/zorvik-batch" \
-    -q -j1 "$@" "$dir/arm64" >"$dir/arm64.log" 2>&1 || status=$?
+    -q -j1 "$@" "$ARM_WORK/$name/arm64" >"$dir/arm64.log" 2>&1 || status=$?
   if ((status != 0)); then
     echo "arm64 zorvik-batch under qemu failed (status $status); its output:" >&2
     cat "$dir/arm64.log" >&2
@@ -140,7 +140,13 @@ compare() {
   if [[ ! -x $X86 ]]; then
     bash scripts/build.sh
   fi
-  WORK=$(mktemp -d)
+  # Inside the sysroot: qemu -L opens "/" as the sysroot's root, so the
+  # program's walk down a folder's path from "/" (which refuses links) must
+  # find the same folders there. The arm64 side is given the folder's path
+  # as seen from the sysroot (ARM_WORK), the x86-64 side its real one.
+  mkdir -p "$SYSROOT/compare"
+  WORK=$(mktemp -d "$SYSROOT/compare/run.XXXXXX")
+  ARM_WORK=${WORK#"$SYSROOT"}
   local photos=(tests/data/photos/*.jpg)
   if [[ -n ${ZORVIK_ARM64_PHOTOS:-} ]]; then
     photos+=($ZORVIK_ARM64_PHOTOS)

@@ -7,6 +7,7 @@
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
 #include "platform/Cursor.h"
+#include "platform/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QStyleFactory>
 #include <QThread>
+#include <QThreadPool>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +117,10 @@ void SetUpApplication()
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     InstallCursorHandler(ShowScreenCursor);
+    // As in zorvik-batch: under a limit on the address space, Qt's painter
+    // must not wait for pool threads whose stacks cannot be mapped.
+    if (AddressSpaceLeft() != 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Captions are bounded in points at the desktop's pixels per inch.
     SetCaptionPixelsPerInch(DisplayPixelsPerInch());
 }

@@ -410,7 +410,8 @@ HWY_NOINLINE void FourColumns(const RowWork& work, int first, int last, uint8_t*
             } else {
                 hn::Vec<DSums> four[4];
                 FourColumnSums(source, start + x, weights + x * perColumn, perColumn, n, stride, picks,
-                               Fixing ? fixAt + x : nullptr, fixPicks + std::ptrdiff_t{32} * x, four);
+                               Fixing ? fixAt + x : nullptr,
+                               Fixing ? fixPicks + std::ptrdiff_t{32} * x : nullptr, four);
                 StoreFour(four[0], four[1], four[2], four[3], biases, out);
             }
             x += 4, out += 12;

@@ -121,3 +121,35 @@ TEST(BatchGuiModule, AMissingModuleIsNamedInTheError)
     EXPECT_NE(read.err.find("alpha.png: Reading PNG, GIF, TIFF and WebP pictures needs "), std::string::npos)
         << read.err;
 }
+
+// Under a limit on the address space, a caption's painting must not wait for
+// helper threads whose stacks cannot be mapped: the run ends, the copy made.
+TEST(BatchGuiModule, ACaptionUnderATightAddressSpaceLimitEnds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#endif
+#endif
+    const test::TempDir dir;
+    const test::TempDir config;
+    const std::string picture = dir.Path("orient-1.jpg");
+    fs::copy_file(test::TestData("photos/orient-1.jpg"), picture);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.Path()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    // About 98 MiB: enough for the program and this picture, too little for
+    // a pool of threads' stacks.
+    process.start("sh", {"-c", "ulimit -v 100000 && exec \"$0\" -q -j1 -f 'S=160,caption=Jane Doe' \"$1\"",
+                         QString::fromStdString(ZORVIK_BATCH_PROGRAM), QString::fromStdString(picture)});
+    const bool ended = process.waitForFinished(60000);
+    if (!ended)
+        process.kill();
+    ASSERT_TRUE(ended) << "still running after 60 s";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(test::FilesBelow(dir.Path("Zorvik")).size(), 1u);
+}

@@ -7,7 +7,6 @@
 #include "formats/FontFaces.h"
 #include "formats/FormatRendering.h"
 #include "platform/Cursor.h"
-#include "platform/MemoryLimit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,7 +17,6 @@
 #include <QStringList>
 #include <QStyleFactory>
 #include <QThread>
-#include <QThreadPool>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,10 +115,6 @@ void SetUpApplication()
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     InstallCursorHandler(ShowScreenCursor);
-    // As in zorvik-batch: under a limit on the address space, Qt's painter
-    // must not wait for pool threads whose stacks cannot be mapped.
-    if (AddressSpaceLeft() != 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Captions are bounded in points at the desktop's pixels per inch.
     SetCaptionPixelsPerInch(DisplayPixelsPerInch());
 }

@@ -4,7 +4,8 @@
 #include "platform/KeptHeap.h"
 #include "platform/MemoryLimit.h"
 
-#include <algorithm>
+#include <QThreadPool>
+
 #include <cstddef>
 
 namespace zorvik {
@@ -16,12 +17,16 @@ namespace zorvik {
 // mapped outside the heap (libraries opened later, threads' stacks).
 // Under a limit on the address space (ulimit -v) the reserve would hold its
 // share of it for the life of the process, which threads' stacks and the
-// libraries opened later then cannot have: no reserve there.
+// libraries opened later then cannot have: no reserve there. And Qt's
+// painter and image conversions hand large pictures to its pool's threads
+// and wait for them: a thread whose stack cannot be mapped would leave them
+// waiting for ever, so there they work on the calling thread.
 void PrepareProgramMemory()
 {
     const std::size_t left = AddressSpaceLeft();
-    const std::size_t budget = DefaultMemoryBudget();
-    KeepHeap(left == 0 ? budget : 0);
+    KeepHeap(left == 0 ? DefaultMemoryBudget() : 0);
+    if (left != 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 }  // namespace zorvik

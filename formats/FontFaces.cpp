@@ -2,12 +2,10 @@
 #include "formats/FormatRendering.h"
 
 #include "platform/Errors.h"
-#include "platform/MemoryLimit.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QLocale>
 #include <QScreen>
 #include <mutex>
@@ -139,12 +137,6 @@ std::unique_ptr<QCoreApplication> MakeCaptionApplication(int& argc, char** argv)
 {
     auto application = std::make_unique<QGuiApplication>(argc, argv);
     SetCaptionPixelsPerInch(DisplayPixelsPerInch());
-    // Qt's painter hands large fills to its pool's threads and waits for
-    // them: under a limit on the address space, a thread whose stack cannot
-    // be mapped would leave it waiting for ever. No helpers then: it paints
-    // on the calling thread.
-    if (AddressSpaceLeft() != 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
     return application;
 }
 
